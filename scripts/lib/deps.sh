@@ -1,0 +1,26 @@
+# Debian packages Lumivane needs to build, test and run; sourced by scripts/*.
+LUMIVANE_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libserialport-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  fonts-dejavu-core
+)
+
+# Installs what is missing: with apt-get when root, otherwise prints the line.
+lumivane_install_deps() {
+  local missing=()
+  for p in "${LUMIVANE_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" ||
+      { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; }
+  else
+    echo "Missing packages. Run:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    return 1
+  fi
+}

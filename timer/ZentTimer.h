@@ -1,0 +1,36 @@
+// A non-visual timer component whose period is measured by the system's
+// high-resolution periodic timer, armed and disarmed by a worker thread, and
+// whose ticks run on the main thread (handed over with Synchronize).
+#pragma once
+
+#include "vcl/Classes.h"
+
+#include <cstdint>
+
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
+class TZentTimerThread;
+
+class TZentTimer : public TComponent {
+public:
+    explicit TZentTimer(TComponent* AOwner);
+    ~TZentTimer() override;
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    std::uint32_t Interval() const;
+    void SetInterval(std::uint32_t Value);
+    TNotifyEvent OnTimer() const { return FOnTimer; }
+    void SetOnTimer(TNotifyEvent Value) { FOnTimer = std::move(Value); }
+    TThreadPriority ThreadPriority() const;
+    void SetThreadPriority(TThreadPriority Value);
+
+    // Main thread: calls OnTimer if still enabled, assigned and not being
+    // destroyed; an exception from the handler is discarded.
+    void DoTimer();
+
+private:
+    TNotifyEvent FOnTimer;
+    TZentTimerThread* FTimerThread = nullptr;
+    bool FEnabled = false;
+};

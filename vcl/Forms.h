@@ -1,0 +1,118 @@
+// The application object and forms.
+//
+// A form is a top-level window whose Top/Left are its outer frame's screen
+// position and whose Width/Height are its outer size. Its events (create,
+// close query, resize) and every control's click run inside a guard: an
+// exception that escapes is shown in the standard exception box (its text
+// and a full stop) and the event loop goes on.
+#pragma once
+
+#include "Classes.h"
+#include "Controls.h"
+
+#include <QWidget>
+#include <functional>
+
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TForm : public QWidget, public TComponent {
+public:
+    // Builds an empty form with the designed client size; the subclass then
+    // creates its controls from its design.
+    TForm(int clientWidth, int clientHeight);
+    ~TForm() override;
+
+    int Top() const;
+    int Left() const;
+    int Width() const;
+    int Height() const;
+    void SetTop(int v);
+    void SetLeft(int v);
+    void SetWidth(int v);
+    void SetHeight(int v);
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState s);
+
+    // Asks the form to close: the close query runs, then the window closes.
+    void Close();
+
+    TNotifyEvent OnCreate;
+    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnResize;
+
+    // Runs OnCreate inside the guard; called by TApplication::CreateForm after
+    // the global reference to the form has been set.
+    void DoCreate();
+
+    // Applies the stored outer size once the frame is known (after showing).
+    void ApplyPendingGeometry();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void RealignControls();
+    void FireResize();
+    QMargins FrameMargins() const;
+
+    bool FPendingSize = false;
+    int FPendingWidth = 0, FPendingHeight = 0;
+    bool FPendingPos = false;
+    int FPendingTop = 0, FPendingLeft = 0;
+    bool FInCloseQuery = false;
+};
+
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+
+    void Initialize();
+    void SetMainFormOnTaskBar(bool v) { FMainFormOnTaskBar = v; }
+    bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
+    UnicodeString Title() const;
+
+    // Creates the form, sets the reference, then runs its creation handler.
+    // The first form created is the main form.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        T* form = new T();
+        reference = form;
+        Adopt(form);
+        form->DoCreate();
+    }
+
+    // Shows the main form and runs the event loop until it is closed; the
+    // form is then destroyed (its components first marked as destroying).
+    void Run();
+
+    // One turn of the event loop: every pending event, then the queue of
+    // handed-over calls.
+    void ProcessMessages();
+
+    // The standard exception box: the message followed by a full stop.
+    void ShowException(const std::exception& e);
+
+    // Runs a handler; an exception that escapes goes to the exception box.
+    void Guard(const std::function<void()>& handler);
+
+    TForm* MainForm() const { return FMainForm; }
+    // Destroys the main form as Run does when it ends (tests use it).
+    void DestroyMainForm();
+
+private:
+    void Adopt(TForm* form);
+
+    TForm* FMainForm = nullptr;
+    bool FMainFormOnTaskBar = false;
+};
+
+extern TApplication* Application;

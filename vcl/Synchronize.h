@@ -1,0 +1,18 @@
+// Hand-over of calls from worker threads to the main (GUI) thread.
+//
+// Synchronize queues a call, wakes the main thread and waits until the call
+// has run there. The main thread runs queued calls, oldest first, in every
+// event loop it is in (the main loop, ProcessMessages, modal dialogs) and
+// wherever CheckSynchronize is called, e.g. while it waits for a worker to end.
+#pragma once
+
+#include <functional>
+
+// Called from any thread; from the main thread the call runs at once.
+void Synchronize(const std::function<void()>& call);
+
+// Main thread only: runs every queued call, oldest first. True if any ran.
+bool CheckSynchronize();
+
+// True on the thread that runs the queued calls (the GUI thread).
+bool IsMainThread();
