@@ -1,1 +1,11 @@
-// placeholder
+#include "System.h"
+
+UnicodeString AnsiToUi(const char* bytes, std::size_t count)
+{
+    return QString::fromLocal8Bit(bytes, static_cast<qsizetype>(count));
+}
+
+std::string UiToAnsi(const UnicodeString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
