@@ -1,1 +1,246 @@
-// placeholder
+#include "dmxread.h"
+
+#include "Settings.h"
+#include "device/D2XXUnit.h"
+#include "vcl/IniFile.h"
+#include "widget/USBDMXPro.h"
+
+#include <QFontDatabase>
+#include <QIcon>
+
+TForm1* Form1 = nullptr;
+bool Creating = false;
+int ChannelCount = 0;
+std::vector<TscLabel*> ChannelLabels;
+ByteString DmxHeader;
+bool ReadingSnapshot = false;
+
+namespace {
+
+constexpr int DesignedClientWidth = 635;
+constexpr int DesignedClientHeight = 299;
+const QString ReadingCaption = QStringLiteral("Reading...");
+const QString SnapshotCaption = QStringLiteral("Read Snapshot");
+
+// Tahoma 8 pt where installed, else the desktop's sans-serif at that size.
+QFont WindowFont()
+{
+    const QString tahoma = QStringLiteral("Tahoma");
+    QFont font = QFontDatabase::families().contains(tahoma)
+                     ? QFont(tahoma)
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(8);
+    return font;
+}
+
+template <class T>
+T* Place(QWidget* parent, const char* name, const char* accessibleName, int left, int top,
+         int width, int height, TAnchors anchors)
+{
+    auto* control = new T(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setAccessibleName(QString::fromLatin1(accessibleName));
+    control->Design(left, top, width, height, anchors, DesignedClientWidth, DesignedClientHeight);
+    return control;
+}
+
+} // namespace
+
+void InitResources()
+{
+    Q_INIT_RESOURCE(lumivane);
+}
+
+TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
+{
+    InitResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lumivane"));
+    setWindowIcon(QIcon(QStringLiteral(":/lumivane/icon-32.png")));
+    setFont(WindowFont());
+
+    scMemo1 = Place<TscMemo>(this, "scMemo1", "Log", 8, 8, 617, 201,
+                             akLeft | akTop | akRight | akBottom);
+    scButton1 = Place<TscButton>(this, "scButton1", "Read Snapshot", 530, 215, 97, 33,
+                                 akRight | akBottom);
+    scButton1->SetCaption(SnapshotCaption);
+    scButton2 = Place<TscButton>(this, "scButton2", "Quit", 530, 266, 97, 25, akRight | akBottom);
+    scButton2->SetCaption(QStringLiteral("Quit"));
+    devlist = Place<TscComboBox>(this, "devlist", "Interfaces", 8, 224, 337, 22, akLeft | akBottom);
+    devlist->SetItemHeight(16);
+    chnlcnt = Place<TscSpinEdit>(this, "chnlcnt", "Channel Count", 89, 252, 73, 21,
+                                 akLeft | akBottom);
+    chnlcnt->SetMinValue(0);
+    chnlcnt->SetMaxValue(512);
+    scLabel1 = Place<TscLabel>(this, "scLabel1", "Channel Count label", 8, 255, 75, 13,
+                               akLeft | akBottom);
+    scLabel1->SetCaption(QStringLiteral("Channel Count:"));
+    scLabel1->setBuddy(chnlcnt);
+    scPanel1 = Place<TscPanel>(this, "scPanel1", "Channel monitor", 41, 32, 121, 73, 0);
+    scPanel1->SetVisible(false);
+    scButton3 = Place<TscButton>(this, "scButton3", "Read Monitor", 424, 215, 97, 33,
+                                 akRight | akBottom);
+    scButton3->SetCaption(QStringLiteral("Read Monitor"));
+
+    QWidget::setTabOrder(scMemo1, scButton1);
+    QWidget::setTabOrder(scButton1, scButton2);
+    QWidget::setTabOrder(scButton2, devlist);
+    QWidget::setTabOrder(devlist, chnlcnt);
+    QWidget::setTabOrder(chnlcnt, scPanel1);
+    QWidget::setTabOrder(scPanel1, scButton3);
+
+    Timer1 = new TZentTimer(this);
+    Timer1->SetInterval(333);
+    Timer1->SetOnTimer([this](TObject* s) { Timer1Timer(s); });
+    Timer2 = new TZentTimer(this);
+    Timer2->SetInterval(50);
+    Timer2->SetOnTimer([this](TObject* s) { Timer2Timer(s); });
+
+    scButton1->OnClick = [this](TObject* s) { scButton1Click(s); };
+    scButton2->OnClick = [this](TObject* s) { scButton2Click(s); };
+    scButton3->OnClick = [this](TObject* s) { scButton3Click(s); };
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+    OnResize = [this](TObject* s) { FormResize(s); };
+}
+
+void TForm1::FormCreate(TObject*)
+{
+    {
+        TIniFile ini(SettingsFileName());
+        chnlcnt->SetValue(ini.ReadInteger(SettingsSection, "MaxChannels", 256));
+        ChannelCount = chnlcnt->ValueAsInt();
+        Creating = true;
+        SetTop(ini.ReadInteger(SettingsSection, "Top", Top()));
+        SetLeft(ini.ReadInteger(SettingsSection, "Left", Left()));
+        SetHeight(ini.ReadInteger(SettingsSection, "Height", Height()));
+        SetWidth(ini.ReadInteger(SettingsSection, "Width", Width()));
+    }
+    DmxHeader = ByteString("\x7E\x05\x02", 3);
+    ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
+    EnumerateInterfaces();
+    drawlabels();
+    OpenInterface();
+    Creating = false;
+}
+
+void TForm1::FormCloseQuery(TObject*, bool&)
+{
+    CloseInterface();
+    TIniFile ini(SettingsFileName());
+    if (WindowState() == TWindowState::wsNormal) {
+        ini.WriteInteger(SettingsSection, "Top", Top());
+        ini.WriteInteger(SettingsSection, "Left", Left());
+        ini.WriteInteger(SettingsSection, "Height", Height());
+        ini.WriteInteger(SettingsSection, "Width", Width());
+    }
+    ini.WriteInteger(SettingsSection, "MaxChannels", chnlcnt->ValueAsInt());
+}
+
+void TForm1::scButton2Click(TObject*)
+{
+    Close();
+}
+
+// ---- channel monitor layout -------------------------------------------------
+
+void TLabelCursor::Advance(int panelWidth)
+{
+    Left += 46;
+    if (Left > panelWidth - 40) {
+        Left = 4;
+        Top += 17;
+    }
+}
+
+void TForm1::drawlabels()
+{
+    TLabelCursor at;
+    for (int i = 0; i < ChannelCount; ++i) {
+        auto* label = new TscLabel(scPanel1);
+        ChannelLabels[static_cast<std::size_t>(i)] = label;
+        label->setObjectName(QStringLiteral("ChannelLabel%1").arg(i + 1));
+        label->setAccessibleName(QStringLiteral("Channel %1").arg(i + 1));
+        label->SetWidth(40);
+        label->SetHeight(13);
+        label->SetAlignmentCentered();
+        label->SetTop(at.Top);
+        label->SetLeft(at.Left);
+        label->show();
+        at.Advance(scPanel1->Width());
+    }
+}
+
+void TForm1::FormResize(TObject*)
+{
+    scPanel1->SetTop(scMemo1->Top());
+    scPanel1->SetLeft(scMemo1->Left());
+    scPanel1->SetHeight(scMemo1->Height());
+    scPanel1->SetWidth(scMemo1->Width());
+    if (Creating)
+        return;
+    TLabelCursor at;
+    for (int i = 0; i < ChannelCount; ++i) {
+        TscLabel* label = ChannelLabels[static_cast<std::size_t>(i)];
+        label->SetTop(at.Top);
+        label->SetLeft(at.Left);
+        at.Advance(scPanel1->Width());
+    }
+}
+
+// ---- snapshot ---------------------------------------------------------------
+
+void TForm1::scButton1Click(TObject*)
+{
+    if (Timer1->Enabled())
+        scMemo1->Lines()->Clear();
+    Timer1->SetEnabled(false);
+    scPanel1->SetVisible(false);
+    scMemo1->SetVisible(true);
+    if (scButton1->Caption() != ReadingCaption) {
+        scButton1->SetCaption(ReadingCaption);
+        ReadingSnapshot = true;
+        SendWidgetMessage(ReceiveDmxRequest);
+        Timer2->SetEnabled(true);
+    } else {
+        Timer2->SetEnabled(false);
+        scButton1->SetCaption(SnapshotCaption);
+        ResetDevice();
+        SendWidgetMessage(OutputOnlyRequest);
+        Application->ProcessMessages();
+        ReadingSnapshot = false;
+    }
+}
+
+void TForm1::Timer2Timer(TObject*)
+{
+    Timer2->SetEnabled(false);
+    scButton1Click(this);
+}
+
+// ---- channel monitor --------------------------------------------------------
+
+void TForm1::scButton3Click(TObject*)
+{
+    scMemo1->SetVisible(false);
+    scPanel1->SetVisible(true);
+    Timer1->SetEnabled(true);
+}
+
+void TForm1::Timer1Timer(TObject*)
+{
+    Timer1->SetEnabled(false);
+    SendWidgetMessage(ReceiveDmxRequest);
+    const ByteString reply = LastReply;
+    Application->ProcessMessages();
+    SendWidgetMessage(OutputOnlyRequest);
+    const int p = FindDmxPacket(reply);
+    if (p > 0) {
+        for (int i = 0; i < ChannelCount; ++i)
+            if (auto text = ChannelValueText(reply, p, i + 1))
+                ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(*text);
+    }
+    Application->ProcessMessages();
+    Timer1->SetEnabled(true);
+}

@@ -1,1 +1,287 @@
-// placeholder
+#include "Forms.h"
+
+#include "Dialogs.h"
+#include "Synchronize.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSessionManager>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+QApplication* QtApp = nullptr;
+
+// Frame sizes seen on a shown window; used for outer sizes asked for before
+// the window is shown, when the frame is not known yet.
+QMargins LastKnownFrame;
+
+} // namespace
+
+// ---- TForm ------------------------------------------------------------------
+
+TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr), TComponent(nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(clientWidth, clientHeight);
+}
+
+TForm::~TForm()
+{
+    // Components (the timers) go first, all marked as destroying before any
+    // of them is freed; the controls go with the QWidget afterwards.
+    DestroyComponents();
+}
+
+QMargins TForm::FrameMargins() const
+{
+    if (isVisible()) {
+        const QRect f = frameGeometry();
+        const QRect g = geometry();
+        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                         f.bottom() - g.bottom());
+        if (!m.isNull())
+            LastKnownFrame = m;
+        return m;
+    }
+    return LastKnownFrame;
+}
+
+int TForm::Top() const { return frameGeometry().top(); }
+int TForm::Left() const { return frameGeometry().left(); }
+
+int TForm::Width() const
+{
+    const QMargins m = FrameMargins();
+    return width() + m.left() + m.right();
+}
+
+int TForm::Height() const
+{
+    const QMargins m = FrameMargins();
+    return height() + m.top() + m.bottom();
+}
+
+// Moving is skipped when nothing changes: a window not shown yet would
+// otherwise be pinned where it is instead of being placed by the system.
+void TForm::SetTop(int v)
+{
+    if (v != Top())
+        move(Left(), v);
+}
+
+void TForm::SetLeft(int v)
+{
+    if (v != Left())
+        move(v, Top());
+}
+
+void TForm::SetWidth(int v)
+{
+    if (!isVisible()) {
+        FPendingSize = true;
+        FPendingWidth = v;
+        FPendingHeight = Height();
+    }
+    const QMargins m = FrameMargins();
+    const int client = std::max(0, v - m.left() - m.right());
+    if (client == width())
+        return;
+    resize(client, height());
+    if (!isVisible()) // Qt holds resize events of hidden windows until shown
+        FireResize();
+}
+
+void TForm::SetHeight(int v)
+{
+    if (!isVisible()) {
+        FPendingSize = true;
+        FPendingWidth = Width();
+        FPendingHeight = v;
+    }
+    const QMargins m = FrameMargins();
+    const int client = std::max(0, v - m.top() - m.bottom());
+    if (client == height())
+        return;
+    resize(width(), client);
+    if (!isVisible())
+        FireResize();
+}
+
+void TForm::ApplyPendingGeometry()
+{
+    if (!FPendingSize || !isVisible())
+        return;
+    const QMargins m = FrameMargins();
+    if (m.isNull())
+        return; // no frame (yet): the client size already is the outer size
+    FPendingSize = false;
+    resize(std::max(0, FPendingWidth - m.left() - m.right()),
+           std::max(0, FPendingHeight - m.top() - m.bottom()));
+}
+
+TWindowState TForm::WindowState() const
+{
+    if (isMinimized())
+        return TWindowState::wsMinimized;
+    if (isMaximized())
+        return TWindowState::wsMaximized;
+    return TWindowState::wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState s)
+{
+    switch (s) {
+    case TWindowState::wsNormal: setWindowState(Qt::WindowNoState); break;
+    case TWindowState::wsMinimized: setWindowState(Qt::WindowMinimized); break;
+    case TWindowState::wsMaximized: setWindowState(Qt::WindowMaximized); break;
+    }
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::DoCreate()
+{
+    Application->Guard([this] {
+        if (OnCreate)
+            OnCreate(this);
+    });
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    if (FInCloseQuery) { // asked again from inside the query: the first answer stands
+        event->ignore();
+        return;
+    }
+    FInCloseQuery = true;
+    bool canClose = true;
+    // An error in the query is shown and the window still closes: it must
+    // never become impossible to close.
+    Application->Guard([&] {
+        if (OnCloseQuery)
+            OnCloseQuery(this, canClose);
+    });
+    FInCloseQuery = false;
+    event->setAccepted(canClose);
+    if (canClose && Application->MainForm() == this)
+        QCoreApplication::quit();
+}
+
+void TForm::RealignControls()
+{
+    for (QObject* child : children())
+        if (auto* control = dynamic_cast<TControlBase*>(child))
+            control->Realign(width(), height());
+}
+
+void TForm::FireResize()
+{
+    RealignControls();
+    Application->Guard([this] {
+        if (OnResize)
+            OnResize(this);
+    });
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FireResize();
+    ApplyPendingGeometry();
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ApplyPendingGeometry();
+}
+
+// ---- TApplication -----------------------------------------------------------
+
+TApplication::TApplication(int& argc, char** argv)
+{
+    if (!QApplication::instance())
+        QtApp = new QApplication(argc, argv);
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyMainForm();
+    Application = nullptr;
+    delete QtApp;
+    QtApp = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    QApplication::setApplicationName(QStringLiteral("Lumivane"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setQuitOnLastWindowClosed(false); // the main form's close ends the loop
+    // Log-off or shut-down asks the main window the same question as a close.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager&) {
+        if (FMainForm)
+            FMainForm->Close();
+    });
+}
+
+UnicodeString TApplication::Title() const
+{
+    return QApplication::applicationName();
+}
+
+void TApplication::Adopt(TForm* form)
+{
+    if (!FMainForm)
+        FMainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm)
+        return;
+    FMainForm->show();
+    QApplication::exec();
+    DestroyMainForm();
+}
+
+void TApplication::DestroyMainForm()
+{
+    if (!FMainForm)
+        return;
+    TForm* form = FMainForm;
+    FMainForm = nullptr;
+    form->MarkDestroying();
+    delete form;
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    CheckSynchronize();
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+    QString text = QString::fromUtf8(e.what());
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    ShowDialog({TDialogSource::Exception, TMsgDlgType::mtError, text, mbOK, 0});
+}
+
+void TApplication::Guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception("Unknown error"));
+    }
+}

@@ -1,0 +1,56 @@
+// The main window: the log view, device list, channel count box, the three
+// buttons, the hidden channel monitor panel and the two periodic timers, with
+// the start-up (FormCreate) and shut-down (FormCloseQuery) sequences and the
+// snapshot and monitor handlers.
+#pragma once
+
+#include "timer/ZentTimer.h"
+#include "vcl/Forms.h"
+
+#include <vector>
+
+class TForm1 : public TForm {
+public:
+    TForm1();
+
+    TscMemo* scMemo1;
+    TscButton* scButton1;
+    TscButton* scButton2;
+    TscComboBox* devlist;
+    TscSpinEdit* chnlcnt;
+    TscLabel* scLabel1;
+    TscPanel* scPanel1;
+    TscButton* scButton3;
+    TZentTimer* Timer1;
+    TZentTimer* Timer2;
+
+    void FormCreate(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormResize(TObject* Sender);
+    void scButton1Click(TObject* Sender);
+    void scButton2Click(TObject* Sender);
+    void scButton3Click(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void Timer2Timer(TObject* Sender);
+    void drawlabels();
+};
+
+extern TForm1* Form1;
+
+// True while FormCreate runs its steps; keeps resizes away from the labels.
+extern bool Creating;
+// Number of channel labels, fixed at start-up from the channel count box.
+extern int ChannelCount;
+extern std::vector<TscLabel*> ChannelLabels;
+// The received-DMX packet marker 7E 05 02.
+extern ByteString DmxHeader;
+// While true, replies go to the snapshot log line instead of LastReply.
+extern bool ReadingSnapshot;
+
+// Where a channel label stands: the layout rule over the panel width W,
+// advanced one label at a time.
+struct TLabelCursor {
+    int Left = 4;
+    int Top = 4;
+    void Advance(int panelWidth);
+};
