@@ -1,0 +1,267 @@
+// The main window against two emulated interfaces: its design, start-up,
+// settings, closing, style and the handler guard.
+#include "app/Settings.h"
+#include "support/DialogRecorder.h"
+#include "support/ProgramState.h"
+#include "vcl/Styles.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(SettingsFileName());
+        ResetProgramState();
+    }
+    void TearDown() override
+    {
+        if (Application->MainForm()) {
+            DialogRecorder quiet;
+            Application->MainForm()->Close();
+            Application->DestroyMainForm();
+        }
+        Form1 = nullptr;
+        fs::remove_all(SettingsFileName());
+    }
+    void Create() { Application->CreateForm(Form1); }
+};
+
+struct DesignedControl {
+    const char* name;
+    const char* accessibleName;
+    int left, top, width, height;
+    TAnchors anchors;
+};
+
+const DesignedControl Design[] = {
+    {"scMemo1", "Log", 8, 8, 617, 201, akLeft | akTop | akRight | akBottom},
+    {"scButton1", "Read Snapshot", 530, 215, 97, 33, akRight | akBottom},
+    {"scButton2", "Quit", 530, 266, 97, 25, akRight | akBottom},
+    {"devlist", "Interfaces", 8, 224, 337, 22, akLeft | akBottom},
+    {"chnlcnt", "Channel Count", 89, 252, 73, 21, akLeft | akBottom},
+    {"scPanel1", "Channel monitor", 41, 32, 121, 73, 0},
+    {"scButton3", "Read Monitor", 424, 215, 97, 33, akRight | akBottom},
+};
+
+TControlBase* Control(const char* name)
+{
+    return dynamic_cast<TControlBase*>(Form1->findChild<QWidget*>(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+TEST_F(MainWindow, IsBuiltAsDesigned)
+{
+    Create();
+    EXPECT_EQ(Form1->windowTitle(), "Lumivane");
+    EXPECT_EQ(Form1->ClientWidth(), 635);
+    EXPECT_EQ(Form1->ClientHeight(), 299);
+    EXPECT_EQ(Form1->font().pointSize(), 8);
+    EXPECT_TRUE(Form1->windowIcon().availableSizes().contains(QSize(32, 32)));
+    for (const auto& d : Design) {
+        SCOPED_TRACE(d.name);
+        QWidget* w = Form1->findChild<QWidget*>(QString::fromLatin1(d.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->accessibleName(), QString::fromLatin1(d.accessibleName));
+        const TControlBase* c = Control(d.name);
+        // The panel is laid over the log view when the window is sized.
+        if (std::string(d.name) != "scPanel1")
+            EXPECT_EQ(QRect(c->Left(), c->Top(), c->Width(), c->Height()),
+                      QRect(d.left, d.top, d.width, d.height));
+        EXPECT_EQ(c->Anchors(), d.anchors);
+    }
+    EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
+    EXPECT_EQ(Form1->scButton2->Caption(), "Quit");
+    EXPECT_EQ(Form1->scButton3->Caption(), "Read Monitor");
+    EXPECT_EQ(Form1->scLabel1->Caption(), "Channel Count:");
+    EXPECT_EQ(Form1->scLabel1->Width(), QFontMetrics(Form1->font()).horizontalAdvance("Channel Count:"));
+    EXPECT_FALSE(Form1->scPanel1->Visible());
+    EXPECT_TRUE(Form1->scMemo1->Visible());
+    EXPECT_FALSE(Form1->scMemo1->isReadOnly());
+    EXPECT_EQ(Form1->chnlcnt->minimum(), 0);
+    EXPECT_EQ(Form1->chnlcnt->maximum(), 512);
+    EXPECT_FALSE(Form1->Timer1->Enabled());
+    EXPECT_EQ(Form1->Timer1->Interval(), 333u);
+    EXPECT_FALSE(Form1->Timer2->Enabled());
+    EXPECT_EQ(Form1->Timer2->Interval(), 50u);
+    // Only one combo box: assistive technology names it after its current item.
+    EXPECT_EQ(Form1->findChildren<QComboBox*>().size(), 1);
+}
+
+TEST_F(MainWindow, TabOrderFollowsTheDesign)
+{
+    Create();
+    const QWidget* expected[] = {Form1->scMemo1, Form1->scButton1, Form1->scButton2,
+                                 Form1->devlist, Form1->chnlcnt,   Form1->scPanel1,
+                                 Form1->scButton3};
+    for (std::size_t i = 0; i + 1 < std::size(expected); ++i)
+        EXPECT_EQ(expected[i]->nextInFocusChain()->objectName(),
+                  expected[i + 1]->objectName())
+            << "after " << expected[i]->objectName().toStdString();
+}
+
+TEST_F(MainWindow, ControlsFollowTheirAnchorsOnResize)
+{
+    Create();
+    Form1->resize(735, 349); // 100 wider, 50 higher
+    EXPECT_EQ(QRect(Form1->scMemo1->Left(), Form1->scMemo1->Top(), Form1->scMemo1->Width(),
+                    Form1->scMemo1->Height()),
+              QRect(8, 8, 717, 251));
+    EXPECT_EQ(QPoint(Form1->scButton1->Left(), Form1->scButton1->Top()), QPoint(630, 265));
+    EXPECT_EQ(QPoint(Form1->scButton2->Left(), Form1->scButton2->Top()), QPoint(630, 316));
+    EXPECT_EQ(QPoint(Form1->scButton3->Left(), Form1->scButton3->Top()), QPoint(524, 265));
+    EXPECT_EQ(QPoint(Form1->devlist->Left(), Form1->devlist->Top()), QPoint(8, 274));
+    EXPECT_EQ(QPoint(Form1->chnlcnt->Left(), Form1->chnlcnt->Top()), QPoint(89, 302));
+    // The monitor panel lies on the log view's bounds.
+    EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
+}
+
+TEST_F(MainWindow, ListsAndOpensTheLastOfTwoInterfaces)
+{
+    DialogRecorder dialogs;
+    Create();
+    const QStringList log = Form1->scMemo1->Lines()->ToStringList();
+    ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].startsWith("D2XX: VIRT0001=")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].startsWith("D2XX: VIRT0002=")) << log[1].toStdString();
+    EXPECT_EQ(log[2], "Output on USBDMX Pro port: VIRT0002  Firmware: 1.44");
+    EXPECT_EQ(log[3], "  Break: 11  Mark: 12  Frame: 40");
+    EXPECT_EQ(Form1->devlist->Items()->Count(), 2);
+    EXPECT_TRUE((*Form1->devlist->Items())[1].startsWith("VIRT0002-"));
+    EXPECT_EQ(Form1->devlist->ItemIndex(), 1);
+    EXPECT_EQ(SelectedSerial, "VIRT0002");
+    EXPECT_TRUE(InterfaceOpen);
+    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Texts().join('\n').toStdString();
+}
+
+TEST_F(MainWindow, ChannelCountComesFromTheSettingsClampedToTheBox)
+{
+    struct Case { const char* stored; int expected; } cases[] = {
+        {nullptr, 256}, {"1000", 512}, {"-5", 0}, {"0x100", 256}, {"$200", 512},
+        {"$FFFFFFFF", 0}, {"12.5", 256}, {"abc", 256}, {"2147483648", 256}, {"10", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(no file)");
+        SetUp();
+        if (c.stored)
+            WriteFile(SettingsFileName(), std::string("[settings]\nmaxchannels=") + c.stored + "\n");
+        Create();
+        EXPECT_EQ(Form1->chnlcnt->ValueAsInt(), c.expected);
+        EXPECT_EQ(ChannelCount, c.expected);
+        EXPECT_EQ(int(ChannelLabels.size()), c.expected);
+        TearDown();
+    }
+}
+
+TEST_F(MainWindow, StoredPositionAndSizeAreAppliedAsRead)
+{
+    WriteFile(SettingsFileName(), "[Settings]\nTop=-20000\nLeft=37\nHeight=400\nWidth=700\n");
+    Create();
+    EXPECT_EQ(Form1->Top(), -20000);
+    EXPECT_EQ(Form1->Left(), 37);
+    EXPECT_EQ(Form1->Height(), 400);
+    EXPECT_EQ(Form1->Width(), 700);
+    // The resize reached the form before it was shown: the panel follows the log.
+    EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
+}
+
+TEST_F(MainWindow, ClosingInTheNormalStateWritesAllFiveKeys)
+{
+    for (const char* road : {"Quit", "close button"}) {
+        SCOPED_TRACE(road);
+        SetUp();
+        Create();
+        Form1->SetWidth(650);
+        Form1->chnlcnt->SetValue(10);
+        if (std::string(road) == "Quit")
+            Form1->scButton2->click();
+        else
+            Form1->close();
+        std::ostringstream expected;
+        expected << "[Settings]\nTop=" << Form1->Top() << "\nLeft=" << Form1->Left()
+                 << "\nHeight=" << Form1->Height() << "\nWidth=650\nMaxChannels=10\n";
+        EXPECT_EQ(ReadFile(SettingsFileName()), expected.str());
+        EXPECT_FALSE(Form1->isVisible());
+        TearDown();
+    }
+}
+
+TEST_F(MainWindow, ClosingMaximisedWritesOnlyTheChannelCount)
+{
+    const std::string before = "; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nTop=5\r\nWidth=600\r\nMaxChannels=7\r\n";
+    WriteFile(SettingsFileName(), before);
+    Create();
+    Form1->SetWindowState(TWindowState::wsMaximized);
+    Form1->chnlcnt->SetValue(300);
+    Form1->Close();
+    EXPECT_EQ(ReadFile(SettingsFileName()),
+              "; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nTop=5\r\nWidth=600\r\nMaxChannels=300\r\n");
+}
+
+TEST_F(MainWindow, UnwritableSettingsShowTheErrorAndTheWindowStillCloses)
+{
+    Create();
+    Form1->show();
+    fs::create_directories(SettingsFileName()); // a folder where the file should be
+    DialogRecorder dialogs;
+    Form1->Close();
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].Source, TDialogSource::Exception);
+    EXPECT_EQ(dialogs.Requests[0].Text,
+              QString::fromStdString("Unable to write to " + SettingsFileName() + "."));
+    EXPECT_FALSE(Form1->isVisible());
+}
+
+TEST_F(MainWindow, AnEscapingExceptionIsShownAndTheLoopGoesOn)
+{
+    Create();
+    DialogRecorder dialogs;
+    int after = 0;
+    Form1->scButton3->OnClick = [](TObject*) { throw Exception("Channel map broken"); };
+    Form1->scButton3->click();
+    Application->Guard([&] { ++after; });
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].Text, "Channel map broken.");
+    EXPECT_EQ(dialogs.Requests[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(after, 1);
+}
+
+TEST(Style, DarkSlateDarkensEveryWindowAndUnknownNamesKeepTheLook)
+{
+    DialogRecorder dialogs;
+    const QPalette standard = QApplication::palette();
+    EXPECT_FALSE(TStyleManager::TrySetStyle("Neon Fog"));
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].Source, TDialogSource::Style);
+    EXPECT_TRUE(dialogs.Requests[0].Text.contains("Neon Fog"));
+    EXPECT_EQ(QApplication::palette(), standard);
+
+    EXPECT_TRUE(TStyleManager::TrySetStyle("Charcoal Dark Slate"));
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
+    EXPECT_GT(QApplication::palette().color(QPalette::WindowText).lightness(), 180);
+    EXPECT_EQ(TStyleManager::ActiveStyleName(), "Charcoal Dark Slate");
+}

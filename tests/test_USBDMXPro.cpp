@@ -1,0 +1,466 @@
+// The widget protocol against a scripted device: exchange, discovery,
+// opening, and the decoding of received DMX packets.
+#include "fakes/FakeFtd2xx.h"
+#include "support/DialogRecorder.h"
+#include "support/ProgramState.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+using FakeFtd2xx::Call;
+
+namespace {
+
+ByteString Bytes(std::initializer_list<int> values)
+{
+    ByteString s;
+    for (int v : values)
+        s += static_cast<char>(v);
+    return s;
+}
+
+// A received-DMX packet: marker, length high byte, status, start code, slots.
+ByteString Packet(const ByteString& slots, int status = 0, int startCode = 0)
+{
+    const std::size_t length = slots.size() + 2;
+    ByteString p = Bytes({0x7E, 0x05, int(length & 0xFF), int(length >> 8), status, startCode});
+    return p + slots + Bytes({0xE7});
+}
+
+ByteString Counting(int count, int first = 1)
+{
+    ByteString s;
+    for (int i = 0; i < count; ++i)
+        s += static_cast<char>((first + i) & 0xFF);
+    return s;
+}
+
+const ByteString ParametersReply = Bytes({0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01, 0x0B, 0x0C, 0x28, 0xE7});
+
+class Widget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakeFtd2xx::Reset();
+        ResetProgramState();
+        DmxHeader = Bytes({0x7E, 0x05, 0x02});
+        Form1 = new TForm1();
+    }
+    void TearDown() override
+    {
+        delete Form1;
+        Form1 = nullptr;
+    }
+    QStringList Log() const { return Form1->scMemo1->Lines()->ToStringList(); }
+    void OpenDevice()
+    {
+        FakeFtd2xx::AddDevice("EN000001", "DMX interface");
+        ASSERT_EQ(Open_USB_Device_By_Serial_Number("EN000001"), FT_OK);
+        FakeFtd2xx::ClearCalls();
+    }
+    std::vector<std::string> Written() const
+    {
+        std::vector<std::string> frames;
+        for (const auto& c : FakeFtd2xx::CallsOf(Call::Write))
+            frames.push_back(c.Bytes);
+        return frames;
+    }
+    // True when a call posted to the event loop before `run` ran inside it.
+    template <class F>
+    bool TurnHappenedDuring(F run)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        run();
+        const bool during = ran;
+        QCoreApplication::processEvents(); // drain it either way
+        return during;
+    }
+};
+
+} // namespace
+
+// ---- decoding -----------------------------------------------------------------
+
+TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByteAndAnUnderscoreAfterEvery50th)
+{
+    struct Case { ByteString in; std::string out; } cases[] = {
+        {"", ""},
+        {Bytes({0x00}), "00 "},
+        {Bytes({0x0F, 0xAB, 0xFF}), "0F AB FF "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexDump(c.in), c.out);
+
+    std::string fifty;
+    for (int i = 1; i <= 50; ++i)
+        fifty += QString::asprintf("%02X ", i).toStdString();
+    EXPECT_EQ(HexDump(Counting(50)), fifty + "_");
+    EXPECT_EQ(HexDump(Counting(52)), fifty + "_33 34 ");
+    const std::string hundred = HexDump(Counting(100));
+    EXPECT_EQ(hundred.size(), 302u);
+    EXPECT_EQ(hundred.substr(149, 4), "_33 ");
+    EXPECT_EQ(hundred.back(), '_');
+}
+
+TEST_F(Widget, FindDmxPacketGivesThePositionOfTheFirstMarker)
+{
+    struct Case { ByteString reply; int position; } cases[] = {
+        {"", 0},
+        {Bytes({0x7E, 0x05}), 0},
+        {Bytes({0x7E, 0x05, 0x02}), 1},
+        {Bytes({0x00, 0x7E, 0x05, 0x02}), 2},
+        {Bytes({0x7E, 0x05, 0x1A, 0x00}), 0}, // 24 slots: not matched
+        {Bytes({0x7E, 0x05, 0x02, 0x7E, 0x05, 0x02}), 1},
+        {Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}) + Packet(Counting(3)), 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindDmxPacket(c.reply), c.position);
+}
+
+TEST_F(Widget, ChannelValueTextReadsDecimalBytesAfterTheStartCode)
+{
+    const ByteString reply = Bytes({0x11}) + Packet(Bytes({0x00, 0xFF, 0x2A}));
+    const int p = FindDmxPacket(reply);
+    ASSERT_EQ(p, 2);
+    EXPECT_EQ(ChannelValueText(reply, p, 1), "0");
+    EXPECT_EQ(ChannelValueText(reply, p, 2), "255");
+    EXPECT_EQ(ChannelValueText(reply, p, 3), "42");
+    EXPECT_EQ(ChannelValueText(reply, p, 4), "231"); // the end byte
+    EXPECT_EQ(ChannelValueText(reply, p, 5), std::nullopt); // beyond the reply
+}
+
+TEST_F(Widget, SnapshotLineTakesAsManyChannelsAsTheBoxShows)
+{
+    struct Case { const char* what; ByteString reply; int count; std::string dump; } cases[] = {
+        {"52 counting channels", Packet(Counting(52)), 52, HexDump(Counting(52))},
+        {"count 0", Packet(Counting(5)), 0, ""},
+        {"two packets: the first", Packet(Counting(3)) + Packet(Counting(3, 9)), 3, "01 02 03 "},
+        {"count beyond the packet", Packet(Counting(2)) + Bytes({0x7E, 0x03}), 6, "01 02 E7 7E 03 "},
+        {"reply ends in the data", Packet(Counting(10)).substr(0, 9), 10, "01 02 03 "},
+        {"status and start code ignored", Packet(Counting(2), 3, 0xCC), 2, "01 02 "},
+        {"marker ends the reply", Bytes({0x7E, 0x05, 0x02}), 4, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form1->scMemo1->Clear();
+        Form1->chnlcnt->SetValue(c.count);
+        AppendDmxInLine(c.reply);
+        EXPECT_EQ(Log(), QStringList{QString::fromStdString("DMX in: " + c.dump)});
+    }
+}
+
+TEST_F(Widget, NoSnapshotLineWithoutAMatchingMarker)
+{
+    ByteString slots24 = Counting(24);
+    ByteString packet24 = Bytes({0x7E, 0x05, 26, 0x00, 0x00, 0x00}) + slots24 + Bytes({0xE7});
+    for (const ByteString& reply : {ByteString(), packet24, ParametersReply}) {
+        AppendDmxInLine(reply);
+        EXPECT_TRUE(Log().isEmpty());
+    }
+}
+
+// ---- exchange ---------------------------------------------------------------
+
+TEST_F(Widget, ExchangeFramesThePayloadUnchanged)
+{
+    OpenDevice();
+    SendWidgetMessage(OutputOnlyRequest);
+    SendWidgetMessage(Bytes({0x07, 0x02, 0x00, 0x7E, 0xE7}));
+    EXPECT_EQ(Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
+                                                   Bytes({0x7E, 0x07, 0x02, 0x00, 0x7E, 0xE7, 0xE7})}));
+    const auto reads = FakeFtd2xx::CallsOf(Call::Read);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].Count, 65536u);
+}
+
+TEST_F(Widget, ExchangeOrderIsGateWriteTurnReadRouteTurn)
+{
+    OpenDevice();
+    FakeFtd2xx::QueueRead(ParametersReply);
+    std::vector<std::string> events;
+    FakeFtd2xx::SetHook(Call::Write, [&](const auto&) {
+        QTimer::singleShot(0, [&] { events.push_back("turn 1"); });
+    });
+    FakeFtd2xx::SetHook(Call::Read, [&](const auto&) {
+        events.push_back("read");
+        QTimer::singleShot(0, [&] { events.push_back(LastReply == ParametersReply ? "turn 2 after routing" : "turn 2 early"); });
+    });
+    SendWidgetMessage(GetParametersRequest);
+    EXPECT_EQ(events, (std::vector<std::string>{"turn 1", "read", "turn 2 after routing"}));
+    std::vector<Call> kinds;
+    for (const auto& c : FakeFtd2xx::Calls())
+        kinds.push_back(c.Kind);
+    EXPECT_EQ(kinds, (std::vector<Call>{Call::GetQueueStatus, Call::Write, Call::Read}));
+}
+
+TEST_F(Widget, ExchangeWithoutAnOpenDeviceEndsAtTheGate)
+{
+    DialogRecorder dialogs;
+    LastReply = "earlier";
+    EXPECT_FALSE(TurnHappenedDuring([] { SendWidgetMessage(ReceiveDmxRequest); }));
+    EXPECT_EQ(dialogs.Texts(), QStringList{"FT_GetQueueStatus - Invalid handle..."});
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(LastReply, "earlier");
+}
+
+TEST_F(Widget, ExchangeThatReadsNothingLeavesLastReplyAndGivesNoSecondTurn)
+{
+    OpenDevice();
+    LastReply = "earlier";
+    int turns = 0;
+    FakeFtd2xx::SetHook(Call::Read, [&](const auto&) {
+        QTimer::singleShot(0, [&] { ++turns; });
+    });
+    SendWidgetMessage(ReceiveDmxRequest);
+    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(LastReply, "earlier");
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Widget, AFailingWriteDoesNotEndTheExchange)
+{
+    OpenDevice();
+    DialogRecorder dialogs;
+    FakeFtd2xx::FailNext(Call::Write, FT_IO_ERROR);
+    FakeFtd2xx::QueueRead("reply");
+    SendWidgetMessage(ReceiveDmxRequest);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"FT_Write - General IO error..."});
+    EXPECT_EQ(LastReply, "reply");
+}
+
+TEST_F(Widget, RepliesGoToTheSnapshotLineWhileReadingSnapshot)
+{
+    OpenDevice();
+    Form1->chnlcnt->SetValue(4);
+    LastReply = "earlier";
+    ReadingSnapshot = true;
+    FakeFtd2xx::QueueRead(Packet(Counting(4)));
+    SendWidgetMessage(ReceiveDmxRequest);
+    FakeFtd2xx::QueueRead(ParametersReply); // any reply: routed, no line without a marker
+    SendWidgetMessage(OutputOnlyRequest);
+    EXPECT_EQ(Log(), QStringList{"DMX in: 01 02 03 04 "});
+    EXPECT_EQ(LastReply, "earlier");
+}
+
+TEST_F(Widget, AFullBufferIsTakenWholeAndTheRestComesFirstNextTime)
+{
+    OpenDevice();
+    ByteString big(70000, '\x55');
+    big[65535] = '\x01';
+    big[65536] = '\x02';
+    FakeFtd2xx::QueueRead(big);
+    SendWidgetMessage(ReceiveDmxRequest);
+    ASSERT_EQ(LastReply.size(), 65536u);
+    EXPECT_EQ(LastReply.back(), '\x01');
+    SendWidgetMessage(OutputOnlyRequest);
+    ASSERT_EQ(LastReply.size(), 70000u - 65536u);
+    EXPECT_EQ(LastReply.front(), '\x02');
+}
+
+// ---- discovery --------------------------------------------------------------
+
+TEST_F(Widget, DiscoveryWithNoDeviceLogsTheMissingLineOnly)
+{
+    DialogRecorder dialogs;
+    EnumerateInterfaces();
+    EXPECT_EQ(Log(), QStringList{"DMX Interface missing! Could not find a valid DMX interface."});
+    EXPECT_EQ(Form1->devlist->Items()->Count(), 0);
+    EXPECT_EQ(Form1->devlist->ItemIndex(), -1);
+    EXPECT_TRUE(SelectedSerial.isEmpty());
+    EXPECT_TRUE(dialogs.Requests.empty());
+}
+
+TEST_F(Widget, DiscoveryListsEveryDeviceAndSelectsTheLast)
+{
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        TearDown();
+        SetUp();
+        QStringList items, lines;
+        for (int i = 1; i <= n; ++i) {
+            const std::string serial = "SN" + std::to_string(i);
+            const std::string description = "Interface " + std::to_string(i);
+            FakeFtd2xx::AddDevice(serial, description);
+            items << QString::fromStdString(serial + "-" + description);
+            lines << QString::fromStdString("D2XX: " + serial + "=" + description);
+        }
+        EnumerateInterfaces();
+        EXPECT_EQ(Log(), lines);
+        QStringList listed;
+        for (int i = 0; i < Form1->devlist->Items()->Count(); ++i)
+            listed << (*Form1->devlist->Items())[i];
+        EXPECT_EQ(listed, items);
+        EXPECT_EQ(Form1->devlist->ItemIndex(), n - 1);
+        EXPECT_EQ(SelectedSerial, QString::fromStdString("SN" + std::to_string(n)));
+    }
+}
+
+TEST_F(Widget, AFailingSerialQueryLeavesThePreviousText)
+{
+    FakeFtd2xx::AddDevice("SN1", "First");
+    FakeFtd2xx::AddDevice("SN2", "Second");
+    FakeFtd2xx::FailNext(Call::ListSerial, FT_DEVICE_NOT_FOUND);
+    DialogRecorder dialogs;
+    EnumerateInterfaces();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"GetFTDeviceSerialNo - Device not found..."});
+    // The first serial is missing: the empty start text stands in for it.
+    EXPECT_EQ(Log(), (QStringList{"D2XX: =First", "D2XX: SN2=Second"}));
+    EXPECT_EQ((*Form1->devlist->Items())[0], "-First");
+
+    TearDown();
+    SetUp();
+    FakeFtd2xx::AddDevice("SN1", "Only");
+    FakeFtd2xx::FailNext(Call::ListSerial, FT_DEVICE_NOT_FOUND);
+    DialogRecorder again;
+    EnumerateInterfaces();
+    EXPECT_TRUE(SelectedSerial.isEmpty());
+}
+
+TEST_F(Widget, AFailureWhileListingEndsWithTheMissingLine)
+{
+    FakeFtd2xx::AddDevice("SN1", "First");
+    FakeFtd2xx::AddDevice("SN2", "Second");
+    DialogRecorder dialogs;
+    int shown = 0;
+    FakeFtd2xx::SetHook(Call::ListDescription, [&](const FakeFtd2xx::CallRecord& r) {
+        if (r.Index == 1 && shown++ == 0)
+            throw Exception("list broken");
+    });
+    EnumerateInterfaces();
+    EXPECT_EQ(Log(), (QStringList{"D2XX: SN1=First",
+                                  "DMX Interface missing! Could not find a valid DMX interface."}));
+    EXPECT_EQ(Form1->devlist->Items()->Count(), 1);
+    EXPECT_TRUE(SelectedSerial.isEmpty());
+}
+
+TEST_F(Widget, AFailingCountQueryEndsWithTheMissingLine)
+{
+    FakeFtd2xx::AddDevice("SN1", "First");
+    FakeFtd2xx::FailNext(Call::ListCount, FT_IO_ERROR);
+    DialogRecorder dialogs;
+    EnumerateInterfaces();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"GetFTDeviceCount - General IO error..."});
+    EXPECT_EQ(Log(), QStringList{"DMX Interface missing! Could not find a valid DMX interface."});
+}
+
+// ---- opening ----------------------------------------------------------------
+
+TEST_F(Widget, OpeningWithNoSerialDoesNothing)
+{
+    DialogRecorder dialogs;
+    OpenInterface();
+    EXPECT_TRUE(FakeFtd2xx::Calls().empty());
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_FALSE(InterfaceOpen);
+    CloseInterface();
+    EXPECT_TRUE(FakeFtd2xx::Calls().empty());
+    EXPECT_TRUE(dialogs.Requests.empty());
+}
+
+TEST_F(Widget, AFailedOpenLogsOneLineAndSendsNothing)
+{
+    SelectedSerial = "GONE42";
+    ErrorReportsEnabled = false; // opening switches the reports back on
+    DialogRecorder dialogs;
+    OpenInterface();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Open_USB_Device_By_Serial_Number - Device not found..."});
+    EXPECT_EQ(Log(), QStringList{"Failed to open DMX interface Serial #: GONE42"});
+    EXPECT_FALSE(InterfaceOpen);
+    EXPECT_TRUE(FakeFtd2xx::CallsOf(Call::ResetDevice).empty());
+    EXPECT_TRUE(FakeFtd2xx::CallsOf(Call::SetTimeouts).empty());
+    EXPECT_TRUE(Written().empty());
+    CloseInterface();
+    EXPECT_TRUE(FakeFtd2xx::CallsOf(Call::Close).empty());
+}
+
+TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
+{
+    FakeFtd2xx::AddDevice("EN055555", "DMX interface");
+    SelectedSerial = "EN055555";
+    // The output-only request gets no answer; the parameters request does.
+    FakeFtd2xx::SetHook(Call::Write, [](const FakeFtd2xx::CallRecord& r) {
+        if (r.Bytes == Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7}))
+            FakeFtd2xx::QueueRead(ParametersReply + Bytes({0x01, 0x02, 0x7E, 0x05, 0x02}));
+    });
+    DialogRecorder dialogs;
+    OpenInterface();
+    std::vector<Call> kinds;
+    for (const auto& c : FakeFtd2xx::Calls())
+        kinds.push_back(c.Kind);
+    EXPECT_EQ(kinds, (std::vector<Call>{Call::OpenEx, Call::ResetDevice, Call::SetTimeouts,
+                                        Call::GetQueueStatus, Call::Write, Call::Read,
+                                        Call::GetQueueStatus, Call::Write, Call::Read}));
+    EXPECT_EQ(FakeFtd2xx::ReadTimeout(), 100u);
+    EXPECT_EQ(FakeFtd2xx::WriteTimeout(), 100u);
+    EXPECT_EQ(Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
+                                                   Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7})}));
+    EXPECT_EQ(Log(), (QStringList{"Output on USBDMX Pro port: EN055555  Firmware: 1.44",
+                                  "  Break: 11  Mark: 12  Frame: 40"}));
+    EXPECT_TRUE(InterfaceOpen);
+    EXPECT_TRUE(dialogs.Requests.empty());
+
+    CloseInterface();
+    EXPECT_EQ(FakeFtd2xx::CallsOf(Call::Close).size(), 1u);
+    EXPECT_TRUE(InterfaceOpen); // never set back
+}
+
+TEST_F(Widget, ParametersComeFromWhateverLastReplyHolds)
+{
+    struct Case { const char* what; ByteString outputOnlyReply, parametersReply; QString first, second; } cases[] = {
+        {"earlier reply stands in", Bytes({9, 9, 9, 9, 4, 3, 2, 1, 0}), "",
+         "Firmware: 3.4", "  Break: 2  Mark: 1  Frame: 0"},
+        {"short reply", "", Bytes({0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01}),
+         "Firmware: 1.44", "  Break: ?  Mark: ?  Frame: ?"},
+        {"nothing at all", "", "", "Firmware: ?.?", "  Break: ?  Mark: ?  Frame: ?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        FakeFtd2xx::AddDevice("S1", "D");
+        SelectedSerial = "S1";
+        const ByteString replies[] = {c.outputOnlyReply, c.parametersReply};
+        int write = 0;
+        FakeFtd2xx::SetHook(Call::Write, [&](const auto&) {
+            if (!replies[write].empty())
+                FakeFtd2xx::QueueRead(replies[write]);
+            ++write;
+        });
+        OpenInterface();
+        ASSERT_EQ(Log().size(), 2);
+        EXPECT_EQ(Log()[0], "Output on USBDMX Pro port: S1  " + c.first);
+        EXPECT_EQ(Log()[1], c.second);
+    }
+}
+
+TEST_F(Widget, AFailingCloseShowsItsDialogAndRaisesNothing)
+{
+    FakeFtd2xx::AddDevice("S1", "D");
+    SelectedSerial = "S1";
+    OpenInterface();
+    FakeFtd2xx::FailNext(Call::Close, FT_IO_ERROR);
+    DialogRecorder dialogs;
+    EXPECT_NO_THROW(CloseInterface());
+    EXPECT_EQ(dialogs.Texts(), QStringList{"FT_Close - General IO error..."});
+
+    // Even an exception from the dialog itself does not escape.
+    FakeFtd2xx::FailNext(Call::Close, FT_IO_ERROR);
+    dialogs.WhileOpen = [](const auto&) { throw Exception("dialog failed"); };
+    EXPECT_NO_THROW(CloseInterface());
+}
+
+TEST_F(Widget, ACloseNestedInAnExchangeKeepsLaterCallsOffTheDevice)
+{
+    OpenDevice();
+    InterfaceOpen = true;
+    FakeFtd2xx::HookNext(Call::Write, [](const auto&) { CloseInterface(); });
+    DialogRecorder dialogs;
+    SendWidgetMessage(ReceiveDmxRequest);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"FT_Read - Invalid handle..."});
+    SendWidgetMessage(ReceiveDmxRequest);
+    EXPECT_EQ(dialogs.Texts().last(), "FT_GetQueueStatus - Invalid handle...");
+    EXPECT_EQ(FakeFtd2xx::CallsOf(Call::Write).size(), 1u);
+}
