@@ -228,6 +228,16 @@ void TForm1::scButton3Click(TObject*)
     Timer1->SetEnabled(true);
 }
 
+void ShowChannelValues(const ByteString& reply)
+{
+    const int p = FindDmxPacket(reply);
+    if (p == 0)
+        return;
+    for (int i = 0; i < ChannelCount; ++i)
+        if (auto text = ChannelValueText(reply, p, i + 1)) // no byte: the label keeps its text
+            ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(*text);
+}
+
 void TForm1::Timer1Timer(TObject*)
 {
     Timer1->SetEnabled(false);
@@ -235,12 +245,7 @@ void TForm1::Timer1Timer(TObject*)
     const ByteString reply = LastReply;
     Application->ProcessMessages();
     SendWidgetMessage(OutputOnlyRequest);
-    const int p = FindDmxPacket(reply);
-    if (p > 0) {
-        for (int i = 0; i < ChannelCount; ++i)
-            if (auto text = ChannelValueText(reply, p, i + 1))
-                ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(*text);
-    }
+    ShowChannelValues(reply);
     Application->ProcessMessages();
     Timer1->SetEnabled(true);
 }

@@ -47,6 +47,10 @@ extern ByteString DmxHeader;
 // While true, replies go to the snapshot log line instead of LastReply.
 extern bool ReadingSnapshot;
 
+// Writes each channel's value from the first packet in the reply into its
+// label; labels keep their text when the reply has no packet or no byte.
+void ShowChannelValues(const ByteString& reply);
+
 // Where a channel label stands: the layout rule over the panel width W,
 // advanced one label at a time.
 struct TLabelCursor {

@@ -8,3 +8,8 @@ lumivane_test(test_MainWindow
 lumivane_test(test_USBDMXPro
   SOURCES test_USBDMXPro.cpp support/GuiTestMain.cpp
   LIBS app fakeftd2xx)
+
+# Snapshot and monitor against the scripted device.
+lumivane_test(test_Views
+  SOURCES test_Views.cpp support/GuiTestMain.cpp
+  LIBS app fakeftd2xx)

@@ -1,0 +1,284 @@
+// Snapshot and channel monitor against a scripted device: the label layout,
+// the handlers' steps, and the cases where one handler runs nested inside
+// another's event-loop turn.
+#include "fakes/FakeFtd2xx.h"
+#include "support/DialogRecorder.h"
+#include "support/ProgramState.h"
+#include "support/WaitUntil.h"
+#include "app/Settings.h"
+#include "vcl/IniFile.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+using FakeFtd2xx::Call;
+
+namespace {
+
+const std::string ReceiveFrame("\x7E\x08\x01\x00\x00\xE7", 6);
+const std::string OutputOnlyFrame("\x7E\x06\x01\x00\x00\xE7", 6);
+
+ByteString Packet(int slots, int first)
+{
+    const int length = slots + 2;
+    ByteString p{'\x7E', '\x05', char(length & 0xFF), char(length >> 8), '\0', '\0'};
+    for (int i = 0; i < slots; ++i)
+        p += char((first + i) & 0xFF);
+    return p + '\xE7';
+}
+
+class Views : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakeFtd2xx::Reset();
+        ResetProgramState();
+        FakeFtd2xx::AddDevice("EN000001", "DMX interface");
+    }
+    void TearDown() override
+    {
+        if (Application->MainForm()) {
+            DialogRecorder quiet;
+            Application->DestroyMainForm();
+        }
+        Form1 = nullptr;
+    }
+    // Starts the window with the given channel count; its client area makes
+    // the panel panelWidth wide.
+    void Create(int channels, int panelWidth = 617)
+    {
+        {
+            TIniFile ini(SettingsFileName());
+            ini.WriteInteger("Settings", "MaxChannels", channels);
+        }
+        Application->CreateForm(Form1);
+        std::remove(SettingsFileName().c_str());
+        Form1->resize(panelWidth + 18, Form1->height());
+        FakeFtd2xx::ClearCalls();
+    }
+    std::vector<std::string> Written() const
+    {
+        std::vector<std::string> frames;
+        for (const auto& c : FakeFtd2xx::CallsOf(Call::Write))
+            frames.push_back(c.Bytes);
+        return frames;
+    }
+    QPoint At(int channel) const
+    {
+        const TscLabel* l = ChannelLabels[std::size_t(channel - 1)];
+        return {l->Left(), l->Top()};
+    }
+    int PerRow() const
+    {
+        int n = 0;
+        while (n < ChannelCount && At(n + 1).y() == 4)
+            ++n;
+        return n;
+    }
+};
+
+} // namespace
+
+// ---- layout -----------------------------------------------------------------
+
+TEST_F(Views, LabelsAreLaidOutInRowsOverThePanelWidth)
+{
+    struct Case { int width; int perRow; } cases[] = {{617, 13}, {136, 3}, {135, 2}, {80, 1}};
+    Create(512);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Form1->resize(c.width + 18, Form1->height());
+        ASSERT_EQ(Form1->scPanel1->Width(), c.width);
+        EXPECT_EQ(PerRow(), c.perRow);
+        EXPECT_EQ(At(c.perRow + 1), QPoint(4, 21));
+    }
+    Form1->resize(635, Form1->height());
+    EXPECT_EQ(At(14), QPoint(4, 21));
+    EXPECT_EQ(At(512), QPoint(188, 667));
+    const TscLabel* label = ChannelLabels[0];
+    EXPECT_EQ(label->parentWidget(), Form1->scPanel1);
+    EXPECT_EQ(label->size(), QSize(40, 13));
+    EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(label->Caption(), "");
+    EXPECT_EQ(label->accessibleName(), "Channel 1");
+    EXPECT_EQ(ChannelLabels[511]->accessibleName(), "Channel 512");
+}
+
+TEST_F(Views, ResizesWhileCreatingMoveNoLabel)
+{
+    Create(40);
+    const QPoint before = At(20);
+    Creating = true;
+    Form1->resize(200, Form1->height());
+    EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
+    EXPECT_EQ(At(20), before);
+    Creating = false;
+    Form1->resize(201, Form1->height());
+    EXPECT_NE(At(20), before);
+}
+
+// ---- snapshot ---------------------------------------------------------------
+
+TEST_F(Views, SnapshotLogsOneLineAndStopsItselfOnTheNextTick)
+{
+    Create(4);
+    Form1->scMemo1->Lines()->Add("earlier line");
+    FakeFtd2xx::QueueRead(Packet(8, 0x10));
+    std::vector<QString> captions;
+    FakeFtd2xx::SetHook(Call::Write, [&](const auto&) { captions.push_back(Form1->scButton1->Caption()); });
+    Form1->scButton1->click();
+    EXPECT_EQ(Form1->scButton1->Caption(), "Reading...");
+    EXPECT_TRUE(ReadingSnapshot);
+    EXPECT_TRUE(Form1->Timer2->Enabled());
+    ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
+    EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
+    EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(),
+              (QStringList{"earlier line", "DMX in: 10 11 12 13 "}));
+    EXPECT_EQ(Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame}));
+    EXPECT_EQ(captions, (std::vector<QString>{"Reading...", "Read Snapshot"}));
+    EXPECT_EQ(FakeFtd2xx::CallsOf(Call::ResetDevice).size(), 1u);
+    EXPECT_FALSE(Form1->Timer2->Enabled());
+}
+
+TEST_F(Views, ASecondClickInsideTheReceiveTurnStopsAndTheAutoStopTickStartsAgain)
+{
+    Create(3);
+    int writes = 0, reads = 0;
+    FakeFtd2xx::SetHook(Call::Write, [&](const auto&) {
+        if (++writes == 1) // the first receive request: a quick second click
+            QTimer::singleShot(0, [] { Form1->scButton1->click(); });
+    });
+    FakeFtd2xx::SetHook(Call::Read, [&](const auto&) {
+        ++reads;
+        if (reads == 1) // after the nested stop's read: the outer read's reply
+            FakeFtd2xx::QueueRead(Packet(3, 0x40));
+        if (reads == 2) // the second snapshot's receive read
+            FakeFtd2xx::QueueRead(Packet(3, 0x50));
+    });
+    Form1->scButton1->click();
+    // The nested click ran the whole stopping branch; the outer reply, read
+    // with the flag already false, went to LastReply.
+    EXPECT_EQ(LastReply, Packet(3, 0x40));
+    EXPECT_TRUE(Form1->scMemo1->Lines()->ToStringList().isEmpty());
+    EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
+    EXPECT_TRUE(Form1->Timer2->Enabled());
+    // Its tick starts a second snapshot, which the next tick stops.
+    ASSERT_TRUE(WaitUntil([&] { return writes == 4 && !ReadingSnapshot; }));
+    EXPECT_EQ(Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
+                                                   OutputOnlyFrame}));
+    EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(), QStringList{"DMX in: 50 51 52 "});
+    EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
+    EXPECT_EQ(FakeFtd2xx::CallsOf(Call::ResetDevice).size(), 2u);
+}
+
+TEST_F(Views, AClickWhileReadingStopsTheSnapshotAndCancelsItsTick)
+{
+    Create(3);
+    Form1->scButton1->click();
+    ASSERT_EQ(Form1->scButton1->Caption(), "Reading...");
+    Form1->scButton1->click();
+    EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
+    EXPECT_FALSE(ReadingSnapshot);
+    EXPECT_FALSE(Form1->Timer2->Enabled());
+    // Long past the 50 ms tick: nothing more was sent.
+    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame}));
+}
+
+// ---- monitor ----------------------------------------------------------------
+
+TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
+{
+    Create(6);
+    std::vector<std::string> order;
+    FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
+        if (r.Bytes == ReceiveFrame) {
+            order.push_back("receive");
+            FakeFtd2xx::QueueRead(Packet(4, 0xFE)); // fewer slots than labels
+        } else {
+            order.push_back("output-only");
+            FakeFtd2xx::QueueRead("not a packet"); // replaces LastReply, not the copy
+        }
+    });
+    int ticks = 0;
+    Form1->Timer1->SetOnTimer([&](TObject* s) {
+        Form1->Timer1Timer(s);
+        ++ticks;
+    });
+    Form1->scButton3->click();
+    EXPECT_FALSE(Form1->scMemo1->Visible());
+    EXPECT_TRUE(Form1->scPanel1->Visible());
+    ASSERT_TRUE(WaitUntil([&] { return ticks == 1; }));
+    QStringList shown;
+    for (int i = 0; i < ChannelCount; ++i)
+        shown << ChannelLabels[std::size_t(i)]->Caption();
+    // 254, 255, 0, 1, then the end byte 0xE7; the sixth has no byte and stays empty.
+    EXPECT_EQ(shown, (QStringList{"254", "255", "0", "1", "231", ""}));
+    EXPECT_EQ(LastReply, "not a packet");
+    EXPECT_EQ(order, (std::vector<std::string>{"receive", "output-only"}));
+    EXPECT_TRUE(Form1->Timer1->Enabled());
+    EXPECT_EQ(ChannelLabels[0]->accessibleDescription(), "254");
+}
+
+TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
+{
+    Create(0);
+    int ticks = 0;
+    Form1->Timer1->SetOnTimer([&](TObject* s) {
+        Form1->Timer1Timer(s);
+        ++ticks;
+    });
+    Form1->scButton3->click();
+    ASSERT_TRUE(WaitUntil([&] { return ticks == 2; }));
+    EXPECT_TRUE(Form1->scPanel1->findChildren<TscLabel*>().isEmpty());
+    EXPECT_EQ(Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
+                                                   OutputOnlyFrame}));
+}
+
+TEST_F(Views, SnapshotBetweenMonitorTicksEmptiesTheLogAndStopsTheMonitor)
+{
+    Create(3);
+    Form1->scMemo1->Lines()->Add("earlier line");
+    int ticks = 0;
+    Form1->Timer1->SetOnTimer([&](TObject* s) {
+        Form1->Timer1Timer(s);
+        ++ticks;
+    });
+    Form1->scButton3->click();
+    ASSERT_TRUE(WaitUntil([&] { return ticks == 1; }));
+    FakeFtd2xx::QueueRead(Packet(3, 7));
+    Form1->scButton1->click();
+    EXPECT_FALSE(Form1->Timer1->Enabled());
+    EXPECT_TRUE(Form1->scMemo1->Visible());
+    EXPECT_FALSE(Form1->scPanel1->Visible());
+    EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(), QStringList{"DMX in: 07 08 09 "});
+}
+
+TEST_F(Views, SnapshotInsideAMonitorTickKeepsTheLogAndTheMonitorPolling)
+{
+    Create(3);
+    Form1->scMemo1->Lines()->Add("earlier line");
+    std::vector<std::string> events;
+    int ticks = 0;
+    Form1->Timer1->SetOnTimer([&](TObject* s) {
+        Form1->Timer1Timer(s);
+        ++ticks;
+        events.push_back(std::string("tick ended, monitor ") +
+                         (Form1->Timer1->Enabled() ? "on" : "off") + ", log " +
+                         (Form1->scMemo1->Lines()->Count() ? "kept" : "empty"));
+    });
+    FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
+        if (r.Bytes == ReceiveFrame && ticks == 0 && Form1->scButton1->Caption() != "Reading...")
+            QTimer::singleShot(0, [] { Form1->scButton1->click(); });
+    });
+    Form1->scButton3->click();
+    ASSERT_TRUE(WaitUntil([&] { return ticks == 1; }));
+    EXPECT_EQ(events, std::vector<std::string>{"tick ended, monitor on, log kept"});
+    EXPECT_TRUE(Form1->scMemo1->Visible()); // the nested click showed the log
+    // The snapshot's auto-stop tick then finds the monitor running and stops it.
+    ASSERT_TRUE(WaitUntil([] { return !Form1->Timer1->Enabled() && !ReadingSnapshot; }));
+    EXPECT_EQ(Form1->scMemo1->Lines()->Count(), 0);
+}
