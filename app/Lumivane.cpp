@@ -1,10 +1,23 @@
 // Lumivane: shows the DMX512 data a lighting desk sends into a USB DMX
 // interface, as a hex dump line in a log or as a live grid of channel values.
+#include "CommandLine.h"
 #include "dmxread.h"
 #include "vcl/Styles.h"
 
+#include <QCoreApplication>
+
 int main(int argc, char** argv)
 {
+    // Read before the application object exists: --help and --version must
+    // work without a display and without touching a device.
+    QCoreApplication::setApplicationName(QStringLiteral("Lumivane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LUMIVANE_VERSION));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto status = HandleCommandLine(arguments, stdout, stderr))
+        return *status;
+
     TApplication app(argc, argv);
     Application->Initialize();
     Application->SetMainFormOnTaskBar(true);

@@ -128,6 +128,7 @@ void TForm1::FormCreate(TObject*)
 void TForm1::FormCloseQuery(TObject*, bool&)
 {
     CloseInterface();
+    PrepareSettingsFolder();
     TIniFile ini(SettingsFileName());
     if (WindowState() == TWindowState::wsNormal) {
         ini.WriteInteger(SettingsSection, "Top", Top());
