@@ -1,1 +1,422 @@
-// placeholder
+#include "IniFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ---- integer conversion -------------------------------------------------
+
+// Length of a hexadecimal marker at the start of s: "$", "x" or "X" (1),
+// "0x" or "0X" (2), none (0).
+std::size_t HexPrefixLength(std::string_view s)
+{
+    if (!s.empty() && (s[0] == '$' || s[0] == 'x' || s[0] == 'X'))
+        return 1;
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        return 2;
+    return 0;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The value of a run of digits in the given base, or nothing when the run is
+// empty, holds another character or exceeds limit. The check runs per digit,
+// so leading zeros are fine and long runs cannot overflow.
+std::optional<std::uint64_t> DigitsValue(std::string_view digits, int base, std::uint64_t limit)
+{
+    if (digits.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        const int d = HexDigit(c);
+        if (d < 0 || d >= base)
+            return std::nullopt;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (value > limit)
+            return std::nullopt;
+    }
+    return value;
+}
+
+// ---- file text -----------------------------------------------------------
+
+// One line of the file as offsets: its text is [begin, end), its line end
+// (LF, CRLF, or nothing on a last unterminated line) runs to next.
+struct Line {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t next;
+};
+
+std::vector<Line> SplitLines(const std::string& text)
+{
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t nl = text.find('\n', pos);
+        const std::size_t next = nl == std::string::npos ? text.size() : nl + 1;
+        std::size_t end = nl == std::string::npos ? text.size() : nl;
+        if (end > pos && text[end - 1] == '\r')
+            --end;
+        lines.push_back({pos, end, next});
+        pos = next;
+    }
+    return lines;
+}
+
+// The line end new lines get: the file's own (CRLF when its first line ends
+// so), else LF.
+std::string LineEndOf(const std::string& text)
+{
+    const std::size_t nl = text.find('\n');
+    return nl != std::string::npos && nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+// The section name of a header line "[name]" (blanks inside the brackets
+// ignored; a missing "]" ends the name at the line's end), or nothing.
+std::optional<std::string_view> SectionName(std::string_view line)
+{
+    line = Trim(line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    line.remove_prefix(1);
+    return Trim(line.substr(0, line.find(']')));
+}
+
+// A "key=value" line: the key without blanks around it, and where the value
+// text starts (after the "=" and the blanks behind it), counted in the line.
+struct KeyLine {
+    std::string_view key;
+    std::size_t valueOffset;
+};
+
+std::optional<KeyLine> ParseKeyLine(std::string_view line)
+{
+    const std::string_view content = Trim(line);
+    if (content.empty() || content.front() == ';' || content.front() == '[')
+        return std::nullopt;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    std::size_t valueOffset = eq + 1;
+    while (valueOffset < line.size() && IsBlank(line[valueOffset]))
+        ++valueOffset;
+    return KeyLine{Trim(line.substr(0, eq)), valueOffset};
+}
+
+std::string_view TextOf(const std::string& text, const Line& line)
+{
+    return std::string_view(text).substr(line.begin, line.end - line.begin);
+}
+
+// Where a key stands in the file: the line holding it, or else the line of
+// its section after which a new key goes (the section's last key line, or
+// its header when it has no keys yet). The first matching section and the
+// first matching key in it count, as in every INI reader.
+struct KeyPlace {
+    std::optional<std::size_t> keyLine;
+    std::optional<std::size_t> insertAfter;
+};
+
+KeyPlace FindKey(const std::string& text, const std::vector<Line>& lines,
+                 std::string_view section, std::string_view key)
+{
+    KeyPlace place;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = TextOf(text, lines[i]);
+        if (const auto name = SectionName(line)) {
+            if (inSection)
+                break;
+            inSection = SameName(*name, section);
+            if (inSection)
+                place.insertAfter = i;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const auto kl = ParseKeyLine(line)) {
+            if (SameName(kl->key, key)) {
+                place.keyLine = i;
+                return place;
+            }
+            place.insertAfter = i;
+        }
+    }
+    return place;
+}
+
+std::optional<std::string> ValueIn(const std::string& text, std::string_view section,
+                                   std::string_view key)
+{
+    const std::vector<Line> lines = SplitLines(text);
+    const KeyPlace place = FindKey(text, lines, section, key);
+    if (!place.keyLine)
+        return std::nullopt;
+    const std::string_view line = TextOf(text, lines[*place.keyLine]);
+    const auto kl = ParseKeyLine(line);
+    return std::string(Trim(line.substr(kl->valueOffset)));
+}
+
+// The file text with one key set: its value replaced in place, or the key
+// added at the end of its section, or the section added at the end of the
+// file. Every other byte stays as it was.
+std::string WithValue(std::string text, std::string_view section, std::string_view key,
+                      std::string_view value)
+{
+    const std::vector<Line> lines = SplitLines(text);
+    const std::string eol = LineEndOf(text);
+    const std::string keyLine = std::string(key) + "=" + std::string(value);
+    const KeyPlace place = FindKey(text, lines, section, key);
+    if (place.keyLine) {
+        const Line& line = lines[*place.keyLine];
+        const std::size_t valueStart = line.begin + ParseKeyLine(TextOf(text, line))->valueOffset;
+        return text.replace(valueStart, line.end - valueStart, value);
+    }
+    if (place.insertAfter) {
+        const Line& line = lines[*place.insertAfter];
+        const bool terminated = line.next > line.end;
+        return text.insert(line.next, (terminated ? "" : eol) + keyLine + eol);
+    }
+    if (!text.empty() && text.back() != '\n')
+        text += eol;
+    return text + "[" + std::string(section) + "]" + eol + keyLine + eol;
+}
+
+// ---- file access ---------------------------------------------------------
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, reporting whether the kernel accepted the last writes.
+    bool Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+enum class LoadResult { Loaded, Missing, Failed };
+
+// Reads a regular file whole. A folder, device or unreadable file fails.
+LoadResult LoadFile(const std::string& path, std::string& text)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return LoadResult::Failed;
+    text.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n == 0)
+            return LoadResult::Loaded;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return LoadResult::Failed;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new, empty file beside path with a name no one else uses; created with
+// the usual permissions less the umask, like any new file.
+int CreateTempBeside(const std::string& path, std::string& tempPath)
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = FolderOf(path) + "/.ini-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(counter++) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// A replacement file gets the permissions of the file it replaces.
+bool KeepPermissions(const std::string& path, int fd)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0)
+        return true;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Replaces the file's content as one step: the new text goes to a file beside
+// it, which is then renamed over it, so a failure on the way leaves the old
+// file whole. A file the user may not write stays as it is, although renaming
+// over it would work.
+bool ReplaceFile(const std::string& path, const std::string& text)
+{
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        return false;
+    std::string tempPath;
+    FileDescriptor fd(CreateTempBeside(path, tempPath));
+    if (fd.get() < 0)
+        return false;
+    const bool replaced = KeepPermissions(path, fd.get()) && WriteAll(fd.get(), text) &&
+                          ::fsync(fd.get()) == 0 && fd.Close() &&
+                          ::rename(tempPath.c_str(), path.c_str()) == 0;
+    if (!replaced)
+        ::unlink(tempPath.c_str());
+    return replaced;
+}
+
+// The path a write replaces: the target of a symbolic link, so the link stays.
+std::string WriteTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    std::string target(resolved);
+    ::free(resolved);
+    return target;
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) const
+{
+    std::string text;
+    if (LoadFile(FFileName, text) != LoadResult::Loaded)
+        return def;
+    return ValueIn(text, section, key).value_or(def);
+}
+
+int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const
+{
+    std::string text = ReadString(section, key, "");
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text = "$" + text.substr(2);
+    int value = 0;
+    return TryStrToInt(text, value) ? value : def;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value)
+{
+    const std::string target = WriteTarget(FFileName);
+    std::string text;
+    const LoadResult loaded = LoadFile(target, text);
+    if (loaded == LoadResult::Failed ||
+        !ReplaceFile(target, WithValue(loaded == LoadResult::Loaded ? text : "", section, key, value)))
+        throw EIniFileException("Unable to write to " + FFileName);
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+bool TryStrToInt(const std::string& text, int& value)
+{
+    std::string_view s(text);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const std::size_t hexPrefix = HexPrefixLength(s);
+    const auto magnitude = hexPrefix > 0
+        ? DigitsValue(s.substr(hexPrefix), 16, 0xFFFFFFFFu)
+        : DigitsValue(s, 10, negative ? 2147483648u : 2147483647u);
+    if (!magnitude)
+        return false;
+    // Hexadecimal text is a 32-bit pattern read as signed; the sign then
+    // negates it modulo 2^32, which for decimal text is plain negation.
+    const auto bits = static_cast<std::uint32_t>(*magnitude);
+    value = static_cast<std::int32_t>(negative ? 0u - bits : bits);
+    return true;
+}

@@ -1,0 +1,9 @@
+# A scripted stand-in for the FT_* calls; tests link it instead of ftd2xx.
+add_library(fakeftd2xx STATIC fakes/FakeFtd2xx.cpp)
+target_include_directories(fakeftd2xx PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Device access layer over the fake.
+lumivane_test(test_D2XXUnit
+  SOURCES test_D2XXUnit.cpp
+  LIBS device vcl fakeftd2xx GTest::gtest_main
+  LABELS device)

@@ -1,0 +1,389 @@
+// Settings file: integer conversion, reading, writing in place, failures,
+// file names and the executable's own path.
+#include "os/ExePath.h"
+#include "vcl/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "lumivane-ini-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        path = (dir / "lumivane.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static void Put(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string Get(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+struct Conversion {
+    const char* text;
+    bool ok;
+    int value;
+};
+
+TEST(TryStrToInt, ConvertsAsTheTableSays)
+{
+    const Conversion cases[] = {
+        {"0", true, 0},
+        {"12", true, 12},
+        {" 12", true, 12},
+        {"   -12", true, -12},
+        {"+7", true, 7},
+        {"-7", true, -7},
+        {"00042", true, 42},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"$10", true, 16},
+        {"-$10", true, -16},
+        {"+$10", true, 16},
+        {"$200", true, 512},
+        {"$FFFFFFFF", true, -1},
+        {"$ffffffff", true, -1},
+        {"$80000000", true, -2147483647 - 1},
+        {"$0000000000FF", true, 255},
+        {"x10", true, 16},
+        {"X10", true, 16},
+        {"0x100", true, 256},
+        {"0X100", true, 256},
+        {"-0x10", true, -16},
+        {"0x0", true, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"-", false, 0},
+        {"+", false, 0},
+        {"$", false, 0},
+        {"x", false, 0},
+        {"0x", false, 0},
+        {"-$", false, 0},
+        {"12.5", false, 0},
+        {"300x", false, 0},
+        {"abc", false, 0},
+        {"12 ", false, 0},
+        {"1 2", false, 0},
+        {"- 5", false, 0},
+        {"--5", false, 0},
+        {"+-5", false, 0},
+        {"$-5", false, 0},
+        {"$$1", false, 0},
+        {"$G", false, 0},
+        {"10$", false, 0},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999", false, 0},
+        {"$100000000", false, 0},
+        {"0x1FFFFFFFF", false, 0},
+        {"FFFFFFFF", false, 0},
+    };
+    for (const Conversion& c : cases) {
+        int value = 12345;
+        const bool ok = TryStrToInt(c.text, value);
+        EXPECT_EQ(ok, c.ok) << '"' << c.text << '"';
+        if (c.ok && ok) {
+            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST_F(IniFileTest, ReadIntegerConvertsTheValueTextOrGivesTheDefault)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"0x100", 256},       {"0X100", 256},   {"$100", 256},     {"0xFFFFFFFF", -1},
+        {"$FFFFFFFF", -1},    {"1000", 1000},   {"-5", -5},        {"-20000", -20000},
+        {"  42  ", 42},       {"\t-7\t", -7},   {"0x", 256},       {"300x", 256},
+        {"12.5", 256},        {"abc", 256},     {"-", 256},        {"", 256},
+        {"2147483648", 256},  {"FFFFFFFF", 256}, {"0x-5", 256},
+    };
+    for (const auto& [text, expected] : cases) {
+        Put(path, std::string("[Settings]\r\nMaxChannels=") + text + "\r\n");
+        EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "MaxChannels", 256), expected)
+            << '"' << text << '"';
+    }
+}
+
+TEST_F(IniFileTest, ReadStringFindsTheKeyOfItsSectionOnly)
+{
+    Put(path,
+        "Top=1\n"                 // before any section: belongs to none
+        "[Window]\n"
+        "Left=2\n"
+        "[ Settings ]\n"
+        "; Left=3\n"              // a comment, not a key
+        "  Left  =  4 5  \n"
+        "Left=6\n"                // the first of two equal keys counts
+        "noequals\n"
+        "[Settings]\n"
+        "Top=7\n");               // a second section of the same name is not read
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Settings", "Left", "d"), "4 5");
+    EXPECT_EQ(ini.ReadString("Window", "Left", "d"), "2");
+    EXPECT_EQ(ini.ReadString("Settings", "Top", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Settings", "noequals", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Nowhere", "Left", "d"), "d");
+}
+
+TEST_F(IniFileTest, SectionAndKeyNamesAreCaseBlindForReadAndWrite)
+{
+    Put(path, "[settings]\nmaxchannels=7\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Settings", "MaxChannels", 256), 7);
+    EXPECT_EQ(ini.ReadInteger("SETTINGS", "MAXCHANNELS", 256), 7);
+    ini.WriteInteger("Settings", "MaxChannels", 9);
+    EXPECT_EQ(Get(path), "[settings]\nmaxchannels=9\n");
+}
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault)
+{
+    EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", -3), -3);
+    EXPECT_EQ(TIniFile(path).ReadString("Settings", "Top", "none"), "none");
+    EXPECT_FALSE(fs::exists(path)) << "reading must not create the file";
+
+    Put(path, "[Other]\nTop=5\n[Settings]\nLeft=1\n");
+    EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", -3), -3);
+    EXPECT_EQ(TIniFile(path).ReadInteger("Missing", "Left", -3), -3);
+}
+
+TEST_F(IniFileTest, FreshFileHoldsTheSectionThenTheKeysInWriteOrder)
+{
+    TIniFile ini(path);
+    ini.WriteInteger("Settings", "Top", 10);
+    ini.WriteInteger("Settings", "Left", -20);
+    ini.WriteInteger("Settings", "Height", 600);
+    ini.WriteInteger("Settings", "Width", 800);
+    ini.WriteInteger("Settings", "MaxChannels", 512);
+    EXPECT_EQ(Get(path), "[Settings]\nTop=10\nLeft=-20\nHeight=600\nWidth=800\nMaxChannels=512\n");
+    EXPECT_EQ(ini.ReadInteger("Settings", "Left", 0), -20);
+
+    ini.WriteInteger("Settings", "Top", -2147483647 - 1);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Top", 0), -2147483647 - 1);
+}
+
+TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile)
+{
+    Put(path,
+        "; Lumivane\r\n"
+        "[Window]\r\n"
+        "Top=1\r\n"
+        "\r\n"
+        "[Settings]\r\n"
+        "Top = 5 \r\n"
+        "Other=x\r\n"
+        "; note\r\n"
+        "\r\n"
+        "[Tail]\r\n"
+        "Key=v");
+    TIniFile ini(path);
+    ini.WriteInteger("Settings", "Top", 7);   // replaced in place
+    ini.WriteInteger("Settings", "Left", 3);  // added after the section's last key
+    ini.WriteInteger("New", "K", 1);          // new section at the end
+    EXPECT_EQ(Get(path),
+              "; Lumivane\r\n"
+              "[Window]\r\n"
+              "Top=1\r\n"
+              "\r\n"
+              "[Settings]\r\n"
+              "Top = 7\r\n"
+              "Other=x\r\n"
+              "Left=3\r\n"
+              "; note\r\n"
+              "\r\n"
+              "[Tail]\r\n"
+              "Key=v\r\n"
+              "[New]\r\n"
+              "K=1\r\n");
+}
+
+TEST_F(IniFileTest, KeyGoesRightUnderTheHeaderOfAnEmptySection)
+{
+    Put(path, "[Settings]\n\n[Other]\nA=1\n");
+    TIniFile(path).WriteInteger("Settings", "Top", 4);
+    EXPECT_EQ(Get(path), "[Settings]\nTop=4\n\n[Other]\nA=1\n");
+
+    Put(path, "[Settings]");
+    TIniFile(path).WriteInteger("Settings", "Top", 4);
+    EXPECT_EQ(Get(path), "[Settings]\nTop=4\n");
+}
+
+TEST_F(IniFileTest, WriteKeepsTheFilesPermissionsAndSymbolicLink)
+{
+    const std::string target = (dir / "real.ini").string();
+    Put(target, "[Settings]\nTop=1\n");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    fs::create_symlink(target, path);
+
+    TIniFile(path).WriteInteger("Settings", "Top", 2);
+
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(Get(target), "[Settings]\nTop=2\n");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+void ExpectWriteFailure(const std::string& file)
+{
+    try {
+        TIniFile(file).WriteInteger("Settings", "Top", 1);
+        ADD_FAILURE() << "no exception for " << file;
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), "Unable to write to " + file);
+    }
+}
+
+TEST_F(IniFileTest, UnwritablePathRaisesWithTheFullPath)
+{
+    fs::create_directory(path); // tests run as root: a folder is what cannot be written
+    ExpectWriteFailure(path);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_empty(path));
+    EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", 9), 9);
+
+    const std::string inMissingFolder = (dir / "missing" / "lumivane.ini").string();
+    ExpectWriteFailure(inMissingFolder);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// Runs the write in a child process without root's right to write any file.
+bool WritesAsUnprivilegedUser(const std::string& file)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        try {
+            TIniFile(file).WriteInteger("Settings", "Top", 5);
+            _exit(0);
+        } catch (const EIniFileException&) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(IniFileTest, ReadOnlyFileInAWritableFolderIsLeftAsItIs)
+{
+    Put(path, "[Settings]\nTop=1\n");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    EXPECT_FALSE(WritesAsUnprivilegedUser(path));
+    EXPECT_EQ(Get(path), "[Settings]\nTop=1\n");
+}
+
+// Makes every file write beyond `bytes` fail, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int);
+};
+
+TEST_F(IniFileTest, FailedWriteLeavesTheEarlierKeysAndTheFileWhole)
+{
+    TIniFile ini(path);
+    ini.WriteInteger("Settings", "Top", 10);
+    ini.WriteInteger("Settings", "Left", 20);
+    const std::string before = Get(path);
+    {
+        const FileSizeLimit limit(before.size());
+        EXPECT_THROW(ini.WriteInteger("Settings", "Height", 600), EIniFileException);
+    }
+    EXPECT_EQ(Get(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary file may stay behind";
+}
+
+TEST_F(IniFileTest, FileOfRandomBytesIsReadAndExtendedWithoutHarm)
+{
+    std::mt19937 random(20240601);
+    std::string junk = "junk\n"; // the first line end sets LF for added lines
+    for (int i = 0; i < 8192; ++i) {
+        char c = static_cast<char>(random() & 0xFF);
+        junk += c == '[' ? '\0' : c; // keeps out any section header
+    }
+    junk += "\nnoequals\n=\n==\n\0\0\0\n"s;
+    junk += std::string(200000, 'k') + "=" + std::string(100000, 'v');
+    Put(path, junk);
+
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Top", -1), -1);
+    EXPECT_EQ(ini.ReadString(std::string(200000, 'k'), "k", "d"), "d");
+    ini.WriteInteger("Settings", "Top", 33);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Top", -1), 33);
+    EXPECT_EQ(Get(path), junk + "\n[Settings]\nTop=33\n");
+}
+
+TEST(ChangeFileExt, ReplacesOrAppendsTheFileNamesExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"lumivane", "lumivane.ini"},
+        {"/usr/bin/lumivane", "/usr/bin/lumivane.ini"},
+        {"/a.b/lumivane", "/a.b/lumivane.ini"},
+        {"/opt/Lumivane.exe", "/opt/Lumivane.ini"},
+        {"/x/archive.tar.gz", "/x/archive.tar.ini"},
+        {"/x/name.", "/x/name.ini"},
+        {"/x/.hidden", "/x/.ini"},
+        {"", ".ini"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(ChangeFileExt(path, ".ini"), expected) << path;
+}
+
+TEST(ExecutablePath, NamesThisTestBinaryWhateverTheWorkingFolder)
+{
+    const std::string exe = ExecutablePath();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(exe.front(), '/');
+    EXPECT_EQ(fs::path(exe).filename(), "test_IniFile");
+    EXPECT_TRUE(fs::is_regular_file(exe));
+
+    const fs::path before = fs::current_path();
+    fs::current_path("/");
+    EXPECT_EQ(ExecutablePath(), exe);
+    fs::current_path(before);
+}
+
+} // namespace
