@@ -66,6 +66,8 @@ FT_STATUS FT_Read(FT_HANDLE ftHandle, void* lpBuffer, DWORD dwBytesToRead, DWORD
 FT_STATUS FT_Write(FT_HANDLE ftHandle, void* lpBuffer, DWORD dwBytesToWrite, DWORD* lpBytesWritten);
 // Purges both directions.
 FT_STATUS FT_ResetDevice(FT_HANDLE ftHandle);
+// In milliseconds; 300 each until set. A timeout of 0 does not wait: a read
+// returns what is already queued, a write writes what fits at once.
 FT_STATUS FT_SetTimeouts(FT_HANDLE ftHandle, ULONG ReadTimeout, ULONG WriteTimeout);
 // Bytes waiting in the receive queue.
 FT_STATUS FT_GetQueueStatus(FT_HANDLE ftHandle, DWORD* dwRxBytes);

@@ -1,1 +1,274 @@
-int main() { return 0; }
+// Serves the DMX interface model on a pseudo-terminal, so that the program's
+// real serial backend can be run against it:
+//
+//   lumivane-widget-emulator [options]     prints the terminal's path first
+//   LUMIVANE_DEVICES=<that path> lumivane
+//
+// The terminal's far side may be opened and closed any number of times; the
+// tool runs until SIGINT, SIGTERM or SIGHUP.
+#include "emulator/WidgetEmulator.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Bytes for the host that may wait while nobody reads the terminal; beyond
+// this, new output is dropped, as a real interface's full buffer drops it.
+constexpr std::size_t PendingLimit = 8192;
+
+const char* const Usage =
+    "Usage: lumivane-widget-emulator [options]\n"
+    "Serves an emulated USB DMX interface on a pseudo-terminal and prints the\n"
+    "terminal's path on the first line. Run Lumivane with LUMIVANE_DEVICES=<path>.\n"
+    "\n"
+    "  --slots N          DMX slots per received frame, 0 to 512 (512)\n"
+    "  --rate N           received DMX frames per second, 1 to 1000 (40)\n"
+    "  --firmware H.L     firmware version reported, each part 0 to 255 (1.44)\n"
+    "  --break N          output break time reported, 0 to 255 (11)\n"
+    "  --mark N           output mark-after-break time reported, 0 to 255 (12)\n"
+    "  --output-rate N    output rate reported, 0 to 255 (40)\n"
+    "  --serial TEXT      the interface's serial number (VIRT0001)\n"
+    "  --help             show this text\n"
+    "\n"
+    "Runs until interrupted (Ctrl+C, SIGTERM).\n";
+
+volatile std::sig_atomic_t StopRequested = 0;
+
+void OnStopSignal(int)
+{
+    StopRequested = 1;
+}
+
+bool ParseInt(const std::string& text, int low, int high, int& value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::atoi(text.c_str());
+    return value >= low && value <= high;
+}
+
+bool ParseByte(const std::string& text, std::uint8_t& value)
+{
+    int v = 0;
+    if (!ParseInt(text, 0, 255, v))
+        return false;
+    value = static_cast<std::uint8_t>(v);
+    return true;
+}
+
+// "1.44" -> high 1, low 44.
+bool ParseFirmware(const std::string& text, std::uint8_t& high, std::uint8_t& low)
+{
+    const auto dot = text.find('.');
+    return dot != std::string::npos && ParseByte(text.substr(0, dot), high) && ParseByte(text.substr(dot + 1), low);
+}
+
+// Applies one option with its value; false when the value does not fit.
+bool ApplyOption(const std::string& name, const std::string& value, WidgetEmulator::Settings& s)
+{
+    if (name == "--slots")
+        return ParseInt(value, 0, WidgetEmulator::MaxSlots, s.slots);
+    if (name == "--rate")
+        return ParseInt(value, 1, WidgetEmulator::MaxFramesPerSecond, s.framesPerSecond);
+    if (name == "--firmware")
+        return ParseFirmware(value, s.firmwareHigh, s.firmwareLow);
+    if (name == "--break")
+        return ParseByte(value, s.breakTime);
+    if (name == "--mark")
+        return ParseByte(value, s.markTime);
+    if (name == "--output-rate")
+        return ParseByte(value, s.outputRate);
+    if (name == "--serial") {
+        s.serialNumber = value;
+        return !value.empty();
+    }
+    return false;
+}
+
+bool IsOption(const std::string& name)
+{
+    for (const char* known : {"--slots", "--rate", "--firmware", "--break", "--mark", "--output-rate", "--serial"}) {
+        if (name == known)
+            return true;
+    }
+    return false;
+}
+
+// Options come as "--name value" or "--name=value". Returns 0 to go on,
+// otherwise the exit status (0 after --help).
+int ParseOptions(int argc, char** argv, WidgetEmulator::Settings& settings, bool& help)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            help = true;
+            return 0;
+        }
+        std::string value;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        } else if (IsOption(name) && i + 1 < argc) {
+            value = argv[++i];
+        }
+        if (!IsOption(name)) {
+            std::fprintf(stderr, "lumivane-widget-emulator: unknown option %s\n%s", name.c_str(), Usage);
+            return 2;
+        }
+        if (!ApplyOption(name, value, settings)) {
+            std::fprintf(stderr, "lumivane-widget-emulator: bad value '%s' for %s\n%s", value.c_str(), name.c_str(), Usage);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+struct Terminal {
+    int master = -1;
+    int slave = -1;  // held open so the terminal outlives the far side's closing
+    std::string path;
+};
+
+void MakeRaw(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) == 0) {
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+}
+
+bool OpenTerminal(Terminal& t)
+{
+    t.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0)
+        return false;
+    const char* name = ptsname(t.master);
+    if (!name)
+        return false;
+    t.path = name;
+    t.slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (t.slave < 0)
+        return false;
+    MakeRaw(t.slave);
+    return fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK) == 0;
+}
+
+void Queue(std::vector<std::uint8_t>& pending, const std::vector<std::uint8_t>& bytes)
+{
+    if (pending.size() + bytes.size() <= PendingLimit)
+        pending.insert(pending.end(), bytes.begin(), bytes.end());
+}
+
+void WritePending(int fd, std::vector<std::uint8_t>& pending)
+{
+    while (!pending.empty()) {
+        const ssize_t n = write(fd, pending.data(), pending.size());
+        if (n <= 0)
+            return;  // full for now (or interrupted): the next turn goes on
+        pending.erase(pending.begin(), pending.begin() + n);
+    }
+}
+
+// How long to wait for the host: until the model's next frame, or for ever.
+const timespec* WaitTime(const WidgetEmulator& emulator, WidgetEmulator::Time now, timespec& ts)
+{
+    const auto due = emulator.NextDue();
+    if (!due)
+        return nullptr;
+    const auto left = std::max(WidgetEmulator::Time{0}, *due - now);
+    ts.tv_sec = static_cast<time_t>(left.count() / 1'000'000);
+    ts.tv_nsec = static_cast<long>(left.count() % 1'000'000) * 1000;
+    return &ts;
+}
+
+void Serve(const Terminal& t, WidgetEmulator& emulator, const sigset_t& waitMask)
+{
+    const auto origin = Clock::now();
+    const auto now = [&] { return std::chrono::duration_cast<WidgetEmulator::Time>(Clock::now() - origin); };
+    std::vector<std::uint8_t> pending;
+    std::uint8_t buffer[4096];
+    while (!StopRequested) {
+        Queue(pending, emulator.Poll(now()));
+        WritePending(t.master, pending);
+        pollfd p{t.master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
+        timespec ts{};
+        // Stop signals are let through only while waiting here.
+        if (ppoll(&p, 1, WaitTime(emulator, now(), ts), &waitMask) <= 0)
+            continue;
+        if (p.revents & POLLIN) {
+            const ssize_t n = read(t.master, buffer, sizeof buffer);
+            if (n > 0)
+                emulator.Receive({buffer, static_cast<std::size_t>(n)}, now());
+        } else if (p.revents & (POLLHUP | POLLERR)) {
+            usleep(20'000);  // not while the slave is held open; never spin
+        }
+    }
+}
+
+// Blocks the stop signals outside the wait and hands back the mask to wait with.
+sigset_t InstallStopSignals()
+{
+    struct sigaction stop{};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(sig, &stop, nullptr);
+        sigaddset(&blocked, sig);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &blocked, &waitMask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigdelset(&waitMask, sig);
+    return waitMask;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    WidgetEmulator::Settings settings;
+    bool help = false;
+    if (const int status = ParseOptions(argc, argv, settings, help); status != 0)
+        return status;
+    if (help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    const sigset_t waitMask = InstallStopSignals();
+    Terminal terminal;
+    if (!OpenTerminal(terminal)) {
+        std::fprintf(stderr, "lumivane-widget-emulator: cannot make a pseudo-terminal: %s\n", std::strerror(errno));
+        return 1;
+    }
+    WidgetEmulator emulator(settings);
+    std::printf("%s\n", terminal.path.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "lumivane-widget-emulator: interface %s (firmware %d.%d, %d slots at %d frames/s) on %s\n"
+                 "Run Lumivane with LUMIVANE_DEVICES=%s; Ctrl+C stops.\n",
+                 settings.serialNumber.c_str(), settings.firmwareHigh, settings.firmwareLow, settings.slots,
+                 settings.framesPerSecond, terminal.path.c_str(), terminal.path.c_str());
+    Serve(terminal, emulator, waitMask);
+    close(terminal.slave);
+    close(terminal.master);
+    return 0;
+}

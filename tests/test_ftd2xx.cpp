@@ -1,0 +1,310 @@
+// The FT_* calls: backend choice from LUMIVANE_DEVICES, listing, the stand-in
+// serial numbers of named ports, and the emulated interfaces end to end.
+#include "ftd2xx/ftd2xx.h"
+
+#include "ftd2xx/BackendSelect.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const Bytes GetParameters{0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7};
+const Bytes ReceiveDmx{0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7};
+const Bytes OutputOnly{0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7};
+const Bytes DefaultParametersReply{0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01, 0x0B, 0x0C, 0x28, 0xE7};
+const std::string VirtualDescription = "Lumivane virtual DMX interface";
+constexpr std::uint8_t Unwritten = 0xAA;
+
+class FtCalls : public testing::Test {
+protected:
+    static void UseDevices(const char* value)
+    {
+        setenv("LUMIVANE_DEVICES", value, 1);
+        FtResetBackendForTests();
+    }
+    void TearDown() override { FtResetBackendForTests(); }
+};
+
+DWORD Count()
+{
+    DWORD n = 12345;
+    EXPECT_EQ(FT_ListDevices(&n, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    return n;
+}
+
+void* IndexArg(DWORD index)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(index));
+}
+
+// Text of device `index` (FT_OPEN_BY_SERIAL_NUMBER or _DESCRIPTION), read
+// through a buffer of `size` bytes up to its first zero byte.
+std::string Listed(DWORD index, DWORD what, std::size_t size)
+{
+    std::vector<char> buffer(size, static_cast<char>(Unwritten));
+    EXPECT_EQ(FT_ListDevices(IndexArg(index), buffer.data(), DWORD{FT_LIST_BY_INDEX} | what), FT_OK);
+    return std::string(buffer.data(), strnlen(buffer.data(), size));
+}
+
+std::vector<std::string> Serials()
+{
+    std::vector<std::string> serials;
+    for (DWORD i = 0, n = Count(); i < n; ++i)
+        serials.push_back(Listed(i, FT_OPEN_BY_SERIAL_NUMBER, FT_SERIAL_NUMBER_SIZE));
+    return serials;
+}
+
+FT_HANDLE Open(const std::string& serial)
+{
+    FT_HANDLE h = 0;
+    EXPECT_EQ(FT_OpenEx(const_cast<char*>(serial.c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h), FT_OK) << serial;
+    return h;
+}
+
+void Write(FT_HANDLE h, Bytes bytes)
+{
+    DWORD written = 0;
+    ASSERT_EQ(FT_Write(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written), FT_OK);
+    ASSERT_EQ(written, bytes.size());
+}
+
+Bytes Read(FT_HANDLE h, DWORD count)
+{
+    Bytes buffer(count);
+    DWORD got = 0;
+    EXPECT_EQ(FT_Read(h, buffer.data(), count, &got), FT_OK);
+    buffer.resize(got);
+    return buffer;
+}
+
+DWORD Queued(FT_HANDLE h)
+{
+    DWORD n = 0;
+    EXPECT_EQ(FT_GetQueueStatus(h, &n), FT_OK);
+    return n;
+}
+
+// Polls the queue until `count` bytes wait, within a generous bound.
+bool WaitForQueued(FT_HANDLE h, DWORD count)
+{
+    const auto deadline = Clock::now() + 10s;
+    while (Queued(h) < count) {
+        if (Clock::now() > deadline)
+            return false;
+        usleep(5000);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(FtCalls, VirtualListsEachInterfaceBySerialNumberAndDescription)
+{
+    const struct {
+        const char* setting;
+        std::vector<std::string> serials;
+    } cases[] = {
+        {"virtual", {"VIRT0001"}},
+        {"virtual:2", {"VIRT0001", "VIRT0002"}},
+        {"virtual:0", {}},
+        {"virtual:two", {}},
+    };
+    for (const auto& c : cases) {
+        UseDevices(c.setting);
+        EXPECT_EQ(Serials(), c.serials) << c.setting;
+        for (DWORD i = 0; i < c.serials.size(); ++i)
+            EXPECT_EQ(Listed(i, FT_OPEN_BY_DESCRIPTION, FT_DESCRIPTION_SIZE), VirtualDescription) << c.setting;
+        char buffer[FT_DESCRIPTION_SIZE];
+        const auto past = IndexArg(static_cast<DWORD>(c.serials.size()));
+        EXPECT_EQ(FT_ListDevices(past, buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
+        EXPECT_EQ(FT_ListDevices(past, buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_DESCRIPTION), FT_DEVICE_NOT_FOUND);
+    }
+}
+
+TEST_F(FtCalls, ListingFillsOnlyItsBufferWithAZeroWhenTheTextIsShorter)
+{
+    const std::string path16 = "/tmp/exactly16by";
+    const std::string path70 = "/tmp/" + std::string(65, 'd');
+    UseDevices(("/dev/ttyUSB5," + path16 + "," + path70).c_str());
+    const struct {
+        DWORD index;
+        DWORD what;
+        std::size_t size;
+        std::string text;
+    } cases[] = {
+        {0, FT_OPEN_BY_SERIAL_NUMBER, FT_SERIAL_NUMBER_SIZE, "/dev/ttyUSB5"},
+        {1, FT_OPEN_BY_SERIAL_NUMBER, FT_SERIAL_NUMBER_SIZE, path16},
+        {2, FT_OPEN_BY_DESCRIPTION, FT_DESCRIPTION_SIZE, path70.substr(0, FT_DESCRIPTION_SIZE)},
+    };
+    for (const auto& c : cases) {
+        // One guard byte behind the buffer.
+        std::vector<std::uint8_t> buffer(c.size + 1, Unwritten);
+        ASSERT_EQ(FT_ListDevices(IndexArg(c.index), buffer.data(), DWORD{FT_LIST_BY_INDEX} | c.what), FT_OK);
+        EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(c.text.size())), c.text);
+        if (c.text.size() < c.size) {
+            EXPECT_EQ(buffer[c.text.size()], 0) << c.text;
+            EXPECT_EQ(buffer[c.text.size() + 1], Unwritten) << c.text;
+        }
+        EXPECT_EQ(buffer[c.size], Unwritten) << c.text << ": written past the buffer";
+    }
+}
+
+TEST_F(FtCalls, NamedPortsWithoutAUsbSerialNumberGetStandIns)
+{
+    const struct {
+        const char* setting;
+        std::vector<std::string> serials;
+    } cases[] = {
+        {"/dev/ttyUSB7,/nonexistent/a-path-longer-than-16,/dev/pts/99", {"/dev/ttyUSB7", "PORT2", "/dev/pts/99"}},
+        {"/tmp/exactly16by,/tmp/exactly17byt", {"/tmp/exactly16by", "PORT2"}},
+        {",/a,,/b,", {"/a", "/b"}},
+    };
+    for (const auto& c : cases) {
+        UseDevices(c.setting);
+        EXPECT_EQ(Serials(), c.serials) << c.setting;
+    }
+    UseDevices("/nonexistent/a-path-longer-than-16");
+    EXPECT_EQ(Listed(0, FT_OPEN_BY_DESCRIPTION, FT_DESCRIPTION_SIZE), "/nonexistent/a-path-longer-than-16");
+}
+
+TEST_F(FtCalls, OpenAnswersNotFoundForUnknownAndNotOpenedForUnusableDevices)
+{
+    char file[] = "/tmp/lumivane-not-a-tty-XXXXXX";
+    const int fd = mkstemp(file);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    UseDevices((std::string("/nonexist/ttyQ0,") + file).c_str());
+    const std::string standIn = Serials().at(1);  // the file's path is too long: PORT2
+    struct Case {
+        const char* name;
+        std::string serial;
+        FT_STATUS status;
+    };
+    const Case cases[] = {
+        {"unknown serial number", "/dev/ttyQ9", FT_DEVICE_NOT_FOUND},
+        {"missing port", "/nonexist/ttyQ0", FT_DEVICE_NOT_OPENED},
+        {"not a terminal", standIn, FT_DEVICE_NOT_OPENED},
+    };
+    for (const auto& c : cases) {
+        FT_HANDLE h = 777;
+        EXPECT_EQ(FT_OpenEx(const_cast<char*>(c.serial.c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h), c.status) << c.name;
+        EXPECT_EQ(h, 777u) << c.name << ": a failed open hands out no handle";
+    }
+    unlink(file);
+
+    UseDevices("virtual:1");
+    FT_HANDLE h = 0;
+    EXPECT_EQ(FT_OpenEx(const_cast<char*>("VIRT0002"), FT_OPEN_BY_SERIAL_NUMBER, &h), FT_DEVICE_NOT_FOUND);
+    const FT_HANDLE first = Open("VIRT0001");
+    EXPECT_EQ(FT_OpenEx(const_cast<char*>("VIRT0001"), FT_OPEN_BY_SERIAL_NUMBER, &h), FT_DEVICE_NOT_OPENED)
+        << "an interface opens once at a time";
+    EXPECT_EQ(FT_Close(first), FT_OK);
+    EXPECT_NE(Open("VIRT0001"), 0u);
+}
+
+TEST_F(FtCalls, VirtualInterfaceAnswersGetParameters)
+{
+    UseDevices("virtual:2");
+    const FT_HANDLE h = Open("VIRT0002");
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(FT_ResetDevice(h), FT_OK);
+    ASSERT_EQ(FT_SetTimeouts(h, 2000, 2000), FT_OK);
+    Write(h, GetParameters);
+    EXPECT_EQ(Read(h, 10), DefaultParametersReply);
+    EXPECT_EQ(Queued(h), 0u);
+}
+
+TEST_F(FtCalls, ReadThatTimesOutReturnsWhatCameWithOk)
+{
+    UseDevices("virtual");
+    const FT_HANDLE h = Open("VIRT0001");
+    // First with the default timeouts, which must end the read by themselves.
+    for (const bool setTimeouts : {false, true}) {
+        if (setTimeouts) {
+            ASSERT_EQ(FT_SetTimeouts(h, 100, 100), FT_OK);
+        }
+        Write(h, GetParameters);
+        const auto start = Clock::now();
+        EXPECT_EQ(Read(h, 65536), DefaultParametersReply);
+        const auto waited = Clock::now() - start;
+        EXPECT_GE(waited, 50ms) << "returned before the timeout with fewer bytes than wanted";
+        EXPECT_LT(waited, 10s);
+        EXPECT_TRUE(Read(h, 65536).empty());
+    }
+}
+
+TEST_F(FtCalls, ReceiveDmxFillsTheQueueWithPacketsAndResetEmptiesIt)
+{
+    UseDevices("virtual");
+    const FT_HANDLE h = Open("VIRT0001");
+    ASSERT_EQ(FT_SetTimeouts(h, 100, 100), FT_OK);
+    constexpr DWORD PacketSize = 7 + 512;
+    Write(h, ReceiveDmx);
+    ASSERT_TRUE(WaitForQueued(h, 2 * PacketSize)) << "no packets within ten seconds";
+    Write(h, OutputOnly);  // the model stops at once: no packet after this one
+
+    const Bytes first = Read(h, PacketSize);
+    const Bytes second = Read(h, PacketSize);
+    ASSERT_EQ(first.size(), PacketSize);
+    ASSERT_EQ(second.size(), PacketSize);
+    EXPECT_EQ(Bytes(first.begin(), first.begin() + 6), (Bytes{0x7E, 0x05, 0x02, 0x02, 0x00, 0x00}));
+    EXPECT_EQ(first.back(), 0xE7);
+    for (int n = 2; n <= 512; ++n)
+        ASSERT_EQ(first[5 + n], static_cast<std::uint8_t>(first[6] + n - 1)) << "channel " << n;
+    EXPECT_EQ(second[6], static_cast<std::uint8_t>(first[6] + 1)) << "the next frame starts one higher";
+
+    ASSERT_EQ(FT_ResetDevice(h), FT_OK);
+    EXPECT_EQ(Queued(h), 0u);
+    EXPECT_TRUE(Read(h, 65536).empty());
+}
+
+TEST_F(FtCalls, ClosedAndNeverOpenedHandlesAreInvalid)
+{
+    UseDevices("virtual:2");
+    const FT_HANDLE closed = Open("VIRT0001");
+    ASSERT_EQ(FT_Close(closed), FT_OK);
+    const FT_HANDLE reopened = Open("VIRT0001");
+    EXPECT_NE(reopened, closed) << "a closed handle is never given out again";
+    const FT_HANDLE other = Open("VIRT0002");
+    FtResetBackendForTests();  // closes every device, as at a new choice of backend
+
+    unsigned char buffer[16] = {};
+    DWORD n = 0;
+    const std::function<FT_STATUS(FT_HANDLE)> calls[] = {
+        [](FT_HANDLE h) { return FT_Close(h); },
+        [&](FT_HANDLE h) { return FT_Read(h, buffer, sizeof buffer, &n); },
+        [&](FT_HANDLE h) { return FT_Write(h, buffer, sizeof buffer, &n); },
+        [](FT_HANDLE h) { return FT_ResetDevice(h); },
+        [](FT_HANDLE h) { return FT_SetTimeouts(h, 100, 100); },
+        [&](FT_HANDLE h) { return FT_GetQueueStatus(h, &n); },
+    };
+    for (const FT_HANDLE h : {FT_HANDLE{0}, FT_HANDLE{12345}, closed, reopened, other}) {
+        for (std::size_t i = 0; i < std::size(calls); ++i)
+            EXPECT_EQ(calls[i](h), FT_INVALID_HANDLE) << "handle " << h << ", call " << i;
+    }
+}
+
+TEST_F(FtCalls, UsbEnumerationListsWhatIsAttached)
+{
+    UseDevices("");
+    const DWORD n = Count();
+    for (DWORD i = 0; i < n; ++i) {
+        EXPECT_FALSE(Listed(i, FT_OPEN_BY_SERIAL_NUMBER, FT_SERIAL_NUMBER_SIZE).empty()) << "device " << i;
+        EXPECT_FALSE(Listed(i, FT_OPEN_BY_DESCRIPTION, FT_DESCRIPTION_SIZE).empty()) << "device " << i;
+    }
+    char buffer[FT_SERIAL_NUMBER_SIZE];
+    EXPECT_EQ(FT_ListDevices(IndexArg(n), buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
+}
