@@ -1,5 +1,6 @@
 # A scripted stand-in for the FT_* calls; tests link it instead of ftd2xx.
-add_library(fakeftd2xx STATIC fakes/FakeFtd2xx.cpp)
+# Object files, so the calls are found whatever the link order of the layers.
+add_library(fakeftd2xx OBJECT fakes/FakeFtd2xx.cpp)
 target_include_directories(fakeftd2xx PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Device access layer over the fake.

@@ -26,7 +26,7 @@ std::string Slurp(FILE* f)
     return text;
 }
 
-Outcome Run(QStringList args)
+Outcome Parse(QStringList args)
 {
     args.prepend("lumivane");
     FILE* out = std::tmpfile();
@@ -54,7 +54,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const Outcome o = Run(c.args);
+        const Outcome o = Parse(c.args);
         EXPECT_EQ(o.status, 0);
         EXPECT_NE(o.out.find(c.expectInOut), std::string::npos) << o.out;
         EXPECT_TRUE(o.err.empty());
@@ -65,7 +65,7 @@ TEST(CommandLine, UnknownOptionsAndArgumentsPrintUsageAndEndWithStatusTwo)
 {
     for (const QStringList& args : {QStringList{"--bogus"}, QStringList{"stray"}, QStringList{"-x"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Outcome o = Run(args);
+        const Outcome o = Parse(args);
         EXPECT_EQ(o.status, 2);
         EXPECT_NE(o.err.find("Usage:"), std::string::npos) << o.err;
         EXPECT_TRUE(o.out.empty());
@@ -77,7 +77,7 @@ TEST(CommandLine, NoOptionsOrQtsOwnStartTheProgram)
     for (const QStringList& args : {QStringList{}, QStringList{"-platform", "offscreen"},
                                     QStringList{"-style", "Fusion", "-reverse"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Outcome o = Run(args);
+        const Outcome o = Parse(args);
         EXPECT_EQ(o.status, std::nullopt);
         EXPECT_TRUE(o.out.empty() && o.err.empty());
     }

@@ -2,8 +2,10 @@
 // settings, closing, style and the handler guard.
 #include "app/Settings.h"
 #include "support/DialogRecorder.h"
+#include "support/QtPrinters.h"
 #include "support/ProgramState.h"
 #include "vcl/Styles.h"
+#include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +91,10 @@ TEST_F(MainWindow, IsBuiltAsDesigned)
         EXPECT_EQ(w->accessibleName(), QString::fromLatin1(d.accessibleName));
         const TControlBase* c = Control(d.name);
         // The panel is laid over the log view when the window is sized.
-        if (std::string(d.name) != "scPanel1")
+        if (std::string(d.name) != "scPanel1") {
             EXPECT_EQ(QRect(c->Left(), c->Top(), c->Width(), c->Height()),
                       QRect(d.left, d.top, d.width, d.height));
+        }
         EXPECT_EQ(c->Anchors(), d.anchors);
     }
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
@@ -118,16 +121,24 @@ TEST_F(MainWindow, TabOrderFollowsTheDesign)
     const QWidget* expected[] = {Form1->scMemo1, Form1->scButton1, Form1->scButton2,
                                  Form1->devlist, Form1->chnlcnt,   Form1->scPanel1,
                                  Form1->scButton3};
+    // The next designed control in the focus chain, past the inner parts of
+    // compound controls (a spin box's text field, a memo's viewport).
+    auto next = [&](const QWidget* w) {
+        for (QWidget* n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain())
+            if (std::find(std::begin(expected), std::end(expected), n) != std::end(expected))
+                return n->objectName();
+        return QString();
+    };
     for (std::size_t i = 0; i + 1 < std::size(expected); ++i)
-        EXPECT_EQ(expected[i]->nextInFocusChain()->objectName(),
-                  expected[i + 1]->objectName())
+        EXPECT_EQ(next(expected[i]), expected[i + 1]->objectName())
             << "after " << expected[i]->objectName().toStdString();
 }
 
 TEST_F(MainWindow, ControlsFollowTheirAnchorsOnResize)
 {
     Create();
-    Form1->resize(735, 349); // 100 wider, 50 higher
+    Form1->SetClientWidth(735); // 100 wider
+    Form1->SetClientHeight(349); // 50 higher
     EXPECT_EQ(QRect(Form1->scMemo1->Left(), Form1->scMemo1->Top(), Form1->scMemo1->Width(),
                     Form1->scMemo1->Height()),
               QRect(8, 8, 717, 251));

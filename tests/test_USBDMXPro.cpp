@@ -2,7 +2,9 @@
 // opening, and the decoding of received DMX packets.
 #include "fakes/FakeFtd2xx.h"
 #include "support/DialogRecorder.h"
+#include "support/QtPrinters.h"
 #include "support/ProgramState.h"
+#include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +23,12 @@ ByteString Bytes(std::initializer_list<int> values)
     return s;
 }
 
-// A received-DMX packet: marker, length high byte, status, start code, slots.
-ByteString Packet(const ByteString& slots, int status = 0, int startCode = 0)
+// A received-DMX packet as the marker finds it: the header of a 512-slot
+// packet (data length 0x0202) with the channel bytes a case needs, then the
+// end byte. Decoding reads no length, only the marker and channel bytes.
+ByteString Packet(const ByteString& channelBytes, int status = 0, int startCode = 0)
 {
-    const std::size_t length = slots.size() + 2;
-    ByteString p = Bytes({0x7E, 0x05, int(length & 0xFF), int(length >> 8), status, startCode});
-    return p + slots + Bytes({0xE7});
+    return Bytes({0x7E, 0x05, 0x02, 0x02, status, startCode}) + channelBytes + Bytes({0xE7});
 }
 
 ByteString Counting(int count, int first = 1)
@@ -101,7 +103,7 @@ TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByteAndAnUnderscoreAfterEvery50th)
     EXPECT_EQ(HexDump(Counting(52)), fifty + "_33 34 ");
     const std::string hundred = HexDump(Counting(100));
     EXPECT_EQ(hundred.size(), 302u);
-    EXPECT_EQ(hundred.substr(149, 4), "_33 ");
+    EXPECT_EQ(hundred.substr(150, 4), "_33 ");
     EXPECT_EQ(hundred.back(), '_');
 }
 
@@ -112,7 +114,7 @@ TEST_F(Widget, FindDmxPacketGivesThePositionOfTheFirstMarker)
         {Bytes({0x7E, 0x05}), 0},
         {Bytes({0x7E, 0x05, 0x02}), 1},
         {Bytes({0x00, 0x7E, 0x05, 0x02}), 2},
-        {Bytes({0x7E, 0x05, 0x1A, 0x00}), 0}, // 24 slots: not matched
+        {Bytes({0x7E, 0x05, 0x1A, 0x00}), 0}, // 24 channelBytes: not matched
         {Bytes({0x7E, 0x05, 0x02, 0x7E, 0x05, 0x02}), 1},
         {Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}) + Packet(Counting(3)), 7},
     };
@@ -139,6 +141,8 @@ TEST_F(Widget, SnapshotLineTakesAsManyChannelsAsTheBoxShows)
         {"count 0", Packet(Counting(5)), 0, ""},
         {"two packets: the first", Packet(Counting(3)) + Packet(Counting(3, 9)), 3, "01 02 03 "},
         {"count beyond the packet", Packet(Counting(2)) + Bytes({0x7E, 0x03}), 6, "01 02 E7 7E 03 "},
+        {"256-slot packet, 258 asked", Bytes({0x7E, 0x05, 0x02, 0x01, 0, 0}) + Counting(256) + Bytes({0xE7, 0x7E}),
+         258, HexDump(Counting(256)) + "E7 7E "},
         {"reply ends in the data", Packet(Counting(10)).substr(0, 9), 10, "01 02 03 "},
         {"status and start code ignored", Packet(Counting(2), 3, 0xCC), 2, "01 02 "},
         {"marker ends the reply", Bytes({0x7E, 0x05, 0x02}), 4, ""},

@@ -3,6 +3,7 @@
 // another's event-loop turn.
 #include "fakes/FakeFtd2xx.h"
 #include "support/DialogRecorder.h"
+#include "support/QtPrinters.h"
 #include "support/ProgramState.h"
 #include "support/WaitUntil.h"
 #include "app/Settings.h"
@@ -21,11 +22,12 @@ namespace {
 const std::string ReceiveFrame("\x7E\x08\x01\x00\x00\xE7", 6);
 const std::string OutputOnlyFrame("\x7E\x06\x01\x00\x00\xE7", 6);
 
-ByteString Packet(int slots, int first)
+// A received-DMX packet with a 512-slot header (so the marker 7E 05 02 finds
+// it) carrying only the channel bytes a case needs, counting from first.
+ByteString Packet(int channelBytes, int first)
 {
-    const int length = slots + 2;
-    ByteString p{'\x7E', '\x05', char(length & 0xFF), char(length >> 8), '\0', '\0'};
-    for (int i = 0; i < slots; ++i)
+    ByteString p{'\x7E', '\x05', '\x02', '\x02', '\0', '\0'};
+    for (int i = 0; i < channelBytes; ++i)
         p += char((first + i) & 0xFF);
     return p + '\xE7';
 }
@@ -56,7 +58,9 @@ protected:
         }
         Application->CreateForm(Form1);
         std::remove(SettingsFileName().c_str());
-        Form1->resize(panelWidth + 18, Form1->height());
+        Form1->show(); // lays the panel over the log view, as at every start
+        Form1->SetClientWidth(panelWidth + 18);
+        Form1->scMemo1->Clear(); // the start-up lines
         FakeFtd2xx::ClearCalls();
     }
     std::vector<std::string> Written() const
@@ -90,12 +94,12 @@ TEST_F(Views, LabelsAreLaidOutInRowsOverThePanelWidth)
     Create(512);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        Form1->resize(c.width + 18, Form1->height());
+        Form1->SetClientWidth(c.width + 18);
         ASSERT_EQ(Form1->scPanel1->Width(), c.width);
         EXPECT_EQ(PerRow(), c.perRow);
         EXPECT_EQ(At(c.perRow + 1), QPoint(4, 21));
     }
-    Form1->resize(635, Form1->height());
+    Form1->SetClientWidth(635);
     EXPECT_EQ(At(14), QPoint(4, 21));
     EXPECT_EQ(At(512), QPoint(188, 667));
     const TscLabel* label = ChannelLabels[0];
@@ -112,11 +116,11 @@ TEST_F(Views, ResizesWhileCreatingMoveNoLabel)
     Create(40);
     const QPoint before = At(20);
     Creating = true;
-    Form1->resize(200, Form1->height());
+    Form1->SetClientWidth(200);
     EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
     EXPECT_EQ(At(20), before);
     Creating = false;
-    Form1->resize(201, Form1->height());
+    Form1->SetClientWidth(201);
     EXPECT_NE(At(20), before);
 }
 
@@ -197,7 +201,7 @@ TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
     FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
         if (r.Bytes == ReceiveFrame) {
             order.push_back("receive");
-            FakeFtd2xx::QueueRead(Packet(4, 0xFE)); // fewer slots than labels
+            FakeFtd2xx::QueueRead(Packet(4, 0xFE)); // fewer channelBytes than labels
         } else {
             order.push_back("output-only");
             FakeFtd2xx::QueueRead("not a packet"); // replaces LastReply, not the copy

@@ -86,12 +86,7 @@ void TForm::SetWidth(int v)
         FPendingHeight = Height();
     }
     const QMargins m = FrameMargins();
-    const int client = std::max(0, v - m.left() - m.right());
-    if (client == width())
-        return;
-    resize(client, height());
-    if (!isVisible()) // Qt holds resize events of hidden windows until shown
-        FireResize();
+    ResizeClient(v - m.left() - m.right(), height());
 }
 
 void TForm::SetHeight(int v)
@@ -102,11 +97,19 @@ void TForm::SetHeight(int v)
         FPendingHeight = v;
     }
     const QMargins m = FrameMargins();
-    const int client = std::max(0, v - m.top() - m.bottom());
-    if (client == height())
+    ResizeClient(width(), v - m.top() - m.bottom());
+}
+
+void TForm::SetClientWidth(int v) { ResizeClient(v, height()); }
+void TForm::SetClientHeight(int v) { ResizeClient(width(), v); }
+
+void TForm::ResizeClient(int w, int h)
+{
+    const QSize client(std::max(0, w), std::max(0, h));
+    if (client == size())
         return;
-    resize(width(), client);
-    if (!isVisible())
+    resize(client);
+    if (!isVisible()) // Qt holds resize events of hidden windows until shown
         FireResize();
 }
 

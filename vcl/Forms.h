@@ -34,6 +34,8 @@ public:
     void SetHeight(int v);
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
+    void SetClientWidth(int v);
+    void SetClientHeight(int v);
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState s);
@@ -60,6 +62,7 @@ protected:
 private:
     void RealignControls();
     void FireResize();
+    void ResizeClient(int width, int height);
     QMargins FrameMargins() const;
 
     bool FPendingSize = false;
