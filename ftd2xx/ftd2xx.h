@@ -37,16 +37,12 @@ enum : FT_STATUS {
 };
 
 // FT_ListDevices flags.
-enum : DWORD {
-    FT_LIST_NUMBER_ONLY = 0x80000000u,
-    FT_LIST_BY_INDEX = 0x40000000u,
-    FT_LIST_ALL = 0x20000000u,
-};
+constexpr DWORD FT_LIST_NUMBER_ONLY = 0x80000000u;
+constexpr DWORD FT_LIST_BY_INDEX = 0x40000000u;
+constexpr DWORD FT_LIST_ALL = 0x20000000u;
 // FT_ListDevices / FT_OpenEx flags: what the text argument is.
-enum : DWORD {
-    FT_OPEN_BY_SERIAL_NUMBER = 1,
-    FT_OPEN_BY_DESCRIPTION = 2,
-};
+constexpr DWORD FT_OPEN_BY_SERIAL_NUMBER = 1;
+constexpr DWORD FT_OPEN_BY_DESCRIPTION = 2;
 
 // Serial numbers are at most 16 bytes, descriptions at most 64, each with a
 // terminating zero when shorter than its buffer.
