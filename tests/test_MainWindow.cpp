@@ -147,6 +147,9 @@ TEST_F(MainWindow, ControlsFollowTheirAnchorsOnResize)
     EXPECT_EQ(QPoint(Form1->scButton3->Left(), Form1->scButton3->Top()), QPoint(524, 265));
     EXPECT_EQ(QPoint(Form1->devlist->Left(), Form1->devlist->Top()), QPoint(8, 274));
     EXPECT_EQ(QPoint(Form1->chnlcnt->Left(), Form1->chnlcnt->Top()), QPoint(89, 302));
+    // The label keeps the size it took from its text, not its designed one.
+    EXPECT_EQ(QRect(Form1->scLabel1->Left(), Form1->scLabel1->Top(), Form1->scLabel1->Width(), 13),
+              QRect(8, 305, QFontMetrics(Form1->font()).horizontalAdvance("Channel Count:"), 13));
     // The monitor panel lies on the log view's bounds.
     EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
 }

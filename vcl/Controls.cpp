@@ -3,6 +3,7 @@
 #include "Forms.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QTextBlock>
 #include <QValidator>
 #include <cmath>
@@ -237,12 +238,19 @@ void TscLabel::SetAlignmentCentered()
     setAlignment(Qt::AlignCenter);
 }
 
+void TscLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange && FAutoSize && !text().isEmpty())
+        AdjustToText();
+}
+
 void TscLabel::AdjustToText()
 {
     const QFontMetrics fm(font());
     const QSize extent(fm.horizontalAdvance(text()), fm.height());
     if (extent != size())
-        resize(extent);
+        SetBounds(Left(), Top(), extent.width(), extent.height()); // anchors follow the new size
 }
 
 // ---- TscPanel ---------------------------------------------------------------

@@ -143,6 +143,10 @@ public:
     // Number of times a new caption changed what the label shows.
     int CaptionChanges() const { return FCaptionChanges; }
 
+protected:
+    // A new font (the style's, the parent's) changes the text's extent too.
+    void changeEvent(QEvent* event) override;
+
 private:
     void AdjustToText();
     bool FAutoSize = true;

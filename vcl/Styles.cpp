@@ -46,7 +46,7 @@ QPalette CharcoalDarkSlatePalette()
 }
 
 const char* StyleSheet = R"(
-QPushButton { border: 1px solid #5b6b7a; border-radius: 3px; padding: 2px 8px;
+QPushButton { border: 1px solid #5b6b7a; border-radius: 3px; padding: 2px 2px;
               background: #3a3f46; }
 QPushButton:hover { background: #46505b; }
 QPushButton:pressed { background: #4a5a6b; }
