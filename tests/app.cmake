@@ -28,3 +28,9 @@ lumivane_test(test_CommandLine
   SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp
   LIBS Qt6::Core GTest::gtest_main)
 target_compile_definitions(test_CommandLine PRIVATE LUMIVANE_VERSION="${PROJECT_VERSION}")
+
+# The program's code against the emulator tool through the serial backend.
+lumivane_test(test_EndToEnd
+  SOURCES e2e/test_EndToEnd.cpp support/GuiTestMain.cpp
+  LIBS app ftd2xx e2e_emulator_process
+  LABELS e2e)

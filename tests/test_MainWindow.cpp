@@ -2,6 +2,8 @@
 // settings, closing, style and the handler guard.
 #include "app/Settings.h"
 #include "support/DialogRecorder.h"
+#include "support/Frames.h"
+#include "support/WaitUntil.h"
 #include "support/QtPrinters.h"
 #include "support/ProgramState.h"
 #include "vcl/Styles.h"
@@ -262,6 +264,44 @@ TEST_F(MainWindow, AnEscapingExceptionIsShownAndTheLoopGoesOn)
     EXPECT_EQ(dialogs.Requests[0].Text, "Channel map broken.");
     EXPECT_EQ(dialogs.Requests[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(after, 1);
+}
+
+TEST_F(MainWindow, SnapshotAndMonitorShowTheEmulatedFrames)
+{
+    DialogRecorder dialogs;
+    Create();
+    Form1->show();
+    Form1->chnlcnt->SetValue(60);
+    const int before = Form1->scMemo1->Lines()->Count();
+    Form1->scButton1->click();
+    EXPECT_EQ(Form1->scButton1->Caption(), "Reading...");
+    ASSERT_TRUE(WaitUntil([] { return Form1->scButton1->Caption() == "Read Snapshot"; }));
+    const QStringList log = Form1->scMemo1->Lines()->ToStringList();
+    // One line, or two when the output-only exchange also brought a packet.
+    ASSERT_TRUE(log.size() == before + 1 || log.size() == before + 2) << log.join('\n').toStdString();
+    for (int i = before; i < log.size(); ++i) {
+        ASSERT_TRUE(log[i].startsWith("DMX in: ")) << log[i].toStdString();
+        EXPECT_EQ(DumpedBytes(log[i]).size(), 60u);
+        EXPECT_TRUE(CountsUp(DumpedBytes(log[i]))) << log[i].toStdString();
+    }
+
+    Form1->scButton3->click();
+    EXPECT_TRUE(Form1->scPanel1->isVisible());
+    EXPECT_FALSE(Form1->scMemo1->isVisible());
+    ASSERT_TRUE(WaitUntil(EveryLabelHoldsAValue));
+    EXPECT_EQ(ChannelLabels.size(), 256u);
+    EXPECT_TRUE(CountsUp(LabelValues()));
+
+    // A snapshot between two monitor ticks empties the log and stops the monitor.
+    ASSERT_TRUE(WaitUntil([] { return Form1->Timer1->Enabled(); }));
+    Form1->scButton1->click();
+    EXPECT_FALSE(Form1->Timer1->Enabled());
+    EXPECT_TRUE(Form1->scMemo1->isVisible());
+    EXPECT_FALSE(Form1->scPanel1->isVisible());
+    ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
+    for (const QString& line : Form1->scMemo1->Lines()->ToStringList())
+        EXPECT_TRUE(line.startsWith("DMX in: ")) << line.toStdString();
+    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Texts().join('\n').toStdString();
 }
 
 TEST(Style, DarkSlateDarkensEveryWindowAndUnknownNamesKeepTheLook)
