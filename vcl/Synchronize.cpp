@@ -1,1 +1,94 @@
-// placeholder
+// The queue of handed-over calls. A worker's call waits in the queue on the
+// worker's own stack; the main thread is woken by a call posted to the
+// application object, which every Qt event loop on the main thread delivers,
+// modal dialogs' loops included.
+#include "Synchronize.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct QueuedCall {
+    explicit QueuedCall(const std::function<void()>& call) : Call(&call) {}
+    const std::function<void()>* Call;
+    bool Done = false;
+    std::exception_ptr Error; // rethrown in the thread that handed the call over
+};
+
+std::mutex Mutex;
+std::condition_variable CallRan;
+std::deque<QueuedCall*> Queue;
+
+// Static initialisation runs on the thread that starts the program.
+const std::thread::id MainThreadId = std::this_thread::get_id();
+
+void WakeMainThread()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+}
+
+QueuedCall* TakeOldest()
+{
+    std::lock_guard lock(Mutex);
+    if (Queue.empty())
+        return nullptr;
+    QueuedCall* item = Queue.front();
+    Queue.pop_front();
+    return item;
+}
+
+} // namespace
+
+bool IsMainThread()
+{
+    return std::this_thread::get_id() == MainThreadId;
+}
+
+void Synchronize(const std::function<void()>& call)
+{
+    if (IsMainThread()) {
+        call();
+        return;
+    }
+    QueuedCall item(call);
+    {
+        std::lock_guard lock(Mutex);
+        Queue.push_back(&item);
+    }
+    WakeMainThread();
+    std::unique_lock lock(Mutex);
+    CallRan.wait(lock, [&] { return item.Done; });
+    if (item.Error)
+        std::rethrow_exception(item.Error);
+}
+
+bool CheckSynchronize()
+{
+    if (!IsMainThread())
+        return false;
+    bool ranAny = false;
+    // One at a time, so a call that runs an event loop (a modal dialog, a
+    // ProcessMessages) lets the calls behind it run inside that loop.
+    while (QueuedCall* item = TakeOldest()) {
+        try {
+            (*item->Call)();
+        } catch (...) {
+            item->Error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(Mutex);
+            item->Done = true;
+        }
+        CallRan.notify_all();
+        ranAny = true;
+    }
+    return ranAny;
+}

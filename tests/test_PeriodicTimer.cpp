@@ -1,0 +1,264 @@
+// The system's periodic timer and the auto-reset event: when calls come, on
+// which thread, and what disarming guarantees.
+#include "os/AutoResetEvent.h"
+#include "os/PeriodicTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// What a timer's calls saw, and an optional action run inside each call
+// (given the call's number, counting from 1).
+struct Calls {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::vector<Clock::time_point> Times;
+    std::vector<std::uint32_t> Ids;
+    std::vector<std::thread::id> Threads;
+    std::function<void(std::uint32_t id, std::size_t n)> During;
+
+    static void Callback(std::uint32_t id, void* user)
+    {
+        auto* self = static_cast<Calls*>(user);
+        std::size_t n;
+        {
+            std::lock_guard lock(self->Mutex);
+            self->Times.push_back(Clock::now());
+            self->Ids.push_back(id);
+            self->Threads.push_back(std::this_thread::get_id());
+            n = self->Times.size();
+        }
+        if (self->During)
+            self->During(id, n);
+        self->Changed.notify_all();
+    }
+
+    std::size_t Count()
+    {
+        std::lock_guard lock(Mutex);
+        return Times.size();
+    }
+
+    // True once n calls have come; false if they do not within a generous time.
+    bool WaitFor(std::size_t n, Clock::duration limit = 10s)
+    {
+        std::unique_lock lock(Mutex);
+        return Changed.wait_for(lock, limit, [&] { return Times.size() >= n; });
+    }
+};
+
+void NoOp(std::uint32_t, void*) {}
+
+TEST(PeriodicTimer, CallsOnItsOwnThreadWithItsIdAndValue)
+{
+    Calls calls;
+    const std::uint32_t id = ArmPeriodicTimer(5, &Calls::Callback, &calls);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(calls.WaitFor(3));
+    DisarmPeriodicTimer(id);
+
+    std::lock_guard lock(calls.Mutex);
+    for (std::size_t i = 0; i < calls.Ids.size(); ++i) {
+        EXPECT_EQ(calls.Ids[i], id);
+        EXPECT_NE(calls.Threads[i], std::this_thread::get_id());
+        EXPECT_EQ(calls.Threads[i], calls.Threads[0]);
+    }
+}
+
+TEST(PeriodicTimer, CallsComeAtDeadlinesOfTheArmingTimeNotAfterTheLastCall)
+{
+    // Each call takes most of the period. Deadlines counted from the arming
+    // time are never early and do not add the calls' durations up: 30 periods
+    // of 10 ms end near 300 ms; sleeping one period after each call would take
+    // at least 540 ms.
+    Calls calls;
+    calls.During = [](std::uint32_t, std::size_t) { std::this_thread::sleep_for(8ms); };
+    const Clock::time_point start = Clock::now();
+    const std::uint32_t id = ArmPeriodicTimer(10, &Calls::Callback, &calls);
+    ASSERT_TRUE(calls.WaitFor(30));
+    DisarmPeriodicTimer(id);
+
+    std::lock_guard lock(calls.Mutex);
+    for (std::size_t k = 1; k <= 30; ++k)
+        EXPECT_GE(calls.Times[k - 1], start + k * 10ms) << "call " << k << " came early";
+    EXPECT_LT(calls.Times[29], start + 500ms);
+}
+
+TEST(PeriodicTimer, DeadlinesMissedDuringALongCallGiveOneLateCall)
+{
+    // Period 10 ms; the first call (at 10 ms) takes 55 ms. The deadlines of
+    // 20 to 60 ms give one call at once; later calls keep to the schedule, the
+    // third at 70 ms or later. Catching up would call again at once instead.
+    Calls calls;
+    calls.During = [](std::uint32_t, std::size_t n) {
+        if (n == 1)
+            std::this_thread::sleep_for(55ms);
+    };
+    const Clock::time_point start = Clock::now();
+    const std::uint32_t id = ArmPeriodicTimer(10, &Calls::Callback, &calls);
+    ASSERT_TRUE(calls.WaitFor(6));
+    DisarmPeriodicTimer(id);
+
+    std::lock_guard lock(calls.Mutex);
+    for (std::size_t k = 3; k <= 6; ++k)
+        EXPECT_GE(calls.Times[k - 1], start + (k + 4) * 10ms) << "call " << k;
+}
+
+TEST(PeriodicTimer, AGivenStartPlacesTheScheduleAndPastDeadlinesGiveOneCall)
+{
+    // Armed 350 ms after the start with a period of 100 ms: the deadlines of
+    // 100 to 300 ms give one call at once (counting from the arming time, it
+    // would come at 450 ms), then calls come at 400, 500, ... ms.
+    Calls calls;
+    const Clock::time_point start = Clock::now() - 350ms;
+    const std::uint32_t id = ArmPeriodicTimer(100, &Calls::Callback, &calls, start);
+    ASSERT_TRUE(calls.WaitFor(3));
+    DisarmPeriodicTimer(id);
+
+    std::lock_guard lock(calls.Mutex);
+    EXPECT_LT(calls.Times[0], start + 450ms);
+    for (std::size_t k = 2; k <= 3; ++k)
+        EXPECT_GE(calls.Times[k - 1], start + (k + 2) * 100ms) << "call " << k;
+}
+
+TEST(PeriodicTimer, DisarmWaitsForTheCallInProgressAndNoCallFollows)
+{
+    for (const bool callDisarmsItselfFirst : {false, true}) {
+        SCOPED_TRACE(callDisarmsItselfFirst ? "the call disarmed its own timer" : "plain call");
+        std::atomic<bool> entered{false}, left{false};
+        Calls calls;
+        calls.During = [&](std::uint32_t id, std::size_t n) {
+            if (n != 1)
+                return;
+            if (callDisarmsItselfFirst)
+                DisarmPeriodicTimer(id);
+            entered = true;
+            std::this_thread::sleep_for(100ms);
+            left = true;
+        };
+        const std::uint32_t id = ArmPeriodicTimer(5, &Calls::Callback, &calls);
+        while (!entered)
+            std::this_thread::sleep_for(1ms);
+        DisarmPeriodicTimer(id);
+        EXPECT_TRUE(left);
+
+        const std::size_t count = calls.Count();
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(calls.Count(), count);
+    }
+}
+
+TEST(PeriodicTimer, DisarmFromInsideTheCallbackMakesThatCallTheLast)
+{
+    Calls calls;
+    calls.During = [](std::uint32_t id, std::size_t n) {
+        if (n == 3)
+            DisarmPeriodicTimer(id);
+    };
+    const std::uint32_t id = ArmPeriodicTimer(2, &Calls::Callback, &calls);
+    ASSERT_TRUE(calls.WaitFor(3));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls.Count(), 3u);
+    DisarmPeriodicTimer(id); // the last call may still be leaving
+}
+
+TEST(PeriodicTimer, IdsAreNotReusedAndStaleIdsAreIgnored)
+{
+    const std::uint32_t first = ArmPeriodicTimer(1000, NoOp, nullptr);
+    DisarmPeriodicTimer(first);
+    Calls calls;
+    const std::uint32_t live = ArmPeriodicTimer(2, &Calls::Callback, &calls);
+    EXPECT_GT(live, first);
+
+    DisarmPeriodicTimer(first); // already disarmed
+    DisarmPeriodicTimer(0);
+    DisarmPeriodicTimer(live + 1000); // never armed
+    const std::size_t count = calls.Count();
+    EXPECT_TRUE(calls.WaitFor(count + 3)) << "a stale id disarmed a live timer";
+    DisarmPeriodicTimer(live);
+    DisarmPeriodicTimer(live);
+}
+
+TEST(PeriodicTimer, WhatCannotBeArmedGivesIdZero)
+{
+    Calls calls;
+    EXPECT_EQ(ArmPeriodicTimer(0, &Calls::Callback, &calls), 0u);
+    EXPECT_EQ(ArmPeriodicTimer(10, nullptr, &calls), 0u);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(calls.Count(), 0u);
+}
+
+// ---- the auto-reset event ---------------------------------------------------
+
+// Counts the waits on an event that have returned, each on a thread of its own.
+struct Waiters {
+    explicit Waiters(AutoResetEvent* event, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Threads.emplace_back([this, event] {
+                WaitAutoResetEvent(event);
+                ++Released;
+            });
+    }
+    ~Waiters()
+    {
+        for (auto& t : Threads)
+            t.join();
+    }
+    // Released once it has stopped changing for a generous while.
+    int SettledCount()
+    {
+        std::this_thread::sleep_for(100ms);
+        return Released;
+    }
+    std::atomic<int> Released{0};
+    std::vector<std::thread> Threads;
+};
+
+TEST(AutoResetEvent, ASetWithNobodyWaitingStaysForTheNextWait)
+{
+    AutoResetEvent* event = CreateAutoResetEvent();
+    ASSERT_NE(event, nullptr);
+    SetAutoResetEvent(event);
+    WaitAutoResetEvent(event); // returns at once
+    CloseAutoResetEvent(event);
+}
+
+TEST(AutoResetEvent, SeveralSetsReleaseOneWait)
+{
+    AutoResetEvent* event = CreateAutoResetEvent();
+    SetAutoResetEvent(event);
+    SetAutoResetEvent(event);
+    {
+        Waiters waiters(event, 2);
+        EXPECT_EQ(waiters.SettledCount(), 1);
+        SetAutoResetEvent(event);
+        EXPECT_EQ(waiters.SettledCount(), 2);
+    }
+    CloseAutoResetEvent(event);
+}
+
+TEST(AutoResetEvent, ANewEventIsNotSet)
+{
+    AutoResetEvent* event = CreateAutoResetEvent();
+    {
+        Waiters waiters(event, 1);
+        EXPECT_EQ(waiters.SettledCount(), 0);
+        SetAutoResetEvent(event);
+    }
+    CloseAutoResetEvent(event);
+    CloseAutoResetEvent(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+# The periodic timer: the system timer and wake event, and the component with
+# its hand-over to the main thread. All of them also run under ThreadSanitizer.
+lumivane_test(test_PeriodicTimer SOURCES test_PeriodicTimer.cpp
+  LIBS os GTest::gtest_main LABELS timer)
+lumivane_test(test_ZentTimer SOURCES test_ZentTimer.cpp
+  LIBS timer LABELS timer)

@@ -1,0 +1,142 @@
+#include "ZentTimerThread.h"
+
+#include "ThreadPriority.h"
+#include "os/AutoResetEvent.h"
+#include "os/PeriodicTimer.h"
+#include "vcl/Synchronize.h"
+
+#include <pthread.h>
+
+
+TZentTimerThread::TZentTimerThread(TZentTimer* AOwner) : FOwner(AOwner)
+{
+    FThread = std::thread([this] { Run(); });
+}
+
+TZentTimerThread::~TZentTimerThread()
+{
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TZentTimerThread::Suspend()
+{
+    std::lock_guard lock(FMutex);
+    FSuspended = true;
+}
+
+void TZentTimerThread::Resume()
+{
+    {
+        std::lock_guard lock(FMutex);
+        FSuspended = false;
+    }
+    FChanged.notify_all();
+}
+
+bool TZentTimerThread::Suspended() const
+{
+    std::lock_guard lock(FMutex);
+    return FSuspended;
+}
+
+void TZentTimerThread::Terminate()
+{
+    std::lock_guard lock(FMutex);
+    FTerminated = true;
+}
+
+bool TZentTimerThread::Terminated() const
+{
+    std::lock_guard lock(FMutex);
+    return FTerminated;
+}
+
+void TZentTimerThread::WaitFor()
+{
+    const bool mainThread = IsMainThread();
+    std::unique_lock lock(FMutex);
+    while (!FFinished) {
+        if (mainThread) {
+            lock.unlock();
+            CheckSynchronize();
+            lock.lock();
+        }
+        // A tick queued meanwhile does not notify us: look again shortly.
+        FChanged.wait_for(lock, std::chrono::milliseconds(1), [this] { return FFinished; });
+    }
+    lock.unlock();
+    FThread.join();
+}
+
+TThreadPriority TZentTimerThread::Priority() const
+{
+    std::lock_guard lock(FMutex);
+    return FPriority;
+}
+
+void TZentTimerThread::SetPriority(TThreadPriority Value)
+{
+    std::lock_guard lock(FMutex);
+    FPriority = Value;
+    if (FSystemId != 0)
+        ApplyThreadPriority(FSystemId, Value);
+}
+
+void TZentTimerThread::Run()
+{
+    {
+        std::lock_guard lock(FMutex);
+        FSystemId = CurrentThreadSystemId();
+        if (FPriority != tpNormal)
+            ApplyThreadPriority(FSystemId, FPriority);
+    }
+    pthread_setname_np(pthread_self(), "lv-timer-worker");
+    if (Proceed())
+        Execute();
+    {
+        std::lock_guard lock(FMutex);
+        FFinished = true;
+    }
+    FChanged.notify_all();
+}
+
+bool TZentTimerThread::Proceed()
+{
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return !FSuspended; });
+    return !FTerminated;
+}
+
+// Every wake replaces the armed timer with a fresh one of the current period.
+// An arming that fails is tried again at once; the stop before each arming
+// ends that loop when the timer is disabled, termination when it is freed.
+void TZentTimerThread::Execute()
+{
+    for (;;) {
+        if (!Proceed())
+            return;
+        FTimerID = ArmPeriodicTimer(FInterval, TimerCallback, this, FEnabledAt);
+        if (FTimerID != 0) {
+            WaitAutoResetEvent(FEvent);
+            Proceed();
+        }
+        if (const std::uint32_t id = FTimerID)
+            DisarmPeriodicTimer(id); // waits for its callback in progress
+        if (Terminated())
+            return;
+    }
+}
+
+void TimerCallback(std::uint32_t id, void* user)
+{
+    auto* thread = static_cast<TZentTimerThread*>(user);
+    if (thread->Suspended()) {
+        DisarmPeriodicTimer(id);
+        std::uint32_t armed = id;
+        thread->FTimerID.compare_exchange_strong(armed, 0);
+        return;
+    }
+    TZentTimer* owner = thread->FOwner;
+    Synchronize([owner] { owner->DoTimer(); });
+}

@@ -1,0 +1,79 @@
+// The timer's worker thread. It only arms and disarms the periodic timer and
+// otherwise sleeps on the wake event.
+//
+// The thread can be stopped and resumed: it is stopped (Suspended) from its
+// creation until the first Resume, and again after every Suspend. A stopped
+// thread does not stop where it is; it stops at the next of the two places
+// where it honours the state: when its wait on the wake event ends, and
+// before every arming. One Resume lets it run, however many Suspends came
+// before. A thread terminated before it first runs ends without Execute.
+#pragma once
+
+#include "ZentTimer.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+struct AutoResetEvent;
+
+class TZentTimerThread {
+public:
+    // Starts the thread, stopped. Throws std::system_error when it cannot.
+    explicit TZentTimerThread(TZentTimer* AOwner);
+    // Joins the thread; it must have been terminated and resumed (WaitFor).
+    ~TZentTimerThread();
+    TZentTimerThread(const TZentTimerThread&) = delete;
+    TZentTimerThread& operator=(const TZentTimerThread&) = delete;
+
+    void Suspend();
+    void Resume();
+    bool Suspended() const;
+    void Terminate();
+    bool Terminated() const;
+
+    // Waits until the thread has ended. On the main thread it runs the
+    // handed-over calls meanwhile: a tick may wait for the main thread while
+    // the thread waits for that tick's callback to end.
+    void WaitFor();
+
+    // Read back as written, also where the system refused to apply it.
+    TThreadPriority Priority() const;
+    void SetPriority(TThreadPriority Value);
+
+    TZentTimer* const FOwner;
+    // The armed periodic timer, 0 = none. Written by the worker, cleared by
+    // the callback of that very timer only, so a callback of an old period
+    // never clears the id of a newer one.
+    std::atomic<std::uint32_t> FTimerID{0};
+    // Written on the main thread, read by the worker when it arms.
+    std::atomic<std::uint32_t> FInterval{1000};
+    // When the timer was last enabled: the periodic timer counts its periods
+    // from there, so the worker's own wake-up does not delay the ticks.
+    std::atomic<std::chrono::steady_clock::time_point> FEnabledAt{};
+    AutoResetEvent* FEvent = nullptr;
+
+private:
+    void Run();
+    void Execute();
+    // Stops while Suspended; false once terminated.
+    bool Proceed();
+
+    mutable std::mutex FMutex;
+    std::condition_variable FChanged;
+    bool FSuspended = true;
+    bool FTerminated = false;
+    bool FFinished = false;
+    long FSystemId = 0; // 0 until the thread runs
+    TThreadPriority FPriority = tpNormal;
+    std::thread FThread;
+};
+
+// The periodic timer's callback; user is the worker. A stopped worker's
+// timer is disarmed here, at its first call after the stop, without a tick.
+// Otherwise the tick is handed to the main thread and the call returns only
+// when the main thread has run (or dropped) it.
+void TimerCallback(std::uint32_t id, void* user);
