@@ -39,7 +39,8 @@ T* Place(QWidget* parent, const char* name, const char* accessibleName, int left
 {
     auto* control = new T(parent);
     control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleName(QString::fromLatin1(accessibleName));
+    if (accessibleName)
+        control->setAccessibleName(QString::fromLatin1(accessibleName));
     control->Design(left, top, width, height, anchors, DesignedClientWidth, DesignedClientHeight);
     return control;
 }
@@ -72,7 +73,7 @@ TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
                                  akLeft | akBottom);
     chnlcnt->SetMinValue(0);
     chnlcnt->SetMaxValue(512);
-    scLabel1 = Place<TscLabel>(this, "scLabel1", "Channel Count label", 8, 255, 75, 13,
+    scLabel1 = Place<TscLabel>(this, "scLabel1", nullptr, 8, 255, 75, 13,
                                akLeft | akBottom);
     scLabel1->SetCaption(QStringLiteral("Channel Count:"));
     scLabel1->setBuddy(chnlcnt);

@@ -1,0 +1,76 @@
+#!/usr/bin/python3
+"""Prints what a screen reader hears of Lumivane's window: every accessible
+object with its role, name, description and text, one per line, and checks
+that the named controls and the channel labels' values are there."""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def find_app(name, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name().lower() == name.lower():
+                return app
+        time.sleep(0.5)
+    return None
+
+
+def text_of(obj):
+    try:
+        return Atspi.Text.get_text(obj, 0, Atspi.Text.get_character_count(obj))
+    except Exception:
+        return ""
+
+
+def walk(obj, depth, out):
+    out.append((depth, obj.get_role_name(), obj.get_name() or "",
+                obj.get_description() or "", text_of(obj)))
+    for i in range(obj.get_child_count()):
+        child = obj.get_child_at_index(i)
+        if child is not None:
+            walk(child, depth + 1, out)
+
+
+def main():
+    app = find_app("lumivane")
+    if app is None:
+        print("Lumivane is not on the accessibility bus")
+        return 1
+    nodes = []
+    walk(app, 0, nodes)
+    limit = int(sys.argv[1]) if len(sys.argv) > 1 else 40
+    shown = 0
+    for depth, role, name, description, text in nodes:
+        if name.startswith("Channel ") and name != "Channel Count" and shown >= 3:
+            continue
+        if name.startswith("Channel ") and name[8:].isdigit():
+            shown += 1
+        print(f"{'  ' * depth}{role}: name={name!r} description={description!r} text={text[:60]!r}")
+        limit -= 1
+        if limit == 0:
+            break
+    names = {n[2] for n in nodes}
+    # Qt names a combo box after its current item, so the device list is found
+    # as the window's only combo box rather than by its name "Interfaces".
+    wanted = ["Log", "Channel Count", "Read Snapshot", "Quit", "Read Monitor",
+              "Channel monitor", "Channel 1"]
+    missing = [w for w in wanted if w not in names]
+    if sum(1 for n in nodes if n[1] == "combo box") != 1:
+        missing.append("the device list (one combo box)")
+    channel1 = [n for n in nodes if n[2] == "Channel 1"]
+    value = channel1[0][3] or channel1[0][4] if channel1 else ""
+    print(f"missing names: {missing}")
+    print(f"Channel 1 reads: {value!r}")
+    return 0 if not missing and value.isdigit() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
