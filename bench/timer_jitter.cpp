@@ -143,7 +143,7 @@ Cost IdleCost(milliseconds window)
 
 void PrintCost(const char* what, const Cost& c, const Cost& idle)
 {
-    std::printf("  %-34s %8.3f ms CPU/s %8.1f wake-ups/s\n", what, c.CpuMsPerS - idle.CpuMsPerS,
+    std::printf("  %-40s %8.3f ms CPU/s %8.1f wake-ups/s\n", what, c.CpuMsPerS - idle.CpuMsPerS,
                 c.WakeupsPerS - idle.WakeupsPerS);
 }
 
@@ -165,12 +165,19 @@ void CpuCost()
     PrintCost("disabled TZentTimer", IdleCost(window), idle);
 
     for (std::uint32_t period : {50u, 333u}) {
+        char what[64];
         timer.SetInterval(period);
         timer.SetEnabled(true);
-        char what[64];
         std::snprintf(what, sizeof what, "running TZentTimer, %u ms", period);
         PrintCost(what, IdleCost(window), idle);
         timer.SetEnabled(false);
+
+        QTimer qtimer; // for comparison
+        qtimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&qtimer, &QTimer::timeout, [] {});
+        qtimer.start(static_cast<int>(period));
+        std::snprintf(what, sizeof what, "running QTimer (PreciseTimer), %u ms", period);
+        PrintCost(what, IdleCost(window), idle);
     }
 }
 

@@ -457,6 +457,9 @@ TEST(ZentTimer, RapidEnableDisableCyclesEndCleanly)
         }
         timer->SetEnabled(endEnabled);
         PumpFor(50ms);
+        if (endEnabled) { // no callback of an old period disarmed the last one
+            EXPECT_TRUE(ticks.WaitFor(ticks.Count() + 3));
+        }
         timer.reset();
         EXPECT_TRUE(NoThreadLeftNamed(WorkerThreadName));
         EXPECT_TRUE(NoThreadLeftNamed(PeriodicThreadName));
