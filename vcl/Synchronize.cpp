@@ -1,7 +1,8 @@
 // The queue of handed-over calls. A worker's call waits in the queue on the
 // worker's own stack; the main thread is woken by a call posted to the
 // application object, which every Qt event loop on the main thread delivers,
-// modal dialogs' loops included.
+// modal dialogs' loops included. Without an application object nothing wakes
+// the main thread: the calls wait for its next CheckSynchronize.
 #include "Synchronize.h"
 
 #include <QCoreApplication>
