@@ -58,16 +58,9 @@ protected:
     QStringList Log() const { return Form1->scMemo1->Lines()->ToStringList(); }
     void OpenDevice()
     {
-        FakeFtd2xx::AddDevice("EN000001", "DMX interface");
-        ASSERT_EQ(Open_USB_Device_By_Serial_Number("EN000001"), FT_OK);
+        FakeFtd2xx::AddDevice("LV000001", "DMX interface");
+        ASSERT_EQ(Open_USB_Device_By_Serial_Number("LV000001"), FT_OK);
         FakeFtd2xx::ClearCalls();
-    }
-    std::vector<std::string> Written() const
-    {
-        std::vector<std::string> frames;
-        for (const auto& c : FakeFtd2xx::CallsOf(Call::Write))
-            frames.push_back(c.Bytes);
-        return frames;
     }
     // True when a call posted to the event loop before `run` ran inside it.
     template <class F>
@@ -173,7 +166,7 @@ TEST_F(Widget, ExchangeFramesThePayloadUnchanged)
     OpenDevice();
     SendWidgetMessage(OutputOnlyRequest);
     SendWidgetMessage(Bytes({0x07, 0x02, 0x00, 0x7E, 0xE7}));
-    EXPECT_EQ(Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
+    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
                                                    Bytes({0x7E, 0x07, 0x02, 0x00, 0x7E, 0xE7, 0xE7})}));
     const auto reads = FakeFtd2xx::CallsOf(Call::Read);
     ASSERT_EQ(reads.size(), 2u);
@@ -206,7 +199,7 @@ TEST_F(Widget, ExchangeWithoutAnOpenDeviceEndsAtTheGate)
     LastReply = "earlier";
     EXPECT_FALSE(TurnHappenedDuring([] { SendWidgetMessage(ReceiveDmxRequest); }));
     EXPECT_EQ(dialogs.Texts(), QStringList{"FT_GetQueueStatus - Invalid handle..."});
-    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(FakeFtd2xx::Written().empty());
     EXPECT_EQ(LastReply, "earlier");
 }
 
@@ -375,15 +368,15 @@ TEST_F(Widget, AFailedOpenLogsOneLineAndSendsNothing)
     EXPECT_FALSE(InterfaceOpen);
     EXPECT_TRUE(FakeFtd2xx::CallsOf(Call::ResetDevice).empty());
     EXPECT_TRUE(FakeFtd2xx::CallsOf(Call::SetTimeouts).empty());
-    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(FakeFtd2xx::Written().empty());
     CloseInterface();
     EXPECT_TRUE(FakeFtd2xx::CallsOf(Call::Close).empty());
 }
 
 TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
 {
-    FakeFtd2xx::AddDevice("EN055555", "DMX interface");
-    SelectedSerial = "EN055555";
+    FakeFtd2xx::AddDevice("LV055555", "DMX interface");
+    SelectedSerial = "LV055555";
     // The output-only request gets no answer; the parameters request does.
     FakeFtd2xx::SetHook(Call::Write, [](const FakeFtd2xx::CallRecord& r) {
         if (r.Bytes == Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7}))
@@ -399,9 +392,9 @@ TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
                                         Call::GetQueueStatus, Call::Write, Call::Read}));
     EXPECT_EQ(FakeFtd2xx::ReadTimeout(), 100u);
     EXPECT_EQ(FakeFtd2xx::WriteTimeout(), 100u);
-    EXPECT_EQ(Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
+    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
                                                    Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7})}));
-    EXPECT_EQ(Log(), (QStringList{"Output on USBDMX Pro port: EN055555  Firmware: 1.44",
+    EXPECT_EQ(Log(), (QStringList{"Output on USBDMX Pro port: LV055555  Firmware: 1.44",
                                   "  Break: 11  Mark: 12  Frame: 40"}));
     EXPECT_TRUE(InterfaceOpen);
     EXPECT_TRUE(dialogs.Requests.empty());

@@ -38,7 +38,7 @@ protected:
     {
         FakeFtd2xx::Reset();
         ResetProgramState();
-        FakeFtd2xx::AddDevice("EN000001", "DMX interface");
+        FakeFtd2xx::AddDevice("LV000001", "DMX interface");
     }
     void TearDown() override
     {
@@ -62,13 +62,6 @@ protected:
         Form1->SetClientWidth(panelWidth + 18);
         Form1->scMemo1->Clear(); // the start-up lines
         FakeFtd2xx::ClearCalls();
-    }
-    std::vector<std::string> Written() const
-    {
-        std::vector<std::string> frames;
-        for (const auto& c : FakeFtd2xx::CallsOf(Call::Write))
-            frames.push_back(c.Bytes);
-        return frames;
     }
     QPoint At(int channel) const
     {
@@ -141,7 +134,7 @@ TEST_F(Views, SnapshotLogsOneLineAndStopsItselfOnTheNextTick)
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
     EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(),
               (QStringList{"earlier line", "DMX in: 10 11 12 13 "}));
-    EXPECT_EQ(Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame}));
+    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame}));
     EXPECT_EQ(captions, (std::vector<QString>{"Reading...", "Read Snapshot"}));
     EXPECT_EQ(FakeFtd2xx::CallsOf(Call::ResetDevice).size(), 1u);
     EXPECT_FALSE(Form1->Timer2->Enabled());
@@ -171,7 +164,7 @@ TEST_F(Views, ASecondClickInsideTheReceiveTurnStopsAndTheAutoStopTickStartsAgain
     EXPECT_TRUE(Form1->Timer2->Enabled());
     // Its tick starts a second snapshot, which the next tick stops.
     ASSERT_TRUE(WaitUntil([&] { return writes == 4 && !ReadingSnapshot; }));
-    EXPECT_EQ(Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
+    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
                                                    OutputOnlyFrame}));
     EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(), QStringList{"DMX in: 50 51 52 "});
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
@@ -189,7 +182,7 @@ TEST_F(Views, AClickWhileReadingStopsTheSnapshotAndCancelsItsTick)
     EXPECT_FALSE(Form1->Timer2->Enabled());
     // Long past the 50 ms tick: nothing more was sent.
     WaitUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame}));
+    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame}));
 }
 
 // ---- monitor ----------------------------------------------------------------
@@ -238,7 +231,7 @@ TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
     Form1->scButton3->click();
     ASSERT_TRUE(WaitUntil([&] { return ticks == 2; }));
     EXPECT_TRUE(Form1->scPanel1->findChildren<TscLabel*>().isEmpty());
-    EXPECT_EQ(Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
+    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
                                                    OutputOnlyFrame}));
 }
 

@@ -633,12 +633,3 @@ TEST(Synchronize, AnExceptionOfAHandedOverCallReachesItsCaller)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication app(argc, argv);
-    Application->Initialize();
-    return RUN_ALL_TESTS();
-}

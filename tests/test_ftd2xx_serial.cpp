@@ -17,16 +17,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/WireFrames.h"
+
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const Bytes GetParameters{0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7};
-const Bytes ReceiveDmx{0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7};
-const Bytes OutputOnly{0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7};
-const Bytes DefaultParametersReply{0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01, 0x0B, 0x0C, 0x28, 0xE7};
 
 class SerialBackend : public testing::Test {
 protected:

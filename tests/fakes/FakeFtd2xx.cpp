@@ -260,6 +260,14 @@ std::vector<CallRecord> CallsOf(Call kind)
     return out;
 }
 
+std::vector<std::string> Written()
+{
+    std::vector<std::string> frames;
+    for (const CallRecord& c : CallsOf(Call::Write))
+        frames.push_back(c.Bytes);
+    return frames;
+}
+
 void ClearCalls()
 {
     S().calls.clear();

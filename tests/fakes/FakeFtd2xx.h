@@ -35,7 +35,7 @@
 //
 // Example:
 //   FakeFtd2xx::Reset();
-//   FakeFtd2xx::AddDevice("EN055555", "DMX USB PRO");
+//   FakeFtd2xx::AddDevice("LV055555", "DMX interface");
 //   FakeFtd2xx::QueueRead(std::string("\x7E\x03\x05\x00...", n));
 //   FakeFtd2xx::FailNext(FakeFtd2xx::Call::Write, FT_IO_ERROR);
 //   FakeFtd2xx::HookNext(FakeFtd2xx::Call::Read, [](const auto&) { clickButton(); });
@@ -104,6 +104,8 @@ void HookNext(Call kind, Hook hook);
 
 const std::vector<CallRecord>& Calls();
 std::vector<CallRecord> CallsOf(Call kind);
+// The bytes of every FT_Write, in order.
+std::vector<std::string> Written();
 void ClearCalls();
 
 // The handle of the device at index, or 0 when it is not open.
