@@ -1,5 +1,9 @@
 # Installation layout and the Debian package (cpack -G DEB from the build tree).
+# scripts/package builds the targets lumivane and package-docs, then runs cpack.
 include(GNUInstallDirs)
+
+# Debian looks for a package's documents under its package name, not the project's.
+set(LUMIVANE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/lumivane)
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumivane.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -9,28 +13,35 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/lumivane-128.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps RENAME lumivane.png)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/lumivane.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# udev reads /usr/lib/udev/rules.d on a merged-/usr system.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-lumivane.rules
         DESTINATION lib/udev/rules.d)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${LUMIVANE_DOCDIR})
 
-# Debian wants the changelog compressed, with no time stamp inside.
+# Debian wants the changelog and the manual page compressed, with no time stamp inside.
 set(_changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
+set(_manpage_gz ${PROJECT_BINARY_DIR}/lumivane.1.gz)
 add_custom_command(OUTPUT ${_changelog_gz}
   COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${_changelog_gz}
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
-add_custom_target(changelog ALL DEPENDS ${_changelog_gz})
-install(FILES ${_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+add_custom_command(OUTPUT ${_manpage_gz}
+  COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/lumivane.1 > ${_manpage_gz}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/lumivane.1)
+add_custom_target(package-docs ALL DEPENDS ${_changelog_gz} ${_manpage_gz})
+install(FILES ${_changelog_gz} DESTINATION ${LUMIVANE_DOCDIR})
+install(FILES ${_manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_PACKAGE_NAME lumivane)
 set(CPACK_PACKAGE_VENDOR "Lumivane developers")
 set(CPACK_PACKAGE_CONTACT "Lumivane developers <team@lumivane.invalid>")
+# CPack puts the summary in front of the long description as the synopsis line
+# and indents the long description's lines itself.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show the DMX512 data arriving at a USB DMX interface")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"show the DMX512 data arriving at a USB DMX interface
- Lumivane reads the DMX512 lighting data a desk sends into a USB DMX
- interface and shows it as a hexadecimal dump line in a log, or as a live
- grid of up to 512 channel values.")
+"Lumivane reads the DMX512 lighting data a desk sends into a USB DMX
+interface and shows it as a hexadecimal dump line in a log, or as a live
+grid of up to 512 channel values.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
