@@ -130,10 +130,13 @@ void WidgetEmulator::ParseInput()
             FInput.erase(FInput.begin());
             continue;
         }
+        const std::size_t size = HeaderSize + length + 1;
+        if (FOnRequest)
+            FOnRequest(std::span<const std::uint8_t>(FInput.data(), size));
         const std::vector<std::uint8_t> data(FInput.begin() + HeaderSize,
                                              FInput.begin() + static_cast<std::ptrdiff_t>(HeaderSize + length));
         const std::uint8_t label = FInput[1];
-        FInput.erase(FInput.begin(), FInput.begin() + static_cast<std::ptrdiff_t>(HeaderSize + length + 1));
+        FInput.erase(FInput.begin(), FInput.begin() + static_cast<std::ptrdiff_t>(size));
         Handle(label, data);
     }
 }

@@ -19,9 +19,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class WidgetEmulator {
@@ -50,6 +52,14 @@ public:
 
     const Settings& GetSettings() const { return FSettings; }
     bool Receiving() const { return FReceiving; }
+
+    // Called with every complete message taken from the host (7E to E7), in
+    // the order they came and before the model acts on it, whether or not
+    // its label is served; noise and broken messages never reach it. Runs
+    // inside Receive and must not call back into the model. An empty
+    // function stops the reports.
+    using RequestObserver = std::function<void(std::span<const std::uint8_t> message)>;
+    void OnRequest(RequestObserver observer) { FOnRequest = std::move(observer); }
 
     // Bytes from the host, arrived at `now`. A request may come in pieces over
     // several calls, or several in one call; replies wait for Poll.
@@ -81,6 +91,7 @@ private:
     bool FReceiving = false;
     std::vector<std::uint8_t> FInput;   // host bytes not yet taken as a message
     std::vector<std::uint8_t> FOutput;  // bytes for the host not yet polled
+    RequestObserver FOnRequest;
 };
 
 // One widget message: 7E, label, length low, length high, data, E7.

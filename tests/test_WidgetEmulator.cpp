@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -248,4 +249,32 @@ TEST(WidgetEmulator, SlotCountSetsThePacketLength)
     WidgetEmulator empty(WithSlots(0));
     empty.Receive(ReceiveDmx, 0ms);
     EXPECT_EQ(empty.Poll(25ms), (Bytes{0x7E, 0x05, 0x02, 0x00, 0x00, 0x00, 0xE7}));
+}
+
+TEST(WidgetEmulator, ReportsEachCompleteRequestInOrderBeforeActingOnIt)
+{
+    WidgetEmulator emu;
+    std::vector<Bytes> seen;
+    bool receivingWhenReceiveDmxSeen = true;
+    emu.OnRequest([&](std::span<const std::uint8_t> m) {
+        seen.emplace_back(m.begin(), m.end());
+        if (Bytes(m.begin(), m.end()) == ReceiveDmx)
+            receivingWhenReceiveDmxSeen = emu.Receiving();
+    });
+    const Bytes unserved{0x7E, 0x3F, 0x00, 0x00, 0xE7};
+    // Noise, a broken message and one cut short by the next start byte are
+    // not messages; a label the model does not serve is. The last request
+    // comes in two pieces.
+    const Bytes first = Join({{0x00, 0xE7}, OutputOnly, {0x7E, 0x08, 0x01, 0x00, 0x00, 0x00}, unserved,
+                              {0x7E, 0x08, 0x01, 0x00}, ReceiveDmx, Bytes(GetParameters.begin(), GetParameters.begin() + 3)});
+    emu.Receive(first, 0ms);
+    EXPECT_EQ(seen, (std::vector<Bytes>{OutputOnly, unserved, ReceiveDmx}));
+    EXPECT_FALSE(receivingWhenReceiveDmxSeen) << "reported after the model acted on it";
+    emu.Receive(Bytes(GetParameters.begin() + 3, GetParameters.end()), 0ms);
+    EXPECT_EQ(seen, (std::vector<Bytes>{OutputOnly, unserved, ReceiveDmx, GetParameters}));
+
+    emu.OnRequest({});
+    emu.Receive(GetParameters, 0ms);
+    EXPECT_EQ(seen.size(), 4u) << "reported after the observer was taken away";
+    EXPECT_EQ(emu.Poll(0ms), Join({DefaultParametersReply, DefaultParametersReply})) << "both requests served";
 }

@@ -5,7 +5,10 @@
 //   LUMIVANE_DEVICES=<that path> lumivane
 //
 // The terminal's far side may be opened and closed any number of times; the
-// tool runs until SIGINT, SIGTERM or SIGHUP.
+// tool runs until SIGINT, SIGTERM or SIGHUP. With --echo-requests every later
+// stdout line is one message taken from the host, e.g.
+//
+//   request: 7E 03 02 00 00 00 E7
 #include "emulator/WidgetEmulator.h"
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <span>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -43,6 +47,10 @@ const char* const Usage =
     "  --mark N           output mark-after-break time reported, 0 to 255 (12)\n"
     "  --output-rate N    output rate reported, 0 to 255 (40)\n"
     "  --serial TEXT      the interface's serial number (VIRT0001)\n"
+    "  --echo-requests    after the path, print each complete message taken from\n"
+    "                     the host, in order, one per line, as soon as it is\n"
+    "                     taken: 'request:' and its bytes, start to end byte, in\n"
+    "                     upper-case hex, e.g. request: 7E 03 02 00 00 00 E7\n"
     "  --help             show this text\n"
     "\n"
     "Runs until interrupted (Ctrl+C, SIGTERM).\n";
@@ -109,15 +117,26 @@ bool IsOption(const std::string& name)
     return false;
 }
 
-// Options come as "--name value" or "--name=value". Returns 0 to go on,
-// otherwise the exit status (0 after --help).
-int ParseOptions(int argc, char** argv, WidgetEmulator::Settings& settings, bool& help)
+struct Options {
+    WidgetEmulator::Settings settings;
+    bool echoRequests = false;
+    bool help = false;
+};
+
+// Options come as "--name value" or "--name=value", switches alone. Returns 0
+// to go on, otherwise the exit status (0 after --help).
+int ParseOptions(int argc, char** argv, Options& options)
 {
+    WidgetEmulator::Settings& settings = options.settings;
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         if (name == "--help" || name == "-h") {
-            help = true;
+            options.help = true;
             return 0;
+        }
+        if (name == "--echo-requests") {
+            options.echoRequests = true;
+            continue;
         }
         std::string value;
         if (const auto eq = name.find('='); eq != std::string::npos) {
@@ -125,6 +144,10 @@ int ParseOptions(int argc, char** argv, WidgetEmulator::Settings& settings, bool
             name.resize(eq);
         } else if (IsOption(name) && i + 1 < argc) {
             value = argv[++i];
+        }
+        if (name == "--echo-requests") {
+            std::fprintf(stderr, "lumivane-widget-emulator: %s takes no value\n%s", name.c_str(), Usage);
+            return 2;
         }
         if (!IsOption(name)) {
             std::fprintf(stderr, "lumivane-widget-emulator: unknown option %s\n%s", name.c_str(), Usage);
@@ -167,6 +190,22 @@ bool OpenTerminal(Terminal& t)
         return false;
     MakeRaw(t.slave);
     return fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK) == 0;
+}
+
+// One stdout line per message from the host, flushed at once so that a reader
+// sees it before the reply to it can arrive.
+void EchoRequest(std::span<const std::uint8_t> message)
+{
+    std::string line = "request:";
+    line.reserve(line.size() + 3 * message.size() + 1);
+    char hex[4];
+    for (const std::uint8_t b : message) {
+        std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned>(b));
+        line += hex;
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 void Queue(std::vector<std::uint8_t>& pending, const std::vector<std::uint8_t>& bytes)
@@ -245,11 +284,11 @@ sigset_t InstallStopSignals()
 
 int main(int argc, char** argv)
 {
-    WidgetEmulator::Settings settings;
-    bool help = false;
-    if (const int status = ParseOptions(argc, argv, settings, help); status != 0)
+    Options options;
+    if (const int status = ParseOptions(argc, argv, options); status != 0)
         return status;
-    if (help) {
+    const WidgetEmulator::Settings& settings = options.settings;
+    if (options.help) {
         std::fputs(Usage, stdout);
         return 0;
     }
@@ -260,6 +299,8 @@ int main(int argc, char** argv)
         return 1;
     }
     WidgetEmulator emulator(settings);
+    if (options.echoRequests)
+        emulator.OnRequest(EchoRequest);
     std::printf("%s\n", terminal.path.c_str());
     std::fflush(stdout);
     std::fprintf(stderr,

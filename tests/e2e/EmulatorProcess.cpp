@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,36 +26,15 @@ std::string ToolPath()
     return LUMIVANE_EMULATOR_TOOL;
 }
 
-// The first line the tool writes, without its line end; empty on time-out or
-// end of output.
-std::string ReadFirstLine(int fd)
-{
-    const auto deadline = Clock::now() + StartBound;
-    std::string line;
-    while (Clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        char c = 0;
-        const ssize_t n = read(fd, &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return {};
-        if (c == '\n')
-            return line;
-        line += c;
-    }
-    return {};
-}
-
 }  // namespace
 
 EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options)
 {
     const std::string tool = ToolPath();
     int out[2];
-    if (pipe(out) != 0) {
+    // Close-on-exec, so that no other child holds the pipe open; the tool's
+    // own copy is made by dup2, which clears the flag.
+    if (pipe2(out, O_CLOEXEC) != 0) {
         FError = std::string("pipe: ") + std::strerror(errno);
         return;
     }
@@ -79,8 +59,12 @@ EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options)
         close(out[0]);
         return;
     }
-    FPath = ReadFirstLine(out[0]);
-    close(out[0]);
+    FOutput = out[0];
+    FReader = std::thread([this] { ReadOutput(); });
+    std::unique_lock lock(FMutex);
+    FChanged.wait_for(lock, StartBound, [this] { return !FLines.empty() || FEnded; });
+    if (!FLines.empty())
+        FPath = FLines.front();
     if (FPath.empty())
         FError = tool + " printed no terminal path";
 }
@@ -88,6 +72,66 @@ EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options)
 EmulatorProcess::~EmulatorProcess()
 {
     Stop(SIGKILL);
+    StopReading();
+}
+
+void EmulatorProcess::ReadOutput()
+{
+    std::string partial;
+    char buffer[4096];
+    while (!FStopReading) {
+        pollfd p{FOutput, POLLIN, 0};
+        const int ready = poll(&p, 1, 100);  // a bounded wait, so a stop request is seen
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        const ssize_t n = read(FOutput, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        partial.append(buffer, static_cast<std::size_t>(n));
+        std::vector<std::string> complete;
+        for (std::size_t end; (end = partial.find('\n')) != std::string::npos;) {
+            complete.push_back(partial.substr(0, end));
+            partial.erase(0, end + 1);
+        }
+        if (!complete.empty()) {
+            const std::lock_guard lock(FMutex);
+            FLines.insert(FLines.end(), complete.begin(), complete.end());
+            FChanged.notify_all();
+        }
+    }
+    const std::lock_guard lock(FMutex);
+    FEnded = true;
+    FChanged.notify_all();
+}
+
+void EmulatorProcess::StopReading()
+{
+    FStopReading = true;
+    if (FReader.joinable())
+        FReader.join();
+    if (FOutput >= 0)
+        close(FOutput);
+    FOutput = -1;
+}
+
+std::vector<std::string> EmulatorProcess::Lines() const
+{
+    const std::lock_guard lock(FMutex);
+    if (FLines.empty())
+        return {};
+    return {FLines.begin() + 1, FLines.end()};
+}
+
+bool EmulatorProcess::WaitForLines(std::size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(FMutex);
+    // The path is line one.
+    FChanged.wait_for(lock, limit, [&] { return FLines.size() > count || FEnded; });
+    return FLines.size() > count;
 }
 
 int EmulatorProcess::Stop(int signal)
@@ -109,5 +153,11 @@ int EmulatorProcess::Stop(int signal)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     FPid = -1;
+    // The tool is gone: what it printed last is still in the pipe, then its end.
+    {
+        std::unique_lock lock(FMutex);
+        FChanged.wait_for(lock, StopBound, [this] { return FEnded; });
+    }
+    StopReading();
     return status;
 }

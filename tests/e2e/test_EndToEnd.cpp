@@ -1,6 +1,7 @@
 // The program's code against the emulator tool on a pseudo-terminal, through
 // the real serial backend: start-up lines, a snapshot line and monitor labels
-// that agree with the emulator's frames (channels counting up by one).
+// that agree with the emulator's frames (channels counting up by one), and the
+// exact messages the window sends at start-up and on closing.
 #include "EmulatorProcess.h"
 #include "app/Settings.h"
 #include "app/dmxread.h"
@@ -13,7 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -47,6 +55,70 @@ protected:
 
 std::unique_ptr<EmulatorProcess> EndToEnd::Emulator;
 
+// A window of its own against a tool of its own that prints every message it
+// takes from the host. The suite's device list is put back afterwards.
+class EndToEndRequests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(Tool.Path().empty()) << Tool.Error();
+        if (const char* devices = std::getenv("LUMIVANE_DEVICES"))
+            FDevices = devices;
+        setenv("LUMIVANE_DEVICES", Tool.Path().c_str(), 1);
+        std::remove(SettingsFileName().c_str());
+    }
+    void TearDown() override
+    {
+        CloseWindow();
+        if (FDevices)
+            setenv("LUMIVANE_DEVICES", FDevices->c_str(), 1);
+        else
+            unsetenv("LUMIVANE_DEVICES");
+        std::remove(SettingsFileName().c_str());
+    }
+
+    static void CloseWindow()
+    {
+        if (!Form1)
+            return;
+        Form1->Close();
+        Application->DestroyMainForm();
+        Form1 = nullptr;
+    }
+
+    EmulatorProcess Tool{{"--echo-requests"}};
+    DialogRecorder Dialogs;
+
+private:
+    std::optional<std::string> FDevices;
+};
+
+// Writes bytes to the terminal as a host would, in raw mode.
+testing::AssertionResult WriteToTerminal(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return testing::AssertionFailure() << "cannot open " << path;
+    termios t{};
+    if (tcgetattr(fd, &t) == 0) {
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    if (!written)
+        return testing::AssertionFailure() << "cannot write to " << path;
+    return testing::AssertionSuccess();
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const auto& l : lines)
+        all += l + '\n';
+    return all;
+}
+
 } // namespace
 
 TEST_F(EndToEnd, StartsWithTheInterfaceOpenAndItsParametersLogged)
@@ -77,5 +149,27 @@ TEST_F(EndToEnd, SnapshotAndMonitorShowTheEmulatorsFrames)
     Form1->scButton3->click();
     ASSERT_TRUE(WaitUntil(EveryLabelHoldsAValue));
     EXPECT_TRUE(CountsUp(LabelValues()));
+    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Texts().join('\n').toStdString();
+}
+
+TEST_F(EndToEndRequests, StartUpSendsOutputOnlyThenGetParametersAndClosingSendsNothing)
+{
+    const std::string outputOnly = "request: 7E 06 01 00 00 E7";
+    const std::string getParameters = "request: 7E 03 02 00 00 00 E7";
+    Application->CreateForm(Form1);
+    Form1->show();
+    ASSERT_TRUE(Tool.WaitForLines(2)) << JoinLines(Tool.Lines());
+    EXPECT_EQ(Tool.Lines(), (std::vector<std::string>{outputOnly, getParameters}));
+    EXPECT_EQ(Form1->scMemo1->Lines()->Count(), 3) << "the parameters reply was not logged";
+
+    // An idle window sends nothing, and neither does closing it.
+    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    CloseWindow();
+    // The terminal keeps the order of what is written to it: a message of our
+    // own written now is printed after anything the window sent.
+    const std::vector<unsigned char> marker{0x7E, 0x3F, 0x00, 0x00, 0xE7};
+    ASSERT_TRUE(WriteToTerminal(Tool.Path(), marker));
+    ASSERT_TRUE(Tool.WaitForLines(3)) << JoinLines(Tool.Lines());
+    EXPECT_EQ(Tool.Lines(), (std::vector<std::string>{outputOnly, getParameters, "request: 7E 3F 00 00 E7"}));
     EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Texts().join('\n').toStdString();
 }
