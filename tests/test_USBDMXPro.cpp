@@ -4,6 +4,7 @@
 #include "support/DialogRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/ProgramState.h"
+#include "widget/DmxDecode.h"
 #include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,8 @@ TEST_F(Widget, SnapshotLineTakesAsManyChannelsAsTheBoxShows)
          258, HexDump(Counting(256)) + "E7 7E "},
         {"reply ends in the data", Packet(Counting(10)).substr(0, 9), 10, "01 02 03 "},
         {"status and start code ignored", Packet(Counting(2), 3, 0xCC), 2, "01 02 "},
+        {"an earlier marker wins", Bytes({0x7E, 0x05, 0x02, 0x00, 0x11, 0x22, 0x33}) + Packet(Counting(3)), 2,
+         "33 7E "},
         {"marker ends the reply", Bytes({0x7E, 0x05, 0x02}), 4, ""},
     };
     for (const auto& c : cases) {

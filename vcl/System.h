@@ -4,10 +4,10 @@
 // through the system's 8-bit code page (the locale's encoding).
 #pragma once
 
-#include <QString>
-#include <string>
+#include "ByteString.h"
 
-using ByteString = std::string;
+#include <QString>
+
 using UnicodeString = QString;
 
 class TObject {

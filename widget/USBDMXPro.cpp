@@ -1,5 +1,7 @@
 #include "USBDMXPro.h"
 
+#include "DmxDecode.h"
+
 #include "app/dmxread.h"
 #include "device/D2XXUnit.h"
 #include "vcl/Forms.h"
@@ -33,13 +35,10 @@ void ReportNoInterface()
     Application->ProcessMessages();
 }
 
-// Decimal text of the reply's byte at an offset from its first byte, or "?"
-// when the reply is too short to hold it.
-UnicodeString ByteTextAt(const ByteString& reply, std::size_t offset)
+// Decimal text of a parameter byte, or "?" when the reply did not hold it.
+UnicodeString ParameterText(std::optional<std::uint8_t> byte)
 {
-    if (offset >= reply.size())
-        return QStringLiteral("?");
-    return QString::number(static_cast<unsigned char>(reply[offset]));
+    return byte ? QString::number(*byte) : QStringLiteral("?");
 }
 
 } // namespace
@@ -118,12 +117,12 @@ void OpenInterface()
     SendWidgetMessage(OutputOnlyRequest);
     RequestWidgetParameters();
 
-    // The parameters reply is taken to start at the first byte of LastReply.
-    WidgetParameters.FirmwareHigh = ByteTextAt(LastReply, 5);
-    WidgetParameters.FirmwareLow = ByteTextAt(LastReply, 4);
-    WidgetParameters.BreakTime = ByteTextAt(LastReply, 6);
-    WidgetParameters.MarkTime = ByteTextAt(LastReply, 7);
-    WidgetParameters.Rate = ByteTextAt(LastReply, 8);
+    const TParameterBytes reply = ParametersFromReply(LastReply);
+    WidgetParameters.FirmwareHigh = ParameterText(reply.FirmwareHigh);
+    WidgetParameters.FirmwareLow = ParameterText(reply.FirmwareLow);
+    WidgetParameters.BreakTime = ParameterText(reply.BreakTime);
+    WidgetParameters.MarkTime = ParameterText(reply.MarkTime);
+    WidgetParameters.Rate = ParameterText(reply.Rate);
 
     AddLogLine(QStringLiteral("Output on USBDMX Pro port: ") + SelectedSerial +
                QStringLiteral("  Firmware: ") + WidgetParameters.FirmwareHigh + QLatin1Char('.') +
@@ -145,17 +144,14 @@ void CloseInterface()
 
 int FindDmxPacket(const ByteString& Reply)
 {
-    const std::size_t at = Reply.find(DmxHeader);
-    return at == ByteString::npos ? 0 : static_cast<int>(at) + 1;
+    return FindMarker(Reply, DmxHeader);
 }
 
 std::optional<UnicodeString> ChannelValueText(const ByteString& Reply, int p, int n)
 {
-    // Channel n is at position p + 5 + n, counted from 1.
-    const long long offset = static_cast<long long>(p) + 5 + n - 1;
-    if (offset < 0 || offset >= static_cast<long long>(Reply.size()))
-        return std::nullopt;
-    return QString::number(static_cast<unsigned char>(Reply[static_cast<std::size_t>(offset)]));
+    if (const auto byte = ChannelByte(Reply, p, n))
+        return QString::number(*byte);
+    return std::nullopt;
 }
 
 void AppendDmxInLine(const ByteString& Reply)
@@ -164,26 +160,6 @@ void AppendDmxInLine(const ByteString& Reply)
     if (p == 0)
         return;
     const int count = Form1->chnlcnt->ValueAsInt();
-    const std::size_t first = static_cast<std::size_t>(p) + 5; // channel 1, from 0
-    ByteString channels;
-    if (count > 0 && first < Reply.size())
-        channels = Reply.substr(first, static_cast<std::size_t>(count));
-    const std::string line = "DMX in: " + HexDump(channels);
+    const std::string line = "DMX in: " + HexDump(SnapshotChannels(Reply, p, count));
     AddLogLine(AnsiToUi(line.data(), line.size()));
-}
-
-std::string HexDump(const ByteString& Bytes)
-{
-    static const char Digits[] = "0123456789ABCDEF";
-    std::string dump;
-    dump.reserve(Bytes.size() * 3 + Bytes.size() / 50);
-    for (std::size_t i = 1; i <= Bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(Bytes[i - 1]);
-        dump += Digits[b >> 4];
-        dump += Digits[b & 0x0F];
-        dump += ' ';
-        if (i % 50 == 0)
-            dump += '_';
-    }
-    return dump;
 }

@@ -52,5 +52,3 @@ std::optional<UnicodeString> ChannelValueText(const ByteString& Reply, int p, in
 // Adds one "DMX in: " line of the first packet's channels (as many as the
 // channel count box shows) to the log, if the reply holds a packet.
 void AppendDmxInLine(const ByteString& Reply);
-// Two upper-case hex digits and a space per byte; "_" after every 50th.
-std::string HexDump(const ByteString& Bytes);

@@ -1,0 +1,2 @@
+add_executable(exchange exchange.cpp)
+target_link_libraries(exchange PRIVATE app ftd2xx)
