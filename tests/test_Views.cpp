@@ -8,6 +8,7 @@
 #include "support/WaitUntil.h"
 #include "app/Settings.h"
 #include "vcl/IniFile.h"
+#include "vcl/SysUtils.h"
 
 #include <cstdio>
 
@@ -278,4 +279,27 @@ TEST_F(Views, SnapshotInsideAMonitorTickKeepsTheLogAndTheMonitorPolling)
     // The snapshot's auto-stop tick then finds the monitor running and stops it.
     ASSERT_TRUE(WaitUntil([] { return !Form1->Timer1->Enabled() && !ReadingSnapshot; }));
     EXPECT_EQ(Form1->scMemo1->Lines()->Count(), 0);
+}
+
+// ---- start-up ---------------------------------------------------------------
+
+TEST_F(Views, AnExceptionInAStartUpStepIsShownAndTheRestIsSkipped)
+{
+    FakeFtd2xx::FailNext(Call::OpenEx, FT_DEVICE_NOT_FOUND);
+    DialogRecorder dialogs;
+    dialogs.WhileOpen = [](const TDialogRequest& r) {
+        if (r.Source == TDialogSource::MessageDlg)
+            throw Exception("Open dialog failed");
+    };
+    Application->CreateForm(Form1);
+    ASSERT_EQ(dialogs.Requests.size(), 2u);
+    EXPECT_EQ(dialogs.Requests[0].Text, "Open_USB_Device_By_Serial_Number - Device not found...");
+    EXPECT_EQ(dialogs.Requests[1].Source, TDialogSource::Exception);
+    EXPECT_EQ(dialogs.Requests[1].Text, "Open dialog failed.");
+    // The open's own log line and the end of start-up never ran.
+    EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(), QStringList{"D2XX: LV000001=DMX interface"});
+    EXPECT_TRUE(Creating);
+    // The window still runs: its buttons work.
+    Form1->scButton3->click();
+    EXPECT_TRUE(Form1->Timer1->Enabled());
 }
