@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -44,9 +45,14 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, FILE* out, FI
     AddQtOptions(parser);
 
     const bool parsed = parser.parse(arguments);
+    // Parsed before the application object exists, so the usage line would
+    // not know the program's name.
+    const QString usage = parser.helpText().replace(
+        QStringLiteral("<executable_name>"),
+        arguments.isEmpty() ? QStringLiteral("lumivane") : QFileInfo(arguments.first()).fileName());
     // --help and --version win over anything else on the line.
     if (parser.isSet(help)) {
-        Print(out, parser.helpText());
+        Print(out, usage);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -57,7 +63,7 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, FILE* out, FI
         const QString why = parsed ? QStringLiteral("Unexpected argument: %1")
                                          .arg(parser.positionalArguments().constFirst())
                                    : parser.errorText();
-        Print(err, why + QLatin1Char('\n') + parser.helpText());
+        Print(err, why + QLatin1Char('\n') + usage);
         return 2;
     }
     return std::nullopt;

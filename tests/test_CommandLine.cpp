@@ -51,6 +51,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd)
         {{"--help"}, "--version"},
         {{"--help", "anything"}, "--help"},
         {{"-h"}, "Shows the DMX512 data"},
+        {{"--help"}, "Usage: lumivane [options]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

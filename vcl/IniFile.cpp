@@ -377,7 +377,7 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
 {
     std::string text = ReadString(section, key, "");
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text = "$" + text.substr(2);
+        text.replace(0, 2, "$");
     int value = 0;
     return TryStrToInt(text, value) ? value : def;
 }
