@@ -231,6 +231,11 @@ TEST_F(IniFileTest, KeyGoesRightUnderTheHeaderOfAnEmptySection)
     Put(path, "[Settings]");
     TIniFile(path).WriteInteger("Settings", "Top", 4);
     EXPECT_EQ(Get(path), "[Settings]\nTop=4\n");
+
+    // A last line ending in a lone CR still needs a line end before the key.
+    Put(path, "[Settings]\r");
+    TIniFile(path).WriteInteger("Settings", "Top", 4);
+    EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", 0), 4);
 }
 
 TEST_F(IniFileTest, WriteKeepsTheFilesPermissionsAndSymbolicLink)

@@ -221,7 +221,8 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
     }
     if (place.insertAfter) {
         const Line& line = lines[*place.insertAfter];
-        const bool terminated = line.next > line.end;
+        // A last line that ends in a lone CR has no line end of its own yet.
+        const bool terminated = line.next > line.end && text[line.next - 1] == '\n';
         return text.insert(line.next, (terminated ? "" : eol) + keyLine + eol);
     }
     if (!text.empty() && text.back() != '\n')
