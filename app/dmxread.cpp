@@ -47,7 +47,8 @@ T* Place(QWidget* parent, const char* name, const char* accessibleName, int left
 
 } // namespace
 
-void InitResources()
+// Outside any namespace, as the resource initialiser must be.
+static void InitResources()
 {
     Q_INIT_RESOURCE(lumivane);
 }
