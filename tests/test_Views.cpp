@@ -11,6 +11,7 @@
 #include "vcl/SysUtils.h"
 
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ const std::string OutputOnlyFrame("\x7E\x06\x01\x00\x00\xE7", 6);
 
 // A received-DMX packet with a 512-slot header (so the marker 7E 05 02 finds
 // it) carrying only the channel bytes a case needs, counting from first.
-ByteString Packet(int channelBytes, int first)
+ByteString Packet(int slotCount, int first)
 {
     ByteString p{'\x7E', '\x05', '\x02', '\x02', '\0', '\0'};
-    for (int i = 0; i < channelBytes; ++i)
+    for (int i = 0; i < slotCount; ++i)
         p += char((first + i) & 0xFF);
     return p + '\xE7';
 }
@@ -69,6 +70,18 @@ protected:
         const TscLabel* l = ChannelLabels[std::size_t(channel - 1)];
         return {l->Left(), l->Top()};
     }
+    // Counts the monitor's ticks as they end; `after` runs at the end of each.
+    void CountMonitorTicks(std::function<void()> after = {})
+    {
+        Form1->Timer1->SetOnTimer([this, after](TObject* s) {
+            Form1->Timer1Timer(s);
+            ++MonitorTicks;
+            if (after)
+                after();
+        });
+    }
+    int MonitorTicks = 0;
+
     int PerRow() const
     {
         int n = 0;
@@ -195,21 +208,17 @@ TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
     FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
         if (r.Bytes == ReceiveFrame) {
             order.push_back("receive");
-            FakeFtd2xx::QueueRead(Packet(4, 0xFE)); // fewer channelBytes than labels
+            FakeFtd2xx::QueueRead(Packet(4, 0xFE)); // fewer slots than labels
         } else {
             order.push_back("output-only");
             FakeFtd2xx::QueueRead("not a packet"); // replaces LastReply, not the copy
         }
     });
-    int ticks = 0;
-    Form1->Timer1->SetOnTimer([&](TObject* s) {
-        Form1->Timer1Timer(s);
-        ++ticks;
-    });
+    CountMonitorTicks();
     Form1->scButton3->click();
     EXPECT_FALSE(Form1->scMemo1->Visible());
     EXPECT_TRUE(Form1->scPanel1->Visible());
-    ASSERT_TRUE(WaitUntil([&] { return ticks == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
     QStringList shown;
     for (int i = 0; i < ChannelCount; ++i)
         shown << ChannelLabels[std::size_t(i)]->Caption();
@@ -224,13 +233,9 @@ TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
 TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
 {
     Create(0);
-    int ticks = 0;
-    Form1->Timer1->SetOnTimer([&](TObject* s) {
-        Form1->Timer1Timer(s);
-        ++ticks;
-    });
+    CountMonitorTicks();
     Form1->scButton3->click();
-    ASSERT_TRUE(WaitUntil([&] { return ticks == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 2; }));
     EXPECT_TRUE(Form1->scPanel1->findChildren<TscLabel*>().isEmpty());
     EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
                                                    OutputOnlyFrame}));
@@ -240,13 +245,9 @@ TEST_F(Views, SnapshotBetweenMonitorTicksEmptiesTheLogAndStopsTheMonitor)
 {
     Create(3);
     Form1->scMemo1->Lines()->Add("earlier line");
-    int ticks = 0;
-    Form1->Timer1->SetOnTimer([&](TObject* s) {
-        Form1->Timer1Timer(s);
-        ++ticks;
-    });
+    CountMonitorTicks();
     Form1->scButton3->click();
-    ASSERT_TRUE(WaitUntil([&] { return ticks == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
     FakeFtd2xx::QueueRead(Packet(3, 7));
     Form1->scButton1->click();
     EXPECT_FALSE(Form1->Timer1->Enabled());
@@ -260,20 +261,17 @@ TEST_F(Views, SnapshotInsideAMonitorTickKeepsTheLogAndTheMonitorPolling)
     Create(3);
     Form1->scMemo1->Lines()->Add("earlier line");
     std::vector<std::string> events;
-    int ticks = 0;
-    Form1->Timer1->SetOnTimer([&](TObject* s) {
-        Form1->Timer1Timer(s);
-        ++ticks;
+    CountMonitorTicks([&] {
         events.push_back(std::string("tick ended, monitor ") +
                          (Form1->Timer1->Enabled() ? "on" : "off") + ", log " +
                          (Form1->scMemo1->Lines()->Count() ? "kept" : "empty"));
     });
     FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
-        if (r.Bytes == ReceiveFrame && ticks == 0 && Form1->scButton1->Caption() != "Reading...")
+        if (r.Bytes == ReceiveFrame && MonitorTicks == 0 && Form1->scButton1->Caption() != "Reading...")
             QTimer::singleShot(0, [] { Form1->scButton1->click(); });
     });
     Form1->scButton3->click();
-    ASSERT_TRUE(WaitUntil([&] { return ticks == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
     EXPECT_EQ(events, std::vector<std::string>{"tick ended, monitor on, log kept"});
     EXPECT_TRUE(Form1->scMemo1->Visible()); // the nested click showed the log
     // The snapshot's auto-stop tick then finds the monitor running and stops it.

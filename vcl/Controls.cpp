@@ -159,7 +159,6 @@ UnicodeString TscComboBox::TItems::operator[](int index) const { return FBox->it
 
 void TscComboBox::SetItemHeight(int h)
 {
-    FItemHeight = h;
     view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { min-height: %1px; }").arg(h));
 }
 
@@ -218,7 +217,6 @@ void TscLabel::SetCaption(const UnicodeString& c)
     if (c == text())
         return; // same text: no resize, no repaint
     setText(c);
-    ++FCaptionChanges;
     // Assistive technology hears a named label's value through its description.
     if (!accessibleName().isEmpty())
         setAccessibleDescription(c);

@@ -104,12 +104,10 @@ public:
     TItems* Items() { return &FItems; }
     int ItemIndex() const { return currentIndex(); }
     void SetItemIndex(int i) { setCurrentIndex(i); }
-    int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int h);
 
 private:
     TItems FItems{this};
-    int FItemHeight = 16;
 };
 
 // Integer spin box that clamps every value, set or typed, to the nearer
@@ -140,8 +138,6 @@ public:
     void SetAutoSize(bool v);
     // Centred text, the VCL's taCenter.
     void SetAlignmentCentered();
-    // Number of times a new caption changed what the label shows.
-    int CaptionChanges() const { return FCaptionChanges; }
 
 protected:
     // A new font (the style's, the parent's) changes the text's extent too.
@@ -150,7 +146,6 @@ protected:
 private:
     void AdjustToText();
     bool FAutoSize = true;
-    int FCaptionChanges = 0;
 };
 
 // Panel with a raised bevel; children are cut off at its edges.

@@ -24,7 +24,6 @@ QMargins LastKnownFrame;
 
 TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr), TComponent(nullptr)
 {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     resize(clientWidth, clientHeight);
 }
 
@@ -232,11 +231,6 @@ void TApplication::Initialize()
         if (FMainForm)
             FMainForm->Close();
     });
-}
-
-UnicodeString TApplication::Title() const
-{
-    return QApplication::applicationName();
 }
 
 void TApplication::Adopt(TForm* form)

@@ -67,8 +67,6 @@ private:
 
     bool FPendingSize = false;
     int FPendingWidth = 0, FPendingHeight = 0;
-    bool FPendingPos = false;
-    int FPendingTop = 0, FPendingLeft = 0;
     bool FInCloseQuery = false;
 };
 
@@ -78,9 +76,8 @@ public:
     ~TApplication();
 
     void Initialize();
-    void SetMainFormOnTaskBar(bool v) { FMainFormOnTaskBar = v; }
-    bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
-    UnicodeString Title() const;
+    // A top-level window always has its own task-bar entry here.
+    void SetMainFormOnTaskBar(bool) {}
 
     // Creates the form, sets the reference, then runs its creation handler.
     // The first form created is the main form.
@@ -115,7 +112,6 @@ private:
     void Adopt(TForm* form);
 
     TForm* FMainForm = nullptr;
-    bool FMainFormOnTaskBar = false;
 };
 
 extern TApplication* Application;
