@@ -54,18 +54,16 @@ bool TZentTimerThread::Terminated() const
 
 void TZentTimerThread::WaitFor()
 {
-    const bool mainThread = IsMainThread();
-    std::unique_lock lock(FMutex);
-    while (!FFinished) {
-        if (mainThread) {
-            lock.unlock();
-            CheckSynchronize();
-            lock.lock();
-        }
-        // A tick queued meanwhile does not notify us: look again shortly.
-        FChanged.wait_for(lock, std::chrono::milliseconds(1), [this] { return FFinished; });
+    const auto finished = [this] {
+        std::lock_guard lock(FMutex);
+        return FFinished;
+    };
+    if (IsMainThread()) {
+        RunSynchronizeUntil(finished);
+    } else {
+        std::unique_lock lock(FMutex);
+        FChanged.wait(lock, [this] { return FFinished; });
     }
-    lock.unlock();
     FThread.join();
 }
 
@@ -99,6 +97,7 @@ void TZentTimerThread::Run()
         FFinished = true;
     }
     FChanged.notify_all();
+    WakeSynchronizeWaiter(); // a main thread in WaitFor runs handed-over calls meanwhile
 }
 
 bool TZentTimerThread::Proceed()

@@ -26,6 +26,9 @@ struct QueuedCall {
 std::mutex Mutex;
 std::condition_variable CallRan;
 std::deque<QueuedCall*> Queue;
+// For RunSynchronizeUntil: a call was queued, or its condition may hold now.
+std::condition_variable QueueChanged;
+unsigned long long Wakes = 0;
 
 // Static initialisation runs on the thread that starts the program.
 const std::thread::id MainThreadId = std::this_thread::get_id();
@@ -63,7 +66,9 @@ void Synchronize(const std::function<void()>& call)
     {
         std::lock_guard lock(Mutex);
         Queue.push_back(&item);
+        ++Wakes;
     }
+    QueueChanged.notify_all();
     WakeMainThread();
     std::unique_lock lock(Mutex);
     CallRan.wait(lock, [&] { return item.Done; });
@@ -92,4 +97,30 @@ bool CheckSynchronize()
         ranAny = true;
     }
     return ranAny;
+}
+
+void RunSynchronizeUntil(const std::function<bool()>& done)
+{
+    for (;;) {
+        unsigned long long seen;
+        {
+            std::lock_guard lock(Mutex);
+            seen = Wakes;
+        }
+        CheckSynchronize();
+        if (done())
+            return;
+        // Anything queued or woken since `seen` ends the sleep at once.
+        std::unique_lock lock(Mutex);
+        QueueChanged.wait(lock, [&] { return Wakes != seen; });
+    }
+}
+
+void WakeSynchronizeWaiter()
+{
+    {
+        std::lock_guard lock(Mutex);
+        ++Wakes;
+    }
+    QueueChanged.notify_all();
 }

@@ -16,3 +16,10 @@ bool CheckSynchronize();
 
 // True on the thread that runs the queued calls (the GUI thread).
 bool IsMainThread();
+
+// Main thread: runs handed-over calls, oldest first, until done() holds,
+// sleeping in between. done() is looked at after each call and whenever
+// WakeSynchronizeWaiter is called, so whoever makes it true must call that.
+void RunSynchronizeUntil(const std::function<bool()>& done);
+// Any thread: makes RunSynchronizeUntil look at its condition again.
+void WakeSynchronizeWaiter();
