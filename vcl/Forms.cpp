@@ -77,8 +77,12 @@ void TForm::SetLeft(int v)
         move(v, Top());
 }
 
+// An unchanged size is no request: it must not be re-applied once the frame
+// is known, which would shrink the client area by the frame.
 void TForm::SetWidth(int v)
 {
+    if (v == Width())
+        return;
     if (!isVisible()) {
         FPendingSize = true;
         FPendingWidth = v;
@@ -90,6 +94,8 @@ void TForm::SetWidth(int v)
 
 void TForm::SetHeight(int v)
 {
+    if (v == Height())
+        return;
     if (!isVisible()) {
         FPendingSize = true;
         FPendingWidth = Width();
@@ -201,6 +207,12 @@ void TForm::resizeEvent(QResizeEvent* event)
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    ApplyPendingGeometry();
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
     ApplyPendingGeometry();
 }
 

@@ -51,15 +51,16 @@ public:
     // the global reference to the form has been set.
     void DoCreate();
 
-    // Applies the stored outer size once the frame is known (after showing).
-    void ApplyPendingGeometry();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The window manager's frame becomes known after showing, with a move.
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Applies an outer size asked for before showing, once the frame is known.
+    void ApplyPendingGeometry();
     void RealignControls();
     void FireResize();
     void ResizeClient(int width, int height);
