@@ -1,2 +1,4 @@
+if(LUMIVANE_GUI)
 add_executable(monitor_tick monitor_tick.cpp)
 target_link_libraries(monitor_tick PRIVATE app ftd2xx)
+endif()

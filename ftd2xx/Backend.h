@@ -43,6 +43,9 @@ public:
 std::unique_ptr<Backend> MakeUsbSerialBackend();
 // Exactly the ports named, in that order.
 std::unique_ptr<Backend> MakePortListBackend(std::vector<std::string> paths);
+// The maker's driver library (Windows: ftd2xx.dll) loaded while the program
+// runs; null when it cannot be loaded or lacks one of the calls.
+std::unique_ptr<Backend> MakeLibraryBackend(const std::string& library);
 // `count` emulated interfaces VIRT0001, VIRT0002, ...
 std::unique_ptr<Backend> MakeVirtualBackend(unsigned count);
 

@@ -58,8 +58,15 @@ std::vector<std::string> SplitPaths(std::string_view text)
 std::unique_ptr<ftd2xx::Backend> ChooseBackend(const char* setting)
 {
     const std::string_view value = setting ? setting : "";
-    if (value.empty())
+    if (value.empty()) {
+#ifdef _WIN32
+        // The maker's driver where it is installed; the COM ports of its
+        // devices where it is not, rather than a program that cannot start.
+        if (auto library = ftd2xx::MakeLibraryBackend("ftd2xx.dll"))
+            return library;
+#endif
         return ftd2xx::MakeUsbSerialBackend();
+    }
     if (value == "virtual")
         return ftd2xx::MakeVirtualBackend(1);
     constexpr std::string_view virtualPrefix = "virtual:";

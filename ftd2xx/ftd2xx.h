@@ -1,9 +1,11 @@
 // The eight USB-serial library calls the program uses, declared by us, with
 // their statuses and flags. The backend behind them is chosen once, at the
 // first call, from the environment variable LUMIVANE_DEVICES:
-//   unset or empty       attached USB devices with vendor id 0x0403 (libserialport)
+//   unset or empty       on Windows the maker's driver library ftd2xx.dll where
+//                        it can be loaded; otherwise attached USB serial ports
+//                        with vendor id 0x0403 (libserialport; SetupAPI)
 //   virtual, virtual:N   N emulated interfaces VIRT0001, VIRT0002, ...
-//   path[,path...]       exactly those serial ports
+//   path[,path...]       exactly those serial ports (on Windows COM5 or \\.\COM5)
 // A handle is an index into the backend's table, never reused after close.
 #pragma once
 

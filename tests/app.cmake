@@ -1,3 +1,4 @@
+if(LUMIVANE_GUI)
 # The main window against two emulated interfaces.
 lumivane_test(test_MainWindow
   SOURCES test_MainWindow.cpp support/GuiTestMain.cpp
@@ -34,3 +35,4 @@ lumivane_test(test_EndToEnd
   SOURCES e2e/test_EndToEnd.cpp support/GuiTestMain.cpp
   LIBS app ftd2xx e2e_emulator_process
   LABELS e2e)
+endif()

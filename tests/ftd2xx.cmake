@@ -10,6 +10,7 @@ lumivane_test(test_ftd2xx
   LIBS ftd2xx GTest::gtest_main
   LABELS ftd2xx)
 
+if(NOT WIN32)
 # Starts the built emulator tool as a child process (tests/e2e/EmulatorProcess.h).
 # The tool's path is built in, so tests need no environment to find it;
 # LUMIVANE_BUILD_DIR, where set, names another build's tool.
@@ -23,3 +24,37 @@ lumivane_test(test_ftd2xx_serial
   SOURCES test_ftd2xx_serial.cpp
   LIBS ftd2xx e2e_emulator_process GTest::gtest_main
   LABELS ftd2xx)
+endif()
+
+if(WIN32)
+  # The maker's driver library stood in for by our own ftd2xx.dll, found
+  # beside the test; the fallback test lives in a folder without it.
+  add_library(ftd2xx_double SHARED fakes/Ftd2xxDouble.cpp)
+  set_target_properties(ftd2xx_double PROPERTIES OUTPUT_NAME ftd2xx PREFIX "")
+  lumivane_test(test_ftd2xx_windows
+    SOURCES test_ftd2xx_windows.cpp
+    LIBS ftd2xx GTest::gtest_main
+    LABELS ftd2xx
+    ENV LUMIVANE_DEVICES=)
+  add_dependencies(test_ftd2xx_windows ftd2xx_double)
+
+  lumivane_test(test_ftd2xx_nolibrary
+    SOURCES test_ftd2xx_nolibrary.cpp
+    LIBS ftd2xx GTest::gtest_main
+    LABELS ftd2xx
+    ENV LUMIVANE_DEVICES=)
+  set_target_properties(test_ftd2xx_nolibrary PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/nolibrary)
+endif()
+
+# The FT_* calls on Windows against the Linux emulator tool behind a COM port
+# of the Wine prefix; needs that tool built natively (scripts/windows does).
+set(LUMIVANE_NATIVE_EMULATOR_TOOL "" CACHE FILEPATH "The Linux emulator tool, for the COM port test under Wine")
+if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
+  add_executable(test_ComPort_windows e2e/test_ComPort_windows.cpp)
+  target_include_directories(test_ComPort_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(test_ComPort_windows PRIVATE ftd2xx GTest::gtest GTest::gtest_main)
+  add_test(NAME ComPortUnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/com_port_under_wine.sh
+      ${LUMIVANE_NATIVE_EMULATOR_TOOL} $<TARGET_FILE:test_ComPort_windows>)
+  set_tests_properties(ComPortUnderWine PROPERTIES LABELS "ftd2xx;e2e" TIMEOUT 120 RESOURCE_LOCK wine_com_port)
+endif()

@@ -1,49 +1,14 @@
 // Settings file: integer conversion, reading, writing in place, failures,
 // file names and the executable's own path.
 #include "os/ExePath.h"
-#include "vcl/IniFile.h"
+#include "support/IniFileTest.h"
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-// A fresh folder per test, removed afterwards.
-class IniFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "lumivane-ini-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        path = (dir / "lumivane.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static void Put(const std::string& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    static std::string Get(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path dir;
-    std::string path;
-};
 
 struct Conversion {
     const char* text;
@@ -238,31 +203,6 @@ TEST_F(IniFileTest, KeyGoesRightUnderTheHeaderOfAnEmptySection)
     EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", 0), 4);
 }
 
-TEST_F(IniFileTest, WriteKeepsTheFilesPermissionsAndSymbolicLink)
-{
-    const std::string target = (dir / "real.ini").string();
-    Put(target, "[Settings]\nTop=1\n");
-    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    fs::create_symlink(target, path);
-
-    TIniFile(path).WriteInteger("Settings", "Top", 2);
-
-    EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_EQ(Get(target), "[Settings]\nTop=2\n");
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
-
-void ExpectWriteFailure(const std::string& file)
-{
-    try {
-        TIniFile(file).WriteInteger("Settings", "Top", 1);
-        ADD_FAILURE() << "no exception for " << file;
-    } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), "Unable to write to " + file);
-    }
-}
-
 TEST_F(IniFileTest, UnwritablePathRaisesWithTheFullPath)
 {
     fs::create_directory(path); // tests run as root: a folder is what cannot be written
@@ -274,71 +214,6 @@ TEST_F(IniFileTest, UnwritablePathRaisesWithTheFullPath)
     const std::string inMissingFolder = (dir / "missing" / "lumivane.ini").string();
     ExpectWriteFailure(inMissingFolder);
     EXPECT_FALSE(fs::exists(dir / "missing"));
-}
-
-// Runs the write in a child process without root's right to write any file.
-bool WritesAsUnprivilegedUser(const std::string& file)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
-        try {
-            TIniFile(file).WriteInteger("Settings", "Top", 5);
-            _exit(0);
-        } catch (const EIniFileException&) {
-            _exit(1);
-        }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TEST_F(IniFileTest, ReadOnlyFileInAWritableFolderIsLeftAsItIs)
-{
-    Put(path, "[Settings]\nTop=1\n");
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
-    EXPECT_FALSE(WritesAsUnprivilegedUser(path));
-    EXPECT_EQ(Get(path), "[Settings]\nTop=1\n");
-}
-
-// Makes every file write beyond `bytes` fail, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedSignal_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*savedSignal_)(int);
-};
-
-TEST_F(IniFileTest, FailedWriteLeavesTheEarlierKeysAndTheFileWhole)
-{
-    TIniFile ini(path);
-    ini.WriteInteger("Settings", "Top", 10);
-    ini.WriteInteger("Settings", "Left", 20);
-    const std::string before = Get(path);
-    {
-        const FileSizeLimit limit(before.size());
-        EXPECT_THROW(ini.WriteInteger("Settings", "Height", 600), EIniFileException);
-    }
-    EXPECT_EQ(Get(path), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
-        << "no temporary file may stay behind";
 }
 
 TEST_F(IniFileTest, FileOfRandomBytesIsReadAndExtendedWithoutHarm)
@@ -372,6 +247,10 @@ TEST(ChangeFileExt, ReplacesOrAppendsTheFileNamesExtension)
         {"/x/name.", "/x/name.ini"},
         {"/x/.hidden", "/x/.ini"},
         {"", ".ini"},
+#ifdef _WIN32
+        {"C:\\a.b\\lumivane", "C:\\a.b\\lumivane.ini"},
+        {"C:\\a.b\\Lumivane.exe", "C:\\a.b\\Lumivane.ini"},
+#endif
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(ChangeFileExt(path, ".ini"), expected) << path;
@@ -381,12 +260,12 @@ TEST(ExecutablePath, NamesThisTestBinaryWhateverTheWorkingFolder)
 {
     const std::string exe = ExecutablePath();
     ASSERT_FALSE(exe.empty());
-    EXPECT_EQ(exe.front(), '/');
-    EXPECT_EQ(fs::path(exe).filename(), "test_IniFile");
+    EXPECT_TRUE(fs::path(exe).is_absolute());
+    EXPECT_EQ(fs::path(exe).stem(), "test_IniFile");
     EXPECT_TRUE(fs::is_regular_file(exe));
 
     const fs::path before = fs::current_path();
-    fs::current_path("/");
+    fs::current_path(fs::path(exe).root_path());
     EXPECT_EQ(ExecutablePath(), exe);
     fs::current_path(before);
 }

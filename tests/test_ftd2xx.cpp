@@ -3,6 +3,7 @@
 #include "ftd2xx/ftd2xx.h"
 
 #include "ftd2xx/BackendSelect.h"
+#include "ftd2xx/UsbInstanceId.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include "support/WireFrames.h"
@@ -29,7 +33,11 @@ class FtCalls : public testing::Test {
 protected:
     static void UseDevices(const char* value)
     {
+#ifdef _WIN32
+        _putenv_s("LUMIVANE_DEVICES", value);
+#else
         setenv("LUMIVANE_DEVICES", value, 1);
+#endif
         FtResetBackendForTests();
     }
     void TearDown() override { FtResetBackendForTests(); }
@@ -101,7 +109,7 @@ bool WaitForQueued(FT_HANDLE h, DWORD count)
     while (Queued(h) < count) {
         if (Clock::now() > deadline)
             return false;
-        usleep(5000);
+        std::this_thread::sleep_for(5ms);
     }
     return true;
 }
@@ -179,11 +187,12 @@ TEST_F(FtCalls, NamedPortsWithoutAUsbSerialNumberGetStandIns)
 
 TEST_F(FtCalls, OpenAnswersNotFoundForUnknownAndNotOpenedForUnusableDevices)
 {
-    char file[] = "/tmp/lumivane-not-a-tty-XXXXXX";
-    const int fd = mkstemp(file);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    UseDevices((std::string("/nonexist/ttyQ0,") + file).c_str());
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("lumivane-not-a-tty-" + std::to_string(std::random_device()())))
+            .string();
+    std::ofstream(file) << "x";
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    UseDevices(("/nonexist/ttyQ0," + file).c_str());
     const std::string standIn = Serials().at(1);  // the file's path is too long: PORT2
     struct Case {
         const char* name;
@@ -200,7 +209,7 @@ TEST_F(FtCalls, OpenAnswersNotFoundForUnknownAndNotOpenedForUnusableDevices)
         EXPECT_EQ(FT_OpenEx(const_cast<char*>(c.serial.c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h), c.status) << c.name;
         EXPECT_EQ(h, 777u) << c.name << ": a failed open hands out no handle";
     }
-    unlink(file);
+    std::filesystem::remove(file);
 
     UseDevices("virtual:1");
     FT_HANDLE h = 0;
@@ -304,4 +313,27 @@ TEST_F(FtCalls, UsbEnumerationListsWhatIsAttached)
     }
     char buffer[FT_SERIAL_NUMBER_SIZE];
     EXPECT_EQ(FT_ListDevices(IndexArg(n), buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
+}
+
+TEST(UsbInstanceId, GivesTheVendorAndTheDevicesOwnSerialNumber)
+{
+    const struct {
+        const char* id;
+        int vendorId;
+        const char* serialNumber;
+    } cases[] = {
+        {"USB\\VID_0403&PID_6001\\A1B2C3D4", 0x0403, "A1B2C3D4"},
+        {"usb\\vid_0403&pid_6001\\a1b2", 0x0403, "a1b2"},
+        {"FTDIBUS\\VID_0403+PID_6001+A1B2C3D4A\\0000", 0x0403, "A1B2C3D4"},
+        {"USB\\VID_067B&PID_2303\\5&2C1E7E4&0&2", 0x067B, ""},  // made up by the system: no serial number
+        {"ACPI\\PNP0501\\1", -1, ""},
+        {"USB\\VID_04\\X", -1, ""},
+        {"USB\\VID_0403&PID_6001", -1, ""},
+        {"", -1, ""},
+    };
+    for (const auto& c : cases) {
+        const UsbInstanceId id = ParseUsbInstanceId(c.id);
+        EXPECT_EQ(id.vendorId, c.vendorId) << c.id;
+        EXPECT_EQ(id.serialNumber, c.serialNumber) << c.id;
+    }
 }

@@ -2,5 +2,7 @@
 # its hand-over to the main thread. All of them also run under ThreadSanitizer.
 lumivane_test(test_PeriodicTimer SOURCES test_PeriodicTimer.cpp
   LIBS os GTest::gtest_main LABELS timer)
-lumivane_test(test_ZentTimer SOURCES test_ZentTimer.cpp support/GuiTestMain.cpp
-  LIBS timer LABELS timer)
+if(LUMIVANE_GUI)
+  lumivane_test(test_ZentTimer SOURCES test_ZentTimer.cpp support/GuiTestMain.cpp
+    LIBS timer LABELS timer)
+endif()

@@ -7,6 +7,11 @@ LUMIVANE_PACKAGES=(
   fonts-dejavu-core
 )
 
+# The Windows cross build and its test run (scripts/windows).
+LUMIVANE_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix wine wine64
+)
+
 # Installs what is missing: with apt-get when root, otherwise prints the line.
 lumivane_install_deps() {
   local missing=()

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Serves the Linux emulator tool on a pseudo-terminal mapped to a COM port of
+# the Wine prefix, runs the Windows test program against that port, checks
+# that the tool took exactly the two requests of the opening exchange, and
+# kills the tool when the program asks for the unplug.
+#
+#   com_port_under_wine.sh <emulator tool> <test program.exe> [COM name]
+set -euo pipefail
+tool=$1 program=$2 port=${3:-COM42}
+prefix=${WINEPREFIX:-$HOME/.wine}
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-com.XXXXXX")
+link="$prefix/dosdevices/${port,,}"
+toolpid=
+cleanup() {
+  [ -n "$toolpid" ] && kill "$toolpid" 2>/dev/null || true
+  rm -f "$link"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$tool" --echo-requests >"$work/tool.out" 2>"$work/tool.err" &
+toolpid=$!
+for _ in $(seq 100); do
+  [ -s "$work/tool.out" ] && break
+  sleep 0.1
+done
+pty=$(head -n 1 "$work/tool.out")
+[ -e "$pty" ] || { echo "the emulator tool gave no terminal"; cat "$work/tool.err"; exit 1; }
+ln -sfn "$pty" "$link"
+
+LUMIVANE_DEVICES=$port LUMIVANE_UNPLUG_REQUEST="$(winepath -w "$work/unplug" 2>/dev/null)" \
+  wine "$program" &
+programpid=$!
+for _ in $(seq 600); do
+  [ -e "$work/unplug" ] && break
+  kill -0 "$programpid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -e "$work/unplug" ]; then
+  kill -KILL "$toolpid"
+  wait "$toolpid" 2>/dev/null || true
+  toolpid=
+fi
+status=0
+wait "$programpid" || status=$?
+
+expected=$'request: 7E 06 01 00 00 E7\nrequest: 7E 03 02 00 00 00 E7'
+taken=$(tail -n +2 "$work/tool.out")
+if [ "$taken" != "$expected" ]; then
+  echo "the tool took other requests than the opening exchange's:"
+  echo "$taken"
+  status=1
+fi
+exit "$status"
