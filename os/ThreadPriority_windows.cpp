@@ -29,7 +29,7 @@ long CurrentThreadSystemId()
 
 bool ApplyThreadPriority(long threadId, TThreadPriority priority)
 {
-    const HANDLE thread = OpenThread(THREAD_SET_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(threadId));
+    const HANDLE thread = OpenThread(THREAD_SET_INFORMATION, FALSE, static_cast<DWORD>(threadId));
     if (!thread)
         return false;
     const bool applied = SetThreadPriority(thread, LevelFor(priority)) != 0;
