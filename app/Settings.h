@@ -20,3 +20,5 @@ std::string SettingsBesideExecutable(const std::string& executablePath);
 // $XDG_CONFIG_HOME/lumivane/lumivane.ini, or ~/.config/lumivane/lumivane.ini
 // when that variable is unset or empty (null pointers count as unset).
 std::string SettingsInConfigFolder(const char* xdgConfigHome, const char* home);
+// Windows: %APPDATA%\Lumivane\Lumivane.ini, given the folder %APPDATA% names.
+std::string SettingsInAppDataFolder(const std::string& appData);

@@ -15,15 +15,6 @@ lumivane_test(test_Views
   SOURCES test_Views.cpp support/GuiTestMain.cpp
   LIBS app fakeftd2xx)
 
-# The settings file's place, built once for each choice.
-lumivane_test(test_SettingsBeside
-  SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main)
-lumivane_test(test_SettingsInConfigFolder
-  SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main)
-target_compile_definitions(test_SettingsInConfigFolder PRIVATE LUMIVANE_SETTINGS_IN_CONFIG_FOLDER)
-
 # The command line, without a window.
 lumivane_test(test_CommandLine
   SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -32,25 +34,42 @@ TEST(SettingsPlace, InTheConfigFolderXdgConfigHomeWinsOverHome)
               "/home/tech/.config/lumivane/lumivane.ini");
 }
 
+TEST(SettingsPlace, OnWindowsTheFileGoesIntoTheApplicationDataFolder)
+{
+    EXPECT_EQ(SettingsInAppDataFolder("C:\\Users\\tech\\AppData\\Roaming"),
+              "C:\\Users\\tech\\AppData\\Roaming\\Lumivane\\Lumivane.ini");
+}
+
 #ifdef LUMIVANE_SETTINGS_IN_CONFIG_FOLDER
 
+// The user's folder that the installed build's settings go into, pointed at a
+// fresh folder: XDG_CONFIG_HOME on Linux, APPDATA on Windows.
 class ConfigFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FRoot = fs::temp_directory_path() / ("lumivane-cfg-" + std::to_string(::getpid()));
+        FRoot = fs::temp_directory_path() / ("lumivane-cfg-" + std::to_string(std::random_device()()));
         fs::remove_all(FRoot);
         fs::create_directories(FRoot);
+#ifdef _WIN32
+        _putenv_s("APPDATA", FRoot.string().c_str());
+#else
         setenv("XDG_CONFIG_HOME", FRoot.c_str(), 1);
+#endif
     }
     void TearDown() override { fs::remove_all(FRoot); }
     fs::path FRoot;
+#ifdef _WIN32
+    const fs::path FFile = fs::path("Lumivane") / "Lumivane.ini";
+#else
+    const fs::path FFile = fs::path("lumivane") / "lumivane.ini";
+#endif
 };
 
 TEST_F(ConfigFolder, TheFolderIsCreatedOnTheFirstWrite)
 {
-    EXPECT_EQ(SettingsFileName(), (FRoot / "lumivane/lumivane.ini").string());
-    EXPECT_FALSE(fs::exists(FRoot / "lumivane"));
+    EXPECT_EQ(SettingsFileName(), (FRoot / FFile).string());
+    EXPECT_FALSE(fs::exists(FRoot / FFile.parent_path()));
     PrepareSettingsFolder();
     TIniFile ini(SettingsFileName());
     ini.WriteInteger("Settings", "MaxChannels", 12);
@@ -59,7 +78,7 @@ TEST_F(ConfigFolder, TheFolderIsCreatedOnTheFirstWrite)
 
 TEST_F(ConfigFolder, AFileInTheFolderPlaceMakesTheWriteFailWithThePath)
 {
-    std::ofstream(FRoot / "lumivane") << "in the way";
+    std::ofstream(FRoot / FFile.parent_path()) << "in the way";
     PrepareSettingsFolder();
     TIniFile ini(SettingsFileName());
     try {
