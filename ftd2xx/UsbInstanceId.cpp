@@ -45,19 +45,15 @@ UsbInstanceId ParseUsbInstanceId(const std::string& instanceId)
     const std::vector<std::string> levels = Split(instanceId, '\\');
     if (levels.size() < 3)
         return id;
-    const std::string bus = Upper(levels[0]);
-    if (bus == "USB") {
-        const std::vector<std::string> hardware = Split(levels[1], '&');
-        id.vendorId = VendorIdOf(hardware[0]);
-        // The system makes up an id with '&' in it for a device without a
-        // serial number of its own.
-        if (levels[2].find('&') == std::string::npos)
-            id.serialNumber = levels[2];
-    } else if (bus == "FTDIBUS") {
+    if (levels[1].find('+') != std::string::npos) {
         const std::vector<std::string> hardware = Split(levels[1], '+');
         id.vendorId = VendorIdOf(hardware[0]);
         if (hardware.size() >= 3 && hardware[2].size() > 1)
             id.serialNumber = hardware[2].substr(0, hardware[2].size() - 1);
+    } else if (Upper(levels[0]) == "USB") {
+        id.vendorId = VendorIdOf(Split(levels[1], '&')[0]);
+        if (levels[2].find('&') == std::string::npos)
+            id.serialNumber = levels[2];
     }
     return id.vendorId < 0 ? UsbInstanceId{} : id;
 }

@@ -324,7 +324,8 @@ TEST(UsbInstanceId, GivesTheVendorAndTheDevicesOwnSerialNumber)
     } cases[] = {
         {"USB\\VID_0403&PID_6001\\A1B2C3D4", 0x0403, "A1B2C3D4"},
         {"usb\\vid_0403&pid_6001\\a1b2", 0x0403, "a1b2"},
-        {"FTDIBUS\\VID_0403+PID_6001+A1B2C3D4A\\0000", 0x0403, "A1B2C3D4"},
+        {"VCPBUS\\VID_0403+PID_6001+A1B2C3D4A\\0000", 0x0403, "A1B2C3D4"},
+        {"VCPBUS\\VID_0403+PID_6001\\0000", 0x0403, ""},
         {"USB\\VID_067B&PID_2303\\5&2C1E7E4&0&2", 0x067B, ""},  // made up by the system: no serial number
         {"ACPI\\PNP0501\\1", -1, ""},
         {"USB\\VID_04\\X", -1, ""},
