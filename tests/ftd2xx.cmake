@@ -28,14 +28,17 @@ endif()
 
 if(WIN32)
   # The maker's driver library stood in for by our own ftd2xx.dll, found
-  # beside the test; the fallback test lives in a folder without it.
+  # beside the test in a folder of their own; every other test, the fallback
+  # test among them, runs without it.
   add_library(ftd2xx_double SHARED fakes/Ftd2xxDouble.cpp)
-  set_target_properties(ftd2xx_double PROPERTIES OUTPUT_NAME ftd2xx PREFIX "")
+  set_target_properties(ftd2xx_double PROPERTIES OUTPUT_NAME ftd2xx PREFIX ""
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/library)
   lumivane_test(test_ftd2xx_windows
     SOURCES test_ftd2xx_windows.cpp
     LIBS ftd2xx GTest::gtest_main
     LABELS ftd2xx
     ENV LUMIVANE_DEVICES=)
+  set_target_properties(test_ftd2xx_windows PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/library)
   add_dependencies(test_ftd2xx_windows ftd2xx_double)
 
   lumivane_test(test_ftd2xx_nolibrary
@@ -43,7 +46,6 @@ if(WIN32)
     LIBS ftd2xx GTest::gtest_main
     LABELS ftd2xx
     ENV LUMIVANE_DEVICES=)
-  set_target_properties(test_ftd2xx_nolibrary PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/nolibrary)
 endif()
 
 # The FT_* calls on Windows against the Linux emulator tool behind a COM port

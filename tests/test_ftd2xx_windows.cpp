@@ -1,6 +1,6 @@
 // The FT_* calls over the maker's driver library, loaded at run time: here
 // the test double built beside this test as ftd2xx.dll. Without the library
-// (test_ftd2xx_nolibrary, built in a folder of its own) they fall back to the
+// (test_ftd2xx_nolibrary, built where there is none) they fall back to the
 // COM ports of the vendor's USB devices.
 #include "ftd2xx/ftd2xx.h"
 
