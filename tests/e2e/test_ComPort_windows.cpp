@@ -69,6 +69,17 @@ TEST(ComPort, OpeningExchangeGivesTheParametersThenAnUnplugGivesAnIoErrorPromptl
     std::printf("Output on USBDMX Pro port: %s  Firmware: %u.%u\n", Port().c_str(), reply[5], reply[4]);
     std::printf("  Break: %u  Mark: %u  Frame: %u\n", reply[6], reply[7], reply[8]);
 
+    // Nothing more comes in output-only mode: a read ends at its timeout
+    // with what came, which is nothing, and no error.
+    {
+        unsigned char buffer[16];
+        DWORD got = 99;
+        const auto start = Clock::now();
+        EXPECT_EQ(FT_Read(h, buffer, sizeof buffer, &got), FT_OK);
+        EXPECT_EQ(got, 0u);
+        EXPECT_LT(Clock::now() - start, 5s) << "the read must end at its timeout";
+    }
+
     const char* request = std::getenv("LUMIVANE_UNPLUG_REQUEST");
     ASSERT_NE(request, nullptr);
     std::ofstream(request) << "unplug\n";
