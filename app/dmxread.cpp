@@ -3,7 +3,7 @@
 #include "Settings.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
-#include "widget/USBDMXPro.h"
+#include "protocol/USBDMXPro.h"
 
 #include <QFontDatabase>
 #include <QIcon>

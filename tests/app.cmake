@@ -4,7 +4,7 @@ lumivane_test(test_MainWindow
   LIBS app ftd2xx
   ENV LUMIVANE_DEVICES=virtual:2)
 
-# The widget protocol against the scripted device.
+# The interface protocol against the scripted device.
 lumivane_test(test_USBDMXPro
   SOURCES test_USBDMXPro.cpp support/GuiTestMain.cpp
   LIBS app fakeftd2xx)

@@ -4,7 +4,7 @@
 #include "support/DialogRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/ProgramState.h"
-#include "widget/DmxDecode.h"
+#include "protocol/DmxDecode.h"
 #include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>

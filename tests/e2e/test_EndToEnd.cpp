@@ -9,7 +9,7 @@
 #include "support/Frames.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
-#include "widget/USBDMXPro.h"
+#include "protocol/USBDMXPro.h"
 
 #include <gtest/gtest.h>
 

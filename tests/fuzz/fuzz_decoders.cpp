@@ -1,6 +1,6 @@
 // libFuzzer target over the reply decoders: the packet marker search, channel
 // bytes, the snapshot dump and the parameters reply, on arbitrary replies.
-#include "widget/DmxDecode.h"
+#include "protocol/DmxDecode.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "app/dmxread.h"
 #include "device/D2XXUnit.h"
-#include "widget/USBDMXPro.h"
+#include "protocol/USBDMXPro.h"
 
 inline void ResetProgramState()
 {
