@@ -12,8 +12,6 @@ TForm1* Form1 = nullptr;
 bool Creating = false;
 int ChannelCount = 0;
 std::vector<TscLabel*> ChannelLabels;
-ByteString DmxHeader;
-bool ReadingSnapshot = false;
 
 namespace {
 
@@ -105,6 +103,35 @@ TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
     OnResize = [this](TObject* s) { FormResize(s); };
+
+    SetProtocolView(this);
+}
+
+TForm1::~TForm1()
+{
+    if (ProtocolView() == this)
+        SetProtocolView(nullptr);
+}
+
+void TForm1::AddLogLine(const UnicodeString& line)
+{
+    scMemo1->Lines()->Add(line);
+}
+
+void TForm1::AddDeviceListItem(const UnicodeString& item)
+{
+    devlist->Items()->Add(item);
+    devlist->SetItemIndex(devlist->Items()->Count() - 1);
+}
+
+int TForm1::ChannelCountValue()
+{
+    return chnlcnt->ValueAsInt();
+}
+
+void TForm1::ProcessMessages()
+{
+    Application->ProcessMessages();
 }
 
 void TForm1::FormCreate(TObject*)

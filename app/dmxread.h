@@ -4,14 +4,17 @@
 // snapshot and monitor handlers.
 #pragma once
 
+#include "protocol/ProtocolView.h"
 #include "timer/ZentTimer.h"
 #include "vcl/Forms.h"
 
 #include <vector>
 
-class TForm1 : public TForm {
+// Also the view the interface protocol reports to, from construction on.
+class TForm1 : public TForm, public TProtocolView {
 public:
     TForm1();
+    ~TForm1() override;
 
     TscMemo* scMemo1;
     TscButton* scButton1;
@@ -33,6 +36,12 @@ public:
     void Timer1Timer(TObject* Sender);
     void Timer2Timer(TObject* Sender);
     void drawlabels();
+
+    // TProtocolView: the log view, the device list, the channel count box.
+    void AddLogLine(const UnicodeString& line) override;
+    void AddDeviceListItem(const UnicodeString& item) override;
+    int ChannelCountValue() override;
+    void ProcessMessages() override;
 };
 
 extern TForm1* Form1;
@@ -42,10 +51,6 @@ extern bool Creating;
 // Number of channel labels, fixed at start-up from the channel count box.
 extern int ChannelCount;
 extern std::vector<TscLabel*> ChannelLabels;
-// The received-DMX packet marker 7E 05 02.
-extern ByteString DmxHeader;
-// While true, replies go to the snapshot log line instead of LastReply.
-extern bool ReadingSnapshot;
 
 // Writes each channel's value from the first packet in the reply into its
 // label; labels keep their text when the reply has no packet or no byte.

@@ -1,10 +1,9 @@
 #include "USBDMXPro.h"
 
 #include "DmxDecode.h"
+#include "ProtocolView.h"
 
-#include "app/dmxread.h"
 #include "device/D2XXUnit.h"
-#include "vcl/Forms.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +12,8 @@ const ByteString OutputOnlyRequest("\x06\x01\x00\x00", 4);
 const ByteString GetParametersRequest("\x03\x02\x00\x00\x00", 5);
 const ByteString ReceiveDmxRequest("\x08\x01\x00\x00", 4);
 
+ByteString DmxHeader;
+bool ReadingSnapshot = false;
 ByteString LastReply;
 UnicodeString SelectedSerial;
 bool InterfaceOpen = false;
@@ -20,19 +21,31 @@ TWidgetParameters WidgetParameters;
 
 namespace {
 
+// Stands in while no window is attached: nothing shown, no channels.
+class TNoView : public TProtocolView {
+public:
+    void AddLogLine(const UnicodeString&) override {}
+    void AddDeviceListItem(const UnicodeString&) override {}
+    int ChannelCountValue() override { return 0; }
+    void ProcessMessages() override {}
+};
+
+TNoView NoView;
+TProtocolView* View = &NoView;
+
 const char* const MissingInterfaceLine =
     "DMX Interface missing! Could not find a valid DMX interface.";
 
 void AddLogLine(const UnicodeString& line)
 {
-    Form1->scMemo1->Lines()->Add(line);
+    View->AddLogLine(line);
 }
 
 void ReportNoInterface()
 {
     AddLogLine(QString::fromLatin1(MissingInterfaceLine));
     SelectedSerial.clear();
-    Application->ProcessMessages();
+    View->ProcessMessages();
 }
 
 // Decimal text of a parameter byte, or "?" when the reply did not hold it.
@@ -42,6 +55,16 @@ UnicodeString ParameterText(std::optional<std::uint8_t> byte)
 }
 
 } // namespace
+
+void SetProtocolView(TProtocolView* view)
+{
+    View = view ? view : &NoView;
+}
+
+TProtocolView* ProtocolView()
+{
+    return View;
+}
 
 void SendWidgetMessage(const ByteString& Payload)
 {
@@ -58,7 +81,7 @@ void SendWidgetMessage(const ByteString& Payload)
     std::memcpy(TransmitBuffer, frame.data(), length);
     WriteDeviceBuffer(static_cast<DWORD>(length));
 
-    Application->ProcessMessages();
+    View->ProcessMessages();
 
     const std::int32_t received = ReadDeviceBuffer(static_cast<DWORD>(TransferBufferSize));
     if (received <= 0)
@@ -71,7 +94,7 @@ void SendWidgetMessage(const ByteString& Payload)
     else
         LastReply = reply;
 
-    Application->ProcessMessages();
+    View->ProcessMessages();
 }
 
 void EnumerateInterfaces()
@@ -86,9 +109,7 @@ void EnumerateInterfaces()
             GetFTDeviceSerialNo(index);
             SelectedSerial = DeviceString; // kept before the description replaces it
             GetFTDeviceDescription(index);
-            TscComboBox* devlist = Form1->devlist;
-            devlist->Items()->Add(SelectedSerial + QLatin1Char('-') + DeviceString);
-            devlist->SetItemIndex(devlist->Items()->Count() - 1);
+            View->AddDeviceListItem(SelectedSerial + QLatin1Char('-') + DeviceString);
             AddLogLine(QStringLiteral("D2XX: ") + SelectedSerial + QLatin1Char('=') + DeviceString);
         }
     } catch (...) {
@@ -159,7 +180,7 @@ void AppendDmxInLine(const ByteString& Reply)
     const int p = FindDmxPacket(Reply);
     if (p == 0)
         return;
-    const int count = Form1->chnlcnt->ValueAsInt();
+    const int count = View->ChannelCountValue();
     const std::string line = "DMX in: " + HexDump(SnapshotChannels(Reply, p, count));
     AddLogLine(AnsiToUi(line.data(), line.size()));
 }

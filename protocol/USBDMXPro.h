@@ -1,7 +1,7 @@
 // The interface's message protocol: the request/reply exchange, discovery of
 // attached interfaces, opening with the parameters report, and decoding of
-// received DMX packets. Reaches the log view, device list and channel count
-// box through the main window, Form1.
+// received DMX packets. Reaches the log, device list and channel count box
+// through the view the front end sets (ProtocolView.h).
 #pragma once
 
 #include "vcl/System.h"
@@ -13,6 +13,11 @@
 extern const ByteString OutputOnlyRequest;    // 06 01 00 00: send start code 0 only
 extern const ByteString GetParametersRequest; // 03 02 00 00 00
 extern const ByteString ReceiveDmxRequest;    // 08 01 00 00: report received DMX
+
+// The received-DMX packet marker 7E 05 02, set when the window is created.
+extern ByteString DmxHeader;
+// While true, replies go to the snapshot log line instead of LastReply.
+extern bool ReadingSnapshot;
 
 // Bytes of the latest exchange that brought something while no snapshot was
 // being read. Replaced whole, never cleared.

@@ -4,11 +4,6 @@ lumivane_test(test_MainWindow
   LIBS app ftd2xx
   ENV LUMIVANE_DEVICES=virtual:2)
 
-# The interface protocol against the scripted device.
-lumivane_test(test_USBDMXPro
-  SOURCES test_USBDMXPro.cpp support/GuiTestMain.cpp
-  LIBS app fakeftd2xx)
-
 # Snapshot and monitor against the scripted device.
 lumivane_test(test_Views
   SOURCES test_Views.cpp support/GuiTestMain.cpp

@@ -171,7 +171,7 @@ TEST_F(MainWindow, ListsAndOpensTheLastOfTwoInterfaces)
     EXPECT_EQ(Form1->devlist->ItemIndex(), 1);
     EXPECT_EQ(SelectedSerial, "VIRT0002");
     EXPECT_TRUE(InterfaceOpen);
-    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Texts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Joined();
 }
 
 TEST_F(MainWindow, ChannelCountComesFromTheSettingsClampedToTheBox)
@@ -301,7 +301,7 @@ TEST_F(MainWindow, SnapshotAndMonitorShowTheEmulatedFrames)
     ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
     for (const QString& line : Form1->scMemo1->Lines()->ToStringList())
         EXPECT_TRUE(line.startsWith("DMX in: ")) << line.toStdString();
-    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Texts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Joined();
 }
 
 TEST(Style, DarkSlateDarkensEveryWindowAndUnknownNamesKeepTheLook)

@@ -9,3 +9,13 @@ std::string UiToAnsi(const UnicodeString& text)
 {
     return text.toLocal8Bit().toStdString();
 }
+
+UnicodeString Utf8ToUi(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string UiToUtf8(const UnicodeString& text)
+{
+    return text.toStdString();
+}

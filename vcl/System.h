@@ -18,3 +18,6 @@ public:
 // 8-bit text of the system's code page -> UI text, and back.
 UnicodeString AnsiToUi(const char* bytes, std::size_t count);
 std::string UiToAnsi(const UnicodeString& text);
+// UTF-8 text -> UI text, and back; used for the program's own texts.
+UnicodeString Utf8ToUi(const std::string& text);
+std::string UiToUtf8(const UnicodeString& text);
