@@ -3,6 +3,7 @@
 #include "Settings.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
+#include "vcl/QtText.h"
 #include "protocol/USBDMXPro.h"
 
 #include <QFontDatabase>
@@ -115,12 +116,12 @@ TForm1::~TForm1()
 
 void TForm1::AddLogLine(const UnicodeString& line)
 {
-    scMemo1->Lines()->Add(line);
+    scMemo1->Lines()->Add(ToQString(line));
 }
 
 void TForm1::AddDeviceListItem(const UnicodeString& item)
 {
-    devlist->Items()->Add(item);
+    devlist->Items()->Add(ToQString(item));
     devlist->SetItemIndex(devlist->Items()->Count() - 1);
 }
 
@@ -265,7 +266,7 @@ void ShowChannelValues(const ByteString& reply)
         return;
     for (int i = 0; i < ChannelCount; ++i)
         if (auto text = ChannelValueText(reply, p, i + 1)) // no byte: the label keeps its text
-            ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(*text);
+            ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(ToQString(*text));
 }
 
 void TForm1::Timer1Timer(TObject*)

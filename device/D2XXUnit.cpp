@@ -37,7 +37,7 @@ void* IndexArgument(DWORD index)
 void Report(const char* context, FT_STATUS status)
 {
     if (status != FT_OK)
-        ReportDeviceStatus(QString::fromLatin1(context), status);
+        ReportDeviceStatus(UnicodeString(context), status);
 }
 
 // The library's buffer-filling list query, with the text copied to
@@ -158,8 +158,8 @@ UnicodeString DeviceStatusMessage(FT_STATUS Status)
         " - Other error ...",
     };
     if (Status < std::size(messages))
-        return QString::fromLatin1(messages[Status]);
-    return QStringLiteral(" - Unknown error (status %1)...").arg(Status);
+        return UnicodeString(messages[Status]);
+    return UnicodeString(" - Unknown error (status ") + IntToStr(Status) + ")...";
 }
 
 void ReportDeviceStatus(const UnicodeString& Context, FT_STATUS Status)

@@ -43,15 +43,15 @@ void AddLogLine(const UnicodeString& line)
 
 void ReportNoInterface()
 {
-    AddLogLine(QString::fromLatin1(MissingInterfaceLine));
-    SelectedSerial.clear();
+    AddLogLine(MissingInterfaceLine);
+    SelectedSerial.Clear();
     View->ProcessMessages();
 }
 
 // Decimal text of a parameter byte, or "?" when the reply did not hold it.
 UnicodeString ParameterText(std::optional<std::uint8_t> byte)
 {
-    return byte ? QString::number(*byte) : QStringLiteral("?");
+    return byte ? IntToStr(*byte) : UnicodeString("?");
 }
 
 } // namespace
@@ -109,8 +109,8 @@ void EnumerateInterfaces()
             GetFTDeviceSerialNo(index);
             SelectedSerial = DeviceString; // kept before the description replaces it
             GetFTDeviceDescription(index);
-            View->AddDeviceListItem(SelectedSerial + QLatin1Char('-') + DeviceString);
-            AddLogLine(QStringLiteral("D2XX: ") + SelectedSerial + QLatin1Char('=') + DeviceString);
+            View->AddDeviceListItem(SelectedSerial + "-" + DeviceString);
+            AddLogLine(UnicodeString("D2XX: ") + SelectedSerial + "=" + DeviceString);
         }
     } catch (...) {
         ReportNoInterface();
@@ -124,11 +124,11 @@ void RequestWidgetParameters()
 
 void OpenInterface()
 {
-    if (SelectedSerial.isEmpty())
+    if (SelectedSerial.IsEmpty())
         return;
     ErrorReportsEnabled = true;
     if (Open_USB_Device_By_Serial_Number(SelectedSerial) != FT_OK) {
-        AddLogLine(QStringLiteral("Failed to open DMX interface Serial #: ") + SelectedSerial);
+        AddLogLine(UnicodeString("Failed to open DMX interface Serial #: ") + SelectedSerial);
         return;
     }
     ResetDevice();
@@ -145,11 +145,11 @@ void OpenInterface()
     WidgetParameters.MarkTime = ParameterText(reply.MarkTime);
     WidgetParameters.Rate = ParameterText(reply.Rate);
 
-    AddLogLine(QStringLiteral("Output on USBDMX Pro port: ") + SelectedSerial +
-               QStringLiteral("  Firmware: ") + WidgetParameters.FirmwareHigh + QLatin1Char('.') +
+    AddLogLine(UnicodeString("Output on USBDMX Pro port: ") + SelectedSerial +
+               "  Firmware: " + WidgetParameters.FirmwareHigh + "." +
                WidgetParameters.FirmwareLow);
-    AddLogLine(QStringLiteral("  Break: ") + WidgetParameters.BreakTime + QStringLiteral("  Mark: ") +
-               WidgetParameters.MarkTime + QStringLiteral("  Frame: ") + WidgetParameters.Rate);
+    AddLogLine(UnicodeString("  Break: ") + WidgetParameters.BreakTime + "  Mark: " +
+               WidgetParameters.MarkTime + "  Frame: " + WidgetParameters.Rate);
 }
 
 void CloseInterface()
@@ -171,7 +171,7 @@ int FindDmxPacket(const ByteString& Reply)
 std::optional<UnicodeString> ChannelValueText(const ByteString& Reply, int p, int n)
 {
     if (const auto byte = ChannelByte(Reply, p, n))
-        return QString::number(*byte);
+        return IntToStr(*byte);
     return std::nullopt;
 }
 

@@ -6,5 +6,5 @@ target_include_directories(fakeftd2xx PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRE
 # Device access layer over the fake.
 lumivane_test(test_D2XXUnit
   SOURCES test_D2XXUnit.cpp
-  LIBS device vcl fakeftd2xx GTest::gtest_main
+  LIBS device fakeftd2xx GTest::gtest_main
   LABELS device)

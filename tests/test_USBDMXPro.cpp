@@ -301,7 +301,7 @@ TEST_F(Widget, DiscoveryWithNoDeviceLogsTheMissingLineOnly)
     EXPECT_EQ(Log(), Lines{"DMX Interface missing! Could not find a valid DMX interface."});
     EXPECT_TRUE(View.Devices.empty());
     EXPECT_EQ(View.Selected, -1);
-    EXPECT_TRUE(SelectedSerial.isEmpty());
+    EXPECT_TRUE(SelectedSerial.IsEmpty());
     EXPECT_TRUE(dialogs.Requests.empty());
 }
 
@@ -345,7 +345,7 @@ TEST_F(Widget, AFailingSerialQueryLeavesThePreviousText)
     FakeFtd2xx::FailNext(Call::ListSerial, FT_DEVICE_NOT_FOUND);
     DialogRecorder again;
     EnumerateInterfaces();
-    EXPECT_TRUE(SelectedSerial.isEmpty());
+    EXPECT_TRUE(SelectedSerial.IsEmpty());
 }
 
 TEST_F(Widget, AFailureWhileListingEndsWithTheMissingLine)
@@ -362,7 +362,7 @@ TEST_F(Widget, AFailureWhileListingEndsWithTheMissingLine)
     EXPECT_EQ(Log(), (Lines{"D2XX: SN1=First",
                                   "DMX Interface missing! Could not find a valid DMX interface."}));
     EXPECT_EQ(View.Devices.size(), 1u);
-    EXPECT_TRUE(SelectedSerial.isEmpty());
+    EXPECT_TRUE(SelectedSerial.IsEmpty());
 }
 
 TEST_F(Widget, AFailingCountQueryEndsWithTheMissingLine)

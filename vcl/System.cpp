@@ -1,21 +1,13 @@
 #include "System.h"
 
+// The system's 8-bit code page is UTF-8 on Linux (the Qt front end assumes
+// the same); a Windows build converts through the ANSI code page instead.
 UnicodeString AnsiToUi(const char* bytes, std::size_t count)
 {
-    return QString::fromLocal8Bit(bytes, static_cast<qsizetype>(count));
+    return Utf8ToUi(std::string(bytes, count));
 }
 
 std::string UiToAnsi(const UnicodeString& text)
 {
-    return text.toLocal8Bit().toStdString();
-}
-
-UnicodeString Utf8ToUi(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-std::string UiToUtf8(const UnicodeString& text)
-{
-    return text.toStdString();
+    return UiToUtf8(text);
 }

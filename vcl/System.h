@@ -5,10 +5,7 @@
 #pragma once
 
 #include "ByteString.h"
-
-#include <QString>
-
-using UnicodeString = QString;
+#include "UnicodeString.h"
 
 class TObject {
 public:
@@ -18,6 +15,3 @@ public:
 // 8-bit text of the system's code page -> UI text, and back.
 UnicodeString AnsiToUi(const char* bytes, std::size_t count);
 std::string UiToAnsi(const UnicodeString& text);
-// UTF-8 text -> UI text, and back; used for the program's own texts.
-UnicodeString Utf8ToUi(const std::string& text);
-std::string UiToUtf8(const UnicodeString& text);

@@ -10,11 +10,11 @@ inline void ResetCoreState()
     DmxHeader.clear();
     ReadingSnapshot = false;
     LastReply.clear();
-    SelectedSerial.clear();
+    SelectedSerial.Clear();
     InterfaceOpen = false;
     DeviceHandle = 0;
     ErrorReportsEnabled = true;
     LastIoStatus = 0;
     DeviceCount = 0;
-    DeviceString.clear();
+    DeviceString.Clear();
 }
