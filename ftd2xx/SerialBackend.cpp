@@ -3,8 +3,8 @@
 // USB metadata; the bytes move through SerialPort.h.
 #include "ftd2xx/Backend.h"
 
-#include "ftd2xx/LowLatency.h"
-#include "ftd2xx/SerialPort.h"
+#include "os/LowLatency.h"
+#include "os/SerialPort.h"
 
 #include <libserialport.h>
 

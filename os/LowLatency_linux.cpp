@@ -1,4 +1,4 @@
-#include "ftd2xx/LowLatency.h"
+#include "os/LowLatency.h"
 
 #include <linux/serial.h>
 #include <sys/ioctl.h>

@@ -1,4 +1,4 @@
-#include "ftd2xx/SerialPort.h"
+#include "os/SerialPort.h"
 
 #include <algorithm>
 #include <cerrno>
