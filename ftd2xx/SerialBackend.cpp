@@ -1,12 +1,11 @@
 // Real interfaces behind serial ports: found by USB enumeration (vendor id
-// 0x0403), or named one by one in LUMIVANE_DEVICES. libserialport supplies the
-// USB metadata; the bytes move through SerialPort.h.
+// 0x0403), or named one by one in LUMIVANE_DEVICES. os/SerialPortList.h
+// supplies the USB metadata; the bytes move through os/SerialPort.h.
 #include "ftd2xx/Backend.h"
 
 #include "os/LowLatency.h"
 #include "os/SerialPort.h"
-
-#include <libserialport.h>
+#include "os/SerialPortList.h"
 
 #include <algorithm>
 
@@ -14,39 +13,7 @@ namespace {
 
 constexpr int InterfaceVendorId = 0x0403;
 
-struct PortInfo {
-    std::string path;
-    std::string usbSerialNumber;  // empty when the port has none
-    std::string usbProduct;
-};
-
-std::string TextOrEmpty(const char* text)
-{
-    return text ? text : "";
-}
-
-PortInfo InfoOf(const sp_port* port)
-{
-    return {TextOrEmpty(sp_get_port_name(port)), TextOrEmpty(sp_get_port_usb_serial(port)),
-            TextOrEmpty(sp_get_port_usb_product(port))};
-}
-
-// A named port's USB metadata where it is a USB port; a pseudo-terminal, a
-// missing path or another kind of port has none.
-PortInfo InfoOfPath(const std::string& path)
-{
-    PortInfo info{path, {}, {}};
-    sp_port* port = nullptr;
-    if (sp_get_port_by_name(path.c_str(), &port) != SP_OK)
-        return info;
-    if (sp_get_port_transport(port) == SP_TRANSPORT_USB) {
-        const PortInfo usb = InfoOf(port);
-        info.usbSerialNumber = usb.usbSerialNumber;
-        info.usbProduct = usb.usbProduct;
-    }
-    sp_free_port(port);
-    return info;
-}
+using PortInfo = SerialPortInfo;
 
 // The serial number of a port without one of its own: the path where it fits
 // the serial-number buffer (a full buffer without a zero byte is legal), else
@@ -122,18 +89,9 @@ class UsbSerialBackend final : public ftd2xx::Backend {
 public:
     FT_STATUS List(std::vector<ftd2xx::DeviceEntry>& devices) override
     {
-        sp_port** list = nullptr;
-        if (sp_list_ports(&list) != SP_OK)
-            return FT_IO_ERROR;
         std::vector<PortInfo> ports;
-        for (sp_port** p = list; *p; ++p) {
-            int vid = 0;
-            int pid = 0;
-            if (sp_get_port_transport(*p) == SP_TRANSPORT_USB && sp_get_port_usb_vid_pid(*p, &vid, &pid) == SP_OK &&
-                vid == InterfaceVendorId)
-                ports.push_back(InfoOf(*p));
-        }
-        sp_free_port_list(list);
+        if (!ListUsbSerialPorts(InterfaceVendorId, ports))
+            return FT_IO_ERROR;
         // The system lists ports in no fixed order; indexes must stay put.
         std::sort(ports.begin(), ports.end(), [](const PortInfo& a, const PortInfo& b) { return a.path < b.path; });
         devices = Entries(ports);
@@ -151,7 +109,7 @@ public:
     {
         std::vector<PortInfo> ports;
         for (const auto& path : FPaths)
-            ports.push_back(InfoOfPath(path));
+            ports.push_back(SerialPortInfoOf(path));
         devices = Entries(ports);
         return FT_OK;
     }
