@@ -4,6 +4,7 @@
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
 #include "vcl/QtText.h"
+#include "protocol/DmxDecode.h"
 #include "protocol/USBDMXPro.h"
 
 #include <QFontDatabase>
@@ -91,10 +92,10 @@ TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
     QWidget::setTabOrder(scPanel1, scButton3);
 
     Timer1 = new TZentTimer(this);
-    Timer1->SetInterval(333);
+    Timer1->SetInterval(MonitorPeriodMs);
     Timer1->SetOnTimer([this](TObject* s) { Timer1Timer(s); });
     Timer2 = new TZentTimer(this);
-    Timer2->SetInterval(50);
+    Timer2->SetInterval(SnapshotPeriodMs);
     Timer2->SetOnTimer([this](TObject* s) { Timer2Timer(s); });
 
     scButton1->OnClick = [this](TObject* s) { scButton1Click(s); };
@@ -147,7 +148,7 @@ void TForm1::FormCreate(TObject*)
         SetHeight(ini.ReadInteger(SettingsSection, "Height", Height()));
         SetWidth(ini.ReadInteger(SettingsSection, "Width", Width()));
     }
-    DmxHeader = ByteString("\x7E\x05\x02", 3);
+    DmxHeader = DmxPacketMarker;
     ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
     EnumerateInterfaces();
     drawlabels();

@@ -24,7 +24,7 @@ namespace {
 UnicodeString BufferText(const unsigned char* buffer, std::size_t size)
 {
     const auto* text = reinterpret_cast<const char*>(buffer);
-    return AnsiToUi(text, strnlen(text, size));
+    return AnsiToUi(text, static_cast<std::size_t>(std::find(text, text + size, '\0') - text));
 }
 
 // The by-index queries take the index itself in place of the first pointer.

@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+// The marker that starts a received-DMX packet in a reply: start byte 7E,
+// label 05, and 02 as the length's low byte of a full 512-slot packet.
+inline const ByteString DmxPacketMarker("\x7E\x05\x02", 3);
+
 // Position (from 1) of the first occurrence of the marker in the reply; 0 when
 // there is none (also for an empty marker or a reply shorter than it).
 int FindMarker(const ByteString& reply, const ByteString& marker);

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+// Every message to and from the interface starts and ends with these.
+constexpr char MessageStartByte = '\x7E';
+constexpr char MessageEndByte = '\xE7';
+
 const ByteString OutputOnlyRequest("\x06\x01\x00\x00", 4);
 const ByteString GetParametersRequest("\x03\x02\x00\x00\x00", 5);
 const ByteString ReceiveDmxRequest("\x08\x01\x00\x00", 4);
@@ -70,9 +74,9 @@ void SendWidgetMessage(const ByteString& Payload)
 {
     ByteString frame;
     frame.reserve(Payload.size() + 2);
-    frame += '\x7E';
+    frame += MessageStartByte;
     frame += Payload;
-    frame += '\xE7';
+    frame += MessageEndByte;
 
     if (GetDeviceQueueStatus() != FT_OK)
         return;

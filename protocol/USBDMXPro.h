@@ -14,7 +14,7 @@ extern const ByteString OutputOnlyRequest;    // 06 01 00 00: send start code 0 
 extern const ByteString GetParametersRequest; // 03 02 00 00 00
 extern const ByteString ReceiveDmxRequest;    // 08 01 00 00: report received DMX
 
-// The received-DMX packet marker 7E 05 02, set when the window is created.
+// The received-DMX packet marker, DmxPacketMarker once the window is created.
 extern ByteString DmxHeader;
 // While true, replies go to the snapshot log line instead of LastReply.
 extern bool ReadingSnapshot;

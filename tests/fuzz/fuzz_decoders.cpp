@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const ByteString reply(reinterpret_cast<const char*>(data), size);
-    const ByteString marker("\x7E\x05\x02", 3);
+    const ByteString& marker = DmxPacketMarker;
 
     const int p = FindMarker(reply, marker);
     if (p < 0 || static_cast<std::size_t>(p) > size || (p > 0 && reply.compare(p - 1, 3, marker) != 0))
