@@ -58,7 +58,7 @@ TEST(DumpOptions, BadCommandLinesSayWhy)
     DumpOptions options;
     std::string error;
     EXPECT_EQ(ParseDumpOptions({"-n", "3", "--help"}, options, error), ParseResult::Help);
-    EXPECT_EQ(ParseDumpOptions({"-V"}, options, error), ParseResult::Version);
+    EXPECT_EQ(ParseDumpOptions({"-v"}, options, error), ParseResult::Version);
 }
 
 // Three frames of 4 slots: the second changes channel 2, the third adds a slot.

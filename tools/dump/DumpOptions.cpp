@@ -18,7 +18,7 @@ const char* const DumpUsage =
     "  -o, --output FILE    write the frames to FILE instead of standard output\n"
     "  -s, --stats          one line of figures a second instead of the frames\n"
     "  -h, --help           show this text\n"
-    "  -V, --version        show the version\n"
+    "  -v, --version        show the version\n"
     "\n"
     "Ctrl+C stops; a summary goes to standard error. Exit status: 0 done,\n"
     "1 no interface or interface lost, 2 bad command line.\n";
@@ -34,7 +34,7 @@ struct OptionName {
 constexpr OptionName Known[] = {
     {"-d", "--device", true},  {"-f", "--format", true}, {"-c", "--changes", false}, {nullptr, "--channels", true},
     {"-n", "--count", true},   {"-t", "--time", true},   {"-o", "--output", true},   {"-s", "--stats", false},
-    {"-h", "--help", false},   {"-V", "--version", false},
+    {"-h", "--help", false},   {"-v", "--version", false},
 };
 
 const OptionName* Find(const std::string& name)

@@ -28,7 +28,8 @@ std::string Milliseconds(DumpTime t)
 std::string TenthsOfSecond(DumpTime time)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(time.count() / 100'000) / 10.0);
+    const long long tenths = (time.count() + 50'000) / 100'000;  // rounded
+    std::snprintf(text, sizeof text, "%lld.%lld", tenths / 10, tenths % 10);
     return text;
 }
 
