@@ -4,4 +4,4 @@
 #include <string>
 
 // Sets (or replaces) a variable for this process and the children it starts.
-void SetEnvironmentVariable(const std::string& name, const std::string& value);
+void SetEnvironmentValue(const std::string& name, const std::string& value);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-void SetEnvironmentVariable(const std::string& name, const std::string& value)
+void SetEnvironmentValue(const std::string& name, const std::string& value)
 {
     setenv(name.c_str(), value.c_str(), 1);
 }

@@ -50,7 +50,7 @@ bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std:
 {
     const bool choosesBackend = device == "virtual" || IsPortPath(device);
     if (choosesBackend)
-        SetEnvironmentVariable("LUMIVANE_DEVICES", device);
+        SetEnvironmentValue("LUMIVANE_DEVICES", device);
     const std::vector<Listed> list = ListInterfaces();
     const Listed* chosen = nullptr;
     if (device.empty() || choosesBackend) {
