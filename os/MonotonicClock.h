@@ -5,5 +5,3 @@
 
 // Microseconds since an arbitrary fixed point of this boot.
 std::chrono::microseconds MonotonicNow();
-// CPU time this process has used so far, all threads together.
-std::chrono::microseconds ProcessCpuTime();

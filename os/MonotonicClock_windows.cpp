@@ -16,14 +16,3 @@ std::chrono::microseconds MonotonicNow()
     const long long rest = now.QuadPart % frequency;
     return std::chrono::microseconds{seconds * 1'000'000 + rest * 1'000'000 / frequency};
 }
-
-std::chrono::microseconds ProcessCpuTime()
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
-        return std::chrono::microseconds{0};
-    const auto ticks = [](const FILETIME& t) {
-        return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    };
-    return std::chrono::microseconds{(ticks(kernel) + ticks(user)) / 10};  // 100 ns ticks
-}
