@@ -33,7 +33,7 @@ std::size_t ReadPseudoTerminal(const PseudoTerminal& t, std::uint8_t* buffer, st
 // Writes what the terminal takes now; the number of bytes taken (0 when full).
 std::size_t WritePseudoTerminal(const PseudoTerminal& t, const std::uint8_t* data, std::size_t size);
 
-// From here on the stop signals set StopRequested and interrupt only
+// From here on the stop signals set TerminalStopRequested and interrupt only
 // WaitPseudoTerminal; a closed pipe no longer ends the process.
-void InstallStopSignals();
-bool StopRequested();
+void InstallTerminalStopSignals();
+bool TerminalStopRequested();

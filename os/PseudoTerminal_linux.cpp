@@ -88,7 +88,7 @@ std::size_t WritePseudoTerminal(const PseudoTerminal& t, const std::uint8_t* dat
 }
 
 // Blocks the stop signals outside the wait and keeps the mask to wait with.
-void InstallStopSignals()
+void InstallTerminalStopSignals()
 {
     struct sigaction stop{};
     stop.sa_handler = OnStopSignal;
@@ -106,7 +106,7 @@ void InstallStopSignals()
     WaitMaskSet = true;
 }
 
-bool StopRequested()
+bool TerminalStopRequested()
 {
     return StopSignalled != 0;
 }

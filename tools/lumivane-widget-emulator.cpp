@@ -9,6 +9,11 @@
 // stdout line is one message taken from the host, e.g.
 //
 //   request: 7E 03 02 00 00 00 E7
+//
+// With --replay FILE the interface plays a lumivane-dump recording (text or
+// csv) to the host instead of its counting frames, with the recorded timing,
+// from the host's first receive-DMX request on; --loop plays it again and again.
+#include "emulator/Recording.h"
 #include "emulator/WidgetEmulator.h"
 #include "os/PseudoTerminal.h"
 
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +50,10 @@ const char* const Usage =
     "  --mark N           output mark-after-break time reported, 0 to 255 (12)\n"
     "  --output-rate N    output rate reported, 0 to 255 (40)\n"
     "  --serial TEXT      the interface's serial number (VIRT0001)\n"
+    "  --replay FILE      play a lumivane-dump recording (text or csv) to the\n"
+    "                     host with its timing, from its first receive-DMX\n"
+    "                     request on, instead of counting frames\n"
+    "  --loop             with --replay: start over after the last frame\n"
     "  --echo-requests    after the path, print each complete message taken from\n"
     "                     the host, in order, one per line, as soon as it is\n"
     "                     taken: 'request:' and its bytes, start to end byte, in\n"
@@ -100,7 +110,7 @@ bool ApplyOption(const std::string& name, const std::string& value, WidgetEmulat
 
 bool IsOption(const std::string& name)
 {
-    for (const char* known : {"--slots", "--rate", "--firmware", "--break", "--mark", "--output-rate", "--serial"}) {
+    for (const char* known : {"--slots", "--rate", "--firmware", "--break", "--mark", "--output-rate", "--serial", "--replay"}) {
         if (name == known)
             return true;
     }
@@ -109,6 +119,7 @@ bool IsOption(const std::string& name)
 
 struct Options {
     WidgetEmulator::Settings settings;
+    std::string replay;  // recording to play; empty for counting frames
     bool echoRequests = false;
     bool help = false;
 };
@@ -128,6 +139,10 @@ int ParseOptions(int argc, char** argv, Options& options)
             options.echoRequests = true;
             continue;
         }
+        if (name == "--loop") {
+            settings.loop = true;
+            continue;
+        }
         std::string value;
         if (const auto eq = name.find('='); eq != std::string::npos) {
             value = name.substr(eq + 1);
@@ -135,7 +150,15 @@ int ParseOptions(int argc, char** argv, Options& options)
         } else if (IsOption(name) && i + 1 < argc) {
             value = argv[++i];
         }
-        if (name == "--echo-requests") {
+        if (name == "--replay") {
+            if (value.empty()) {
+                std::fprintf(stderr, "lumivane-widget-emulator: --replay needs a file\n%s", Usage);
+                return 2;
+            }
+            options.replay = value;
+            continue;
+        }
+        if (name == "--echo-requests" || name == "--loop") {
             std::fprintf(stderr, "lumivane-widget-emulator: %s takes no value\n%s", name.c_str(), Usage);
             return 2;
         }
@@ -148,7 +171,27 @@ int ParseOptions(int argc, char** argv, Options& options)
             return 2;
         }
     }
+    if (settings.loop && options.replay.empty()) {
+        std::fprintf(stderr, "lumivane-widget-emulator: --loop needs --replay\n%s", Usage);
+        return 2;
+    }
     return 0;
+}
+
+// Reads the recording named by --replay into the settings; false after saying why.
+bool LoadRecording(const std::string& path, WidgetEmulator::Settings& settings)
+{
+    std::ifstream in(path);
+    std::string error;
+    if (!in) {
+        error = std::strerror(errno);
+    } else if (ReadRecording(in, settings.recording, error) && settings.recording.empty()) {
+        error = "no frames in it";
+    }
+    if (error.empty())
+        return true;
+    std::fprintf(stderr, "lumivane-widget-emulator: cannot replay %s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 // One stdout line per message from the host, flushed at once so that a reader
@@ -198,7 +241,7 @@ void Serve(const PseudoTerminal& t, WidgetEmulator& emulator)
     const auto now = [&] { return std::chrono::duration_cast<WidgetEmulator::Time>(Clock::now() - origin); };
     std::vector<std::uint8_t> pending;
     std::uint8_t buffer[4096];
-    while (!StopRequested()) {
+    while (!TerminalStopRequested()) {
         Queue(pending, emulator.Poll(now()));
         WritePending(t, pending);
         if (WaitPseudoTerminal(t, !pending.empty(), WaitTime(emulator, now())) != TerminalEvent::Readable)
@@ -215,12 +258,14 @@ int main(int argc, char** argv)
     Options options;
     if (const int status = ParseOptions(argc, argv, options); status != 0)
         return status;
-    const WidgetEmulator::Settings& settings = options.settings;
+    WidgetEmulator::Settings& settings = options.settings;
     if (options.help) {
         std::fputs(Usage, stdout);
         return 0;
     }
-    InstallStopSignals();
+    if (!options.replay.empty() && !LoadRecording(options.replay, settings))
+        return 2;
+    InstallTerminalStopSignals();
     PseudoTerminal terminal;
     if (!OpenPseudoTerminal(terminal)) {
         std::fprintf(stderr, "lumivane-widget-emulator: cannot make a pseudo-terminal: %s\n", std::strerror(errno));
@@ -231,6 +276,9 @@ int main(int argc, char** argv)
         emulator.OnRequest(EchoRequest);
     std::printf("%s\n", terminal.path.c_str());
     std::fflush(stdout);
+    if (!options.replay.empty())
+        std::fprintf(stderr, "lumivane-widget-emulator: replaying %zu frames of %s%s\n", settings.recording.size(),
+                     options.replay.c_str(), settings.loop ? " again and again" : "");
     std::fprintf(stderr,
                  "lumivane-widget-emulator: interface %s (firmware %d.%d, %d slots at %d frames/s) on %s\n"
                  "Run Lumivane with LUMIVANE_DEVICES=%s; Ctrl+C stops.\n",
