@@ -3,7 +3,9 @@
 #include "Settings.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
-#include "widget/USBDMXPro.h"
+#include "vcl/QtText.h"
+#include "protocol/DmxDecode.h"
+#include "protocol/USBDMXPro.h"
 
 #include <QFontDatabase>
 #include <QIcon>
@@ -12,8 +14,6 @@ TForm1* Form1 = nullptr;
 bool Creating = false;
 int ChannelCount = 0;
 std::vector<TscLabel*> ChannelLabels;
-ByteString DmxHeader;
-bool ReadingSnapshot = false;
 
 namespace {
 
@@ -92,10 +92,10 @@ TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
     QWidget::setTabOrder(scPanel1, scButton3);
 
     Timer1 = new TZentTimer(this);
-    Timer1->SetInterval(333);
+    Timer1->SetInterval(MonitorPeriodMs);
     Timer1->SetOnTimer([this](TObject* s) { Timer1Timer(s); });
     Timer2 = new TZentTimer(this);
-    Timer2->SetInterval(50);
+    Timer2->SetInterval(SnapshotPeriodMs);
     Timer2->SetOnTimer([this](TObject* s) { Timer2Timer(s); });
 
     scButton1->OnClick = [this](TObject* s) { scButton1Click(s); };
@@ -105,6 +105,35 @@ TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
     OnResize = [this](TObject* s) { FormResize(s); };
+
+    SetProtocolView(this);
+}
+
+TForm1::~TForm1()
+{
+    if (ProtocolView() == this)
+        SetProtocolView(nullptr);
+}
+
+void TForm1::AddLogLine(const UnicodeString& line)
+{
+    scMemo1->Lines()->Add(ToQString(line));
+}
+
+void TForm1::AddDeviceListItem(const UnicodeString& item)
+{
+    devlist->Items()->Add(ToQString(item));
+    devlist->SetItemIndex(devlist->Items()->Count() - 1);
+}
+
+int TForm1::ChannelCountValue()
+{
+    return chnlcnt->ValueAsInt();
+}
+
+void TForm1::ProcessMessages()
+{
+    Application->ProcessMessages();
 }
 
 void TForm1::FormCreate(TObject*)
@@ -119,7 +148,7 @@ void TForm1::FormCreate(TObject*)
         SetHeight(ini.ReadInteger(SettingsSection, "Height", Height()));
         SetWidth(ini.ReadInteger(SettingsSection, "Width", Width()));
     }
-    DmxHeader = ByteString("\x7E\x05\x02", 3);
+    DmxHeader = DmxPacketMarker;
     ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
     EnumerateInterfaces();
     drawlabels();
@@ -238,7 +267,7 @@ void ShowChannelValues(const ByteString& reply)
         return;
     for (int i = 0; i < ChannelCount; ++i)
         if (auto text = ChannelValueText(reply, p, i + 1)) // no byte: the label keeps its text
-            ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(*text);
+            ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(ToQString(*text));
 }
 
 void TForm1::Timer1Timer(TObject*)

@@ -4,35 +4,50 @@
 // snapshot and monitor handlers.
 #pragma once
 
+#include "protocol/ProtocolView.h"
 #include "timer/ZentTimer.h"
 #include "vcl/Forms.h"
 
+#include <cstdint>
 #include <vector>
 
-class TForm1 : public TForm {
+// Timer1: the channel monitor asks for the received DMX this often.
+constexpr std::uint32_t MonitorPeriodMs = 333;
+// Timer2: a snapshot reads what arrives this long after its request.
+constexpr std::uint32_t SnapshotPeriodMs = 50;
+
+// Also the view the interface protocol reports to, from construction on.
+class TForm1 : public TForm, public TProtocolView {
 public:
     TForm1();
+    ~TForm1() override;
 
-    TscMemo* scMemo1;
-    TscButton* scButton1;
-    TscButton* scButton2;
-    TscComboBox* devlist;
-    TscSpinEdit* chnlcnt;
-    TscLabel* scLabel1;
-    TscPanel* scPanel1;
-    TscButton* scButton3;
-    TZentTimer* Timer1;
-    TZentTimer* Timer2;
+    TscMemo* scMemo1;       // the log
+    TscButton* scButton1;   // "Read Snapshot" ("Reading..." while one is read)
+    TscButton* scButton2;   // "Quit"
+    TscComboBox* devlist;   // the interfaces found
+    TscSpinEdit* chnlcnt;   // the channel count box
+    TscLabel* scLabel1;     // "Channel Count:"
+    TscPanel* scPanel1;     // the channel monitor, in the log's place
+    TscButton* scButton3;   // "Read Monitor"
+    TZentTimer* Timer1;     // the monitor's tick, MonitorPeriodMs
+    TZentTimer* Timer2;     // the end of a snapshot, SnapshotPeriodMs
 
     void FormCreate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormResize(TObject* Sender);
-    void scButton1Click(TObject* Sender);
-    void scButton2Click(TObject* Sender);
-    void scButton3Click(TObject* Sender);
-    void Timer1Timer(TObject* Sender);
-    void Timer2Timer(TObject* Sender);
-    void drawlabels();
+    void scButton1Click(TObject* Sender);  // "Read Snapshot"
+    void scButton2Click(TObject* Sender);  // "Quit"
+    void scButton3Click(TObject* Sender);  // "Read Monitor"
+    void Timer1Timer(TObject* Sender);     // a monitor tick
+    void Timer2Timer(TObject* Sender);     // a snapshot's end
+    void drawlabels();                     // the channel labels, at start-up
+
+    // TProtocolView: the log view, the device list, the channel count box.
+    void AddLogLine(const UnicodeString& line) override;
+    void AddDeviceListItem(const UnicodeString& item) override;
+    int ChannelCountValue() override;
+    void ProcessMessages() override;
 };
 
 extern TForm1* Form1;
@@ -42,10 +57,6 @@ extern bool Creating;
 // Number of channel labels, fixed at start-up from the channel count box.
 extern int ChannelCount;
 extern std::vector<TscLabel*> ChannelLabels;
-// The received-DMX packet marker 7E 05 02.
-extern ByteString DmxHeader;
-// While true, replies go to the snapshot log line instead of LastReply.
-extern bool ReadingSnapshot;
 
 // Writes each channel's value from the first packet in the reply into its
 // label; labels keep their text when the reply has no packet or no byte.

@@ -2,7 +2,7 @@
 // the offscreen platform: (a) every value changed, (b) no value changed, and
 // how many labels repaint in (b). Prints medians over 100 applications.
 #include "app/dmxread.h"
-#include "widget/USBDMXPro.h"
+#include "protocol/USBDMXPro.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -22,15 +22,19 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 # Debian wants the changelog and the manual page compressed, with no time stamp inside.
 set(_changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
 set(_manpage_gz ${PROJECT_BINARY_DIR}/lumivane.1.gz)
+set(_dump_manpage_gz ${PROJECT_BINARY_DIR}/lumivane-dump.1.gz)
 add_custom_command(OUTPUT ${_changelog_gz}
   COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${_changelog_gz}
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
 add_custom_command(OUTPUT ${_manpage_gz}
   COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/lumivane.1 > ${_manpage_gz}
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/lumivane.1)
-add_custom_target(package-docs ALL DEPENDS ${_changelog_gz} ${_manpage_gz})
+add_custom_command(OUTPUT ${_dump_manpage_gz}
+  COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/lumivane-dump.1 > ${_dump_manpage_gz}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/lumivane-dump.1)
+add_custom_target(package-docs ALL DEPENDS ${_changelog_gz} ${_manpage_gz} ${_dump_manpage_gz})
 install(FILES ${_changelog_gz} DESTINATION ${LUMIVANE_DOCDIR})
-install(FILES ${_manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_manpage_gz} ${_dump_manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_PACKAGE_NAME lumivane)
 set(CPACK_PACKAGE_VENDOR "Lumivane developers")
@@ -41,7 +45,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show the DMX512 data arriving at a USB DM
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Lumivane reads the DMX512 lighting data a desk sends into a USB DMX
 interface and shows it as a hexadecimal dump line in a log, or as a live
-grid of up to 512 channel values.")
+grid of up to 512 channel values. lumivane-dump prints every received
+frame on the command line, with the line's status, as text, csv or json.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

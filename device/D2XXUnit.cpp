@@ -24,7 +24,7 @@ namespace {
 UnicodeString BufferText(const unsigned char* buffer, std::size_t size)
 {
     const auto* text = reinterpret_cast<const char*>(buffer);
-    return AnsiToUi(text, strnlen(text, size));
+    return AnsiToUi(text, static_cast<std::size_t>(std::find(text, text + size, '\0') - text));
 }
 
 // The by-index queries take the index itself in place of the first pointer.
@@ -37,7 +37,7 @@ void* IndexArgument(DWORD index)
 void Report(const char* context, FT_STATUS status)
 {
     if (status != FT_OK)
-        ReportDeviceStatus(QString::fromLatin1(context), status);
+        ReportDeviceStatus(UnicodeString(context), status);
 }
 
 // The library's buffer-filling list query, with the text copied to
@@ -158,8 +158,8 @@ UnicodeString DeviceStatusMessage(FT_STATUS Status)
         " - Other error ...",
     };
     if (Status < std::size(messages))
-        return QString::fromLatin1(messages[Status]);
-    return QStringLiteral(" - Unknown error (status %1)...").arg(Status);
+        return UnicodeString(messages[Status]);
+    return UnicodeString(" - Unknown error (status ") + IntToStr(Status) + ")...";
 }
 
 void ReportDeviceStatus(const UnicodeString& Context, FT_STATUS Status)

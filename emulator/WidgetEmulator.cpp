@@ -19,6 +19,8 @@ constexpr std::uint8_t LabelOutputOnly = 6;
 constexpr std::uint8_t LabelReceiveDmx = 8;
 
 constexpr std::int64_t MicrosPerSecond = 1'000'000;
+// A looping replay of frames that all carry one time still takes this long a pass.
+constexpr WidgetEmulator::Time ShortestReplayGap{1000};
 
 }  // namespace
 
@@ -41,6 +43,14 @@ WidgetEmulator::WidgetEmulator(Settings settings) : FSettings(std::move(settings
 {
     FSettings.slots = std::clamp(FSettings.slots, 0, MaxSlots);
     FSettings.framesPerSecond = std::clamp(FSettings.framesPerSecond, 1, MaxFramesPerSecond);
+    const auto& recording = FSettings.recording;
+    for (const auto& frame : recording)
+        FReplayOffsets.push_back(frame.time - recording.front().time);
+    if (!recording.empty()) {
+        const Time span = FReplayOffsets.back();
+        const auto gaps = static_cast<std::int64_t>(recording.size() - 1);
+        FReplayPeriod = span + std::max(ShortestReplayGap, gaps > 0 ? span / gaps : ShortestReplayGap);
+    }
 }
 
 void WidgetEmulator::Receive(std::span<const std::uint8_t> bytes, Time now)
@@ -61,13 +71,17 @@ std::optional<WidgetEmulator::Time> WidgetEmulator::NextDue() const
 {
     if (!FOutput.empty())
         return FNow;
-    if (FReceiving)
-        return FrameEnd(FNextFrame);
-    return std::nullopt;
+    if (!FReceiving)
+        return std::nullopt;
+    if (Replaying() && !FSettings.loop && FNextFrame >= FSettings.recording.size())
+        return std::nullopt;  // the recording has ended
+    return FrameEnd(FNextFrame);
 }
 
 WidgetEmulator::Time WidgetEmulator::FrameEnd(std::uint64_t frame) const
 {
+    if (Replaying())
+        return FReplayStart.value_or(Time{0}) + ReplayOffset(frame);
     const auto end = static_cast<std::int64_t>(frame + 1) * MicrosPerSecond / FSettings.framesPerSecond;
     return Time{end};
 }
@@ -80,6 +94,8 @@ std::uint8_t WidgetEmulator::ChannelValue(std::uint64_t frame, int channel)
 // Number of frames k with FrameEnd(k) <= t, i.e. (k + 1) * 1e6 / fps < t + 1.
 std::uint64_t WidgetEmulator::FramesCompleteBy(Time t) const
 {
+    if (Replaying())
+        return FReplayStart ? ReplayFramesBy(t - *FReplayStart) : 0;
     if (t.count() < 0)
         return 0;
     const std::int64_t scaled = (t.count() + 1) * FSettings.framesPerSecond - 1;
@@ -97,8 +113,45 @@ void WidgetEmulator::AdvanceTo(Time now)
     FNextFrame = std::max(FNextFrame, complete);
 }
 
+WidgetEmulator::Time WidgetEmulator::ReplayOffset(std::uint64_t frame) const
+{
+    const std::uint64_t n = FReplayOffsets.size();
+    return FReplayOffsets[frame % n] + FReplayPeriod * static_cast<std::int64_t>(frame / n);
+}
+
+// Number of frames k with ReplayOffset(k) <= t.
+std::uint64_t WidgetEmulator::ReplayFramesBy(Time t) const
+{
+    if (t.count() < 0)
+        return 0;
+    const auto within = [&](Time offset) {
+        return static_cast<std::uint64_t>(std::upper_bound(FReplayOffsets.begin(), FReplayOffsets.end(), offset) -
+                                          FReplayOffsets.begin());
+    };
+    if (!FSettings.loop)
+        return within(t);
+    const auto passes = static_cast<std::uint64_t>(t / FReplayPeriod);
+    return passes * FReplayOffsets.size() + within(t - FReplayPeriod * static_cast<std::int64_t>(passes));
+}
+
+void WidgetEmulator::StartReplay()
+{
+    if (!Replaying() || FReplayStart)
+        return;
+    FReplayStart = FNow;
+    FNextFrame = 0;
+}
+
 void WidgetEmulator::SendFramePacket(std::uint64_t frame)
 {
+    if (Replaying()) {
+        const RecordedFrame& f = FSettings.recording[frame % FSettings.recording.size()];
+        std::vector<std::uint8_t> data{0, f.startCode};  // receive status: no error
+        data.insert(data.end(), f.slots.begin(), f.slots.end());
+        const auto packet = WidgetMessage(LabelReceivedDmx, data);
+        FOutput.insert(FOutput.end(), packet.begin(), packet.end());
+        return;
+    }
     std::vector<std::uint8_t> data;
     data.reserve(2 + static_cast<std::size_t>(FSettings.slots));
     data.push_back(0);  // receive status: no error
@@ -156,6 +209,7 @@ void WidgetEmulator::Handle(std::uint8_t label, std::span<const std::uint8_t> /*
         break;
     case LabelReceiveDmx:
         FReceiving = true;
+        StartReplay();
         break;
     default:
         break;  // requests this model does not serve are ignored, as by the firmware

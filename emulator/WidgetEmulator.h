@@ -14,7 +14,14 @@
 // The incoming DMX line runs from time zero whether or not the host listens:
 // frame k (from 0) is complete at (k + 1) / framesPerSecond seconds, and its
 // channel n holds ChannelValue(k, n).
+//
+// With a recording, the line plays that instead: it starts with the first
+// receive-DMX request (the recording's first frame comes at once) and keeps
+// the recorded gaps; it ends after the last frame, or starts over (looping)
+// one average gap later.
 #pragma once
+
+#include "emulator/Recording.h"
 
 #include <chrono>
 #include <cstddef>
@@ -44,6 +51,9 @@ public:
         std::uint8_t breakTime = 11;
         std::uint8_t markTime = 12;
         std::uint8_t outputRate = 40;
+        // Frames to play instead of counting ones; slots and rate then do not apply.
+        std::vector<RecordedFrame> recording;
+        bool loop = false;  // play the recording again and again
     };
 
     WidgetEmulator();
@@ -84,6 +94,10 @@ private:
     void Handle(std::uint8_t label, std::span<const std::uint8_t> data);
     void SendFramePacket(std::uint64_t frame);
     std::uint64_t FramesCompleteBy(Time t) const;
+    bool Replaying() const { return !FSettings.recording.empty(); }
+    void StartReplay();
+    Time ReplayOffset(std::uint64_t frame) const;
+    std::uint64_t ReplayFramesBy(Time t) const;
 
     Settings FSettings;
     Time FNow{0};
@@ -92,6 +106,9 @@ private:
     std::vector<std::uint8_t> FInput;   // host bytes not yet taken as a message
     std::vector<std::uint8_t> FOutput;  // bytes for the host not yet polled
     RequestObserver FOnRequest;
+    std::optional<Time> FReplayStart;  // the first receive-DMX request's time
+    std::vector<Time> FReplayOffsets;  // each recorded frame after the first one
+    Time FReplayPeriod{0};             // one pass of a looping replay
 };
 
 // One widget message: 7E, label, length low, length high, data, E7.

@@ -1,17 +1,19 @@
 // Real interfaces behind serial ports: found by USB enumeration (vendor id
-// 0x0403), or named one by one in LUMIVANE_DEVICES. PortList.h supplies the
-// USB metadata; the bytes move through SerialPort.h.
+// 0x0403), or named one by one in LUMIVANE_DEVICES. os/SerialPortList.h
+// supplies the USB metadata; the bytes move through os/SerialPort.h.
 #include "ftd2xx/Backend.h"
 
-#include "ftd2xx/LowLatency.h"
-#include "ftd2xx/PortList.h"
-#include "ftd2xx/SerialPort.h"
+#include "os/LowLatency.h"
+#include "os/SerialPort.h"
+#include "os/SerialPortList.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int InterfaceVendorId = 0x0403;
+
+using PortInfo = SerialPortInfo;
 
 // The serial number of a port without one of its own: the path where it fits
 // the serial-number buffer (a full buffer without a zero byte is legal), else
@@ -107,7 +109,7 @@ public:
     {
         std::vector<PortInfo> ports;
         for (const auto& path : FPaths)
-            ports.push_back(DescribeSerialPort(path));
+            ports.push_back(SerialPortInfoOf(path));
         devices = Entries(ports);
         return FT_OK;
     }

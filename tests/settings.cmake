@@ -10,11 +10,8 @@ lumivane_test(test_IniFile
   LIBS vclsys os GTest::gtest_main
   LABELS settings)
 
-# The settings file's place, built once for each choice.
-lumivane_test(test_SettingsBeside
-  SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main)
-lumivane_test(test_SettingsInConfigFolder
-  SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main)
-target_compile_definitions(test_SettingsInConfigFolder PRIVATE LUMIVANE_SETTINGS_IN_CONFIG_FOLDER)
+# The window's text type and the hand-over to the main thread, without Qt.
+lumivane_test(test_UnicodeString SOURCES test_UnicodeString.cpp
+  LIBS vclsys GTest::gtest_main LABELS text)
+lumivane_test(test_Synchronize SOURCES test_Synchronize.cpp
+  LIBS vclsys GTest::gtest_main LABELS timer)

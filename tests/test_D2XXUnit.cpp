@@ -23,7 +23,7 @@ protected:
         ErrorReportsEnabled = true;
         LastIoStatus = FT_OK;
         DeviceCount = 0;
-        DeviceString.clear();
+        DeviceString.Clear();
         QueuedByteCount = 0;
         previousHook = SetDialogHook([this](const TDialogRequest& r) {
             dialogs.push_back(r);
@@ -38,7 +38,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (const TDialogRequest& r : dialogs)
-            texts.push_back(r.Text.toStdString());
+            texts.push_back(UiToUtf8(r.Text));
         return texts;
     }
 
@@ -83,7 +83,7 @@ TEST_F(D2XXUnitTest, EachFailingStatusShowsTheContextJoinedToItsMessage)
         dialogs.clear();
         ReportDeviceStatus("FT_Close", status);
         ASSERT_EQ(dialogs.size(), 1u) << status;
-        EXPECT_EQ(dialogs[0].Text.toStdString(), std::string("FT_Close") + message);
+        EXPECT_EQ(UiToUtf8(dialogs[0].Text), std::string("FT_Close") + message);
         EXPECT_EQ(dialogs[0].Source, TDialogSource::MessageDlg);
         EXPECT_EQ(dialogs[0].Type, TMsgDlgType::mtError);
         EXPECT_EQ(dialogs[0].Buttons, TMsgDlgButtons(mbOK));
@@ -224,14 +224,14 @@ TEST_F(D2XXUnitTest, DeviceTextsEndAtTheirZeroByteOrFillTheWholeBuffer)
     FakeFtd2xx::AddDevice("AB", "Short");
 
     EXPECT_EQ(GetFTDeviceSerialNo(0), FT_OK);
-    EXPECT_EQ(DeviceString.toStdString(), fullSerial);
+    EXPECT_EQ(UiToUtf8(DeviceString), fullSerial);
     EXPECT_EQ(GetFTDeviceDescription(0), FT_OK);
-    EXPECT_EQ(DeviceString.toStdString(), fullDescription);
+    EXPECT_EQ(UiToUtf8(DeviceString), fullDescription);
     // Shorter texts stop at their zero byte, not at the old text behind it.
     EXPECT_EQ(GetFTDeviceSerialNo(1), FT_OK);
-    EXPECT_EQ(DeviceString.toStdString(), "AB");
+    EXPECT_EQ(UiToUtf8(DeviceString), "AB");
     EXPECT_EQ(GetFTDeviceDescription(1), FT_OK);
-    EXPECT_EQ(DeviceString.toStdString(), "Short");
+    EXPECT_EQ(UiToUtf8(DeviceString), "Short");
     EXPECT_TRUE(dialogs.empty());
 }
 
@@ -240,13 +240,13 @@ TEST_F(D2XXUnitTest, FailingTextQueryKeepsThePreviousDeviceString)
     FakeFtd2xx::AddDevice("SER0", "Desc0");
     GetFTDeviceSerialNo(0);
     GetFTDeviceDescription(0);
-    ASSERT_EQ(DeviceString.toStdString(), "Desc0");
+    ASSERT_EQ(UiToUtf8(DeviceString), "Desc0");
 
     FakeFtd2xx::FailNext(Call::ListSerial, FT_DEVICE_NOT_FOUND);
     EXPECT_EQ(GetFTDeviceSerialNo(0), FT_DEVICE_NOT_FOUND);
-    EXPECT_EQ(DeviceString.toStdString(), "Desc0");
+    EXPECT_EQ(UiToUtf8(DeviceString), "Desc0");
     EXPECT_EQ(GetFTDeviceDescription(5), FT_DEVICE_NOT_FOUND); // no such index
-    EXPECT_EQ(DeviceString.toStdString(), "Desc0");
+    EXPECT_EQ(UiToUtf8(DeviceString), "Desc0");
     EXPECT_EQ(DialogTexts(), (std::vector<std::string>{
                                  "GetFTDeviceSerialNo - Device not found...",
                                  "GetFTDeviceDescription - Device not found..."}));
@@ -263,7 +263,7 @@ TEST_F(D2XXUnitTest, OpenHandsOverAtMost49BytesOfTheSerialAndAZeroByte)
     };
     for (const auto& [serial, handedOver] : cases) {
         std::memset(OpenSerialBuffer, 0xFF, OpenSerialBufferSize);
-        Open_USB_Device_By_Serial_Number(QString::fromStdString(serial));
+        Open_USB_Device_By_Serial_Number(Utf8ToUi(serial));
         EXPECT_EQ(FakeFtd2xx::Calls().back().Bytes, handedOver);
         EXPECT_EQ(OpenSerialBuffer[handedOver.size()], 0);
     }

@@ -171,7 +171,7 @@ TEST_F(MainWindow, ListsAndOpensTheLastOfTwoInterfaces)
     EXPECT_EQ(Form1->devlist->ItemIndex(), 1);
     EXPECT_EQ(SelectedSerial, "VIRT0002");
     EXPECT_TRUE(InterfaceOpen);
-    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Texts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Joined();
 }
 
 TEST_F(MainWindow, ChannelCountComesFromTheSettingsClampedToTheBox)
@@ -247,8 +247,7 @@ TEST_F(MainWindow, UnwritableSettingsShowTheErrorAndTheWindowStillCloses)
     Form1->Close();
     ASSERT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(dialogs.Requests[0].Source, TDialogSource::Exception);
-    EXPECT_EQ(dialogs.Requests[0].Text,
-              QString::fromStdString("Unable to write to " + SettingsFileName() + "."));
+    EXPECT_EQ(UiToUtf8(dialogs.Requests[0].Text), "Unable to write to " + SettingsFileName() + ".");
     EXPECT_FALSE(Form1->isVisible());
 }
 
@@ -301,7 +300,7 @@ TEST_F(MainWindow, SnapshotAndMonitorShowTheEmulatedFrames)
     ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
     for (const QString& line : Form1->scMemo1->Lines()->ToStringList())
         EXPECT_TRUE(line.startsWith("DMX in: ")) << line.toStdString();
-    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Texts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Joined();
 }
 
 TEST(Style, DarkSlateDarkensEveryWindowAndUnknownNamesKeepTheLook)
@@ -311,7 +310,7 @@ TEST(Style, DarkSlateDarkensEveryWindowAndUnknownNamesKeepTheLook)
     EXPECT_FALSE(TStyleManager::TrySetStyle("Neon Fog"));
     ASSERT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(dialogs.Requests[0].Source, TDialogSource::Style);
-    EXPECT_TRUE(dialogs.Requests[0].Text.contains("Neon Fog"));
+    EXPECT_NE(UiToUtf8(dialogs.Requests[0].Text).find("Neon Fog"), std::string::npos);
     EXPECT_EQ(QApplication::palette(), standard);
 
     EXPECT_TRUE(TStyleManager::TrySetStyle("Charcoal Dark Slate"));

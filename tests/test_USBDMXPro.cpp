@@ -1,20 +1,53 @@
-// The widget protocol against a scripted device: exchange, discovery,
-// opening, and the decoding of received DMX packets.
+// The interface protocol against a scripted device and a recording view:
+// exchange, discovery, opening, and the decoding of received DMX packets.
 #include "fakes/FakeFtd2xx.h"
+#include "support/CoreState.h"
 #include "support/DialogRecorder.h"
-#include "support/QtPrinters.h"
-#include "support/ProgramState.h"
-#include "widget/DmxDecode.h"
+#include "protocol/DmxDecode.h"
+#include "protocol/ProtocolView.h"
 #include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimer>
+#include <cstdio>
+#include <functional>
 
 using FakeFtd2xx::Call;
 
 namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Utf8(const UnicodeString& text)
+{
+    return UiToUtf8(text);
+}
+
+// Records what the protocol shows, as the window would show it; a turn of
+// the event loop is counted and may run a test's action.
+class RecordingView : public TProtocolView {
+public:
+    void AddLogLine(const UnicodeString& line) override { Log.push_back(Utf8(line)); }
+    void AddDeviceListItem(const UnicodeString& item) override
+    {
+        Devices.push_back(Utf8(item));
+        Selected = static_cast<int>(Devices.size()) - 1;
+    }
+    int ChannelCountValue() override { return ChannelCount; }
+    void ProcessMessages() override
+    {
+        ++Turns;
+        if (OnTurn)
+            OnTurn();
+    }
+
+    Lines Log;
+    Lines Devices;
+    int Selected = -1;
+    int ChannelCount = 0;
+    int Turns = 0;
+    std::function<void()> OnTurn;
+};
 
 ByteString Bytes(std::initializer_list<int> values)
 {
@@ -47,33 +80,29 @@ protected:
     void SetUp() override
     {
         FakeFtd2xx::Reset();
-        ResetProgramState();
+        ResetCoreState();
         DmxHeader = Bytes({0x7E, 0x05, 0x02});
-        Form1 = new TForm1();
+        View = RecordingView();
+        SetProtocolView(&View);
     }
-    void TearDown() override
-    {
-        delete Form1;
-        Form1 = nullptr;
-    }
-    QStringList Log() const { return Form1->scMemo1->Lines()->ToStringList(); }
+    void TearDown() override { SetProtocolView(nullptr); }
+    const Lines& Log() const { return View.Log; }
     void OpenDevice()
     {
         FakeFtd2xx::AddDevice("LV000001", "DMX interface");
         ASSERT_EQ(Open_USB_Device_By_Serial_Number("LV000001"), FT_OK);
         FakeFtd2xx::ClearCalls();
     }
-    // True when a call posted to the event loop before `run` ran inside it.
+    // True when `run` gave the event loop a turn.
     template <class F>
     bool TurnHappenedDuring(F run)
     {
-        bool ran = false;
-        QTimer::singleShot(0, [&] { ran = true; });
+        const int before = View.Turns;
         run();
-        const bool during = ran;
-        QCoreApplication::processEvents(); // drain it either way
-        return during;
+        return View.Turns != before;
     }
+
+    RecordingView View;
 };
 
 } // namespace
@@ -92,7 +121,11 @@ TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByteAndAnUnderscoreAfterEvery50th)
 
     std::string fifty;
     for (int i = 1; i <= 50; ++i)
-        fifty += QString::asprintf("%02X ", i).toStdString();
+    {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", i);
+        fifty += hex;
+    }
     EXPECT_EQ(HexDump(Counting(50)), fifty + "_");
     EXPECT_EQ(HexDump(Counting(52)), fifty + "_33 34 ");
     const std::string hundred = HexDump(Counting(100));
@@ -145,10 +178,10 @@ TEST_F(Widget, SnapshotLineTakesAsManyChannelsAsTheBoxShows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Form1->scMemo1->Clear();
-        Form1->chnlcnt->SetValue(c.count);
+        View.Log.clear();
+        View.ChannelCount = c.count;
         AppendDmxInLine(c.reply);
-        EXPECT_EQ(Log(), QStringList{QString::fromStdString("DMX in: " + c.dump)});
+        EXPECT_EQ(Log(), Lines{"DMX in: " + c.dump});
     }
 }
 
@@ -158,7 +191,7 @@ TEST_F(Widget, NoSnapshotLineWithoutAMatchingMarker)
     ByteString packet24 = Bytes({0x7E, 0x05, 26, 0x00, 0x00, 0x00}) + slots24 + Bytes({0xE7});
     for (const ByteString& reply : {ByteString(), packet24, ParametersReply}) {
         AppendDmxInLine(reply);
-        EXPECT_TRUE(Log().isEmpty());
+        EXPECT_TRUE(Log().empty());
     }
 }
 
@@ -181,15 +214,16 @@ TEST_F(Widget, ExchangeOrderIsGateWriteTurnReadRouteTurn)
     OpenDevice();
     FakeFtd2xx::QueueRead(ParametersReply);
     std::vector<std::string> events;
-    FakeFtd2xx::SetHook(Call::Write, [&](const auto&) {
-        QTimer::singleShot(0, [&] { events.push_back("turn 1"); });
-    });
-    FakeFtd2xx::SetHook(Call::Read, [&](const auto&) {
-        events.push_back("read");
-        QTimer::singleShot(0, [&] { events.push_back(LastReply == ParametersReply ? "turn 2 after routing" : "turn 2 early"); });
-    });
+    FakeFtd2xx::SetHook(Call::Write, [&](const auto&) { events.push_back("write"); });
+    FakeFtd2xx::SetHook(Call::Read, [&](const auto&) { events.push_back("read"); });
+    View.OnTurn = [&] {
+        if (events.back() == "write")
+            events.push_back("turn 1");
+        else
+            events.push_back(LastReply == ParametersReply ? "turn 2 after routing" : "turn 2 early");
+    };
     SendWidgetMessage(GetParametersRequest);
-    EXPECT_EQ(events, (std::vector<std::string>{"turn 1", "read", "turn 2 after routing"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"write", "turn 1", "read", "turn 2 after routing"}));
     std::vector<Call> kinds;
     for (const auto& c : FakeFtd2xx::Calls())
         kinds.push_back(c.Kind);
@@ -201,7 +235,7 @@ TEST_F(Widget, ExchangeWithoutAnOpenDeviceEndsAtTheGate)
     DialogRecorder dialogs;
     LastReply = "earlier";
     EXPECT_FALSE(TurnHappenedDuring([] { SendWidgetMessage(ReceiveDmxRequest); }));
-    EXPECT_EQ(dialogs.Texts(), QStringList{"FT_GetQueueStatus - Invalid handle..."});
+    EXPECT_EQ(dialogs.Texts(), Lines{"FT_GetQueueStatus - Invalid handle..."});
     EXPECT_TRUE(FakeFtd2xx::Written().empty());
     EXPECT_EQ(LastReply, "earlier");
 }
@@ -210,14 +244,12 @@ TEST_F(Widget, ExchangeThatReadsNothingLeavesLastReplyAndGivesNoSecondTurn)
 {
     OpenDevice();
     LastReply = "earlier";
-    int turns = 0;
-    FakeFtd2xx::SetHook(Call::Read, [&](const auto&) {
-        QTimer::singleShot(0, [&] { ++turns; });
-    });
+    int turnsAtRead = -1;
+    FakeFtd2xx::SetHook(Call::Read, [&](const auto&) { turnsAtRead = View.Turns; });
     SendWidgetMessage(ReceiveDmxRequest);
-    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(turnsAtRead, 1);
+    EXPECT_EQ(View.Turns, turnsAtRead);
     EXPECT_EQ(LastReply, "earlier");
-    QCoreApplication::processEvents();
 }
 
 TEST_F(Widget, AFailingWriteDoesNotEndTheExchange)
@@ -227,21 +259,21 @@ TEST_F(Widget, AFailingWriteDoesNotEndTheExchange)
     FakeFtd2xx::FailNext(Call::Write, FT_IO_ERROR);
     FakeFtd2xx::QueueRead("reply");
     SendWidgetMessage(ReceiveDmxRequest);
-    EXPECT_EQ(dialogs.Texts(), QStringList{"FT_Write - General IO error..."});
+    EXPECT_EQ(dialogs.Texts(), Lines{"FT_Write - General IO error..."});
     EXPECT_EQ(LastReply, "reply");
 }
 
 TEST_F(Widget, RepliesGoToTheSnapshotLineWhileReadingSnapshot)
 {
     OpenDevice();
-    Form1->chnlcnt->SetValue(4);
+    View.ChannelCount = 4;
     LastReply = "earlier";
     ReadingSnapshot = true;
     FakeFtd2xx::QueueRead(Packet(Counting(4)));
     SendWidgetMessage(ReceiveDmxRequest);
     FakeFtd2xx::QueueRead(ParametersReply); // any reply: routed, no line without a marker
     SendWidgetMessage(OutputOnlyRequest);
-    EXPECT_EQ(Log(), QStringList{"DMX in: 01 02 03 04 "});
+    EXPECT_EQ(Log(), Lines{"DMX in: 01 02 03 04 "});
     EXPECT_EQ(LastReply, "earlier");
 }
 
@@ -266,10 +298,10 @@ TEST_F(Widget, DiscoveryWithNoDeviceLogsTheMissingLineOnly)
 {
     DialogRecorder dialogs;
     EnumerateInterfaces();
-    EXPECT_EQ(Log(), QStringList{"DMX Interface missing! Could not find a valid DMX interface."});
-    EXPECT_EQ(Form1->devlist->Items()->Count(), 0);
-    EXPECT_EQ(Form1->devlist->ItemIndex(), -1);
-    EXPECT_TRUE(SelectedSerial.isEmpty());
+    EXPECT_EQ(Log(), Lines{"DMX Interface missing! Could not find a valid DMX interface."});
+    EXPECT_TRUE(View.Devices.empty());
+    EXPECT_EQ(View.Selected, -1);
+    EXPECT_TRUE(SelectedSerial.IsEmpty());
     EXPECT_TRUE(dialogs.Requests.empty());
 }
 
@@ -279,22 +311,19 @@ TEST_F(Widget, DiscoveryListsEveryDeviceAndSelectsTheLast)
         SCOPED_TRACE(n);
         TearDown();
         SetUp();
-        QStringList items, lines;
+        Lines items, lines;
         for (int i = 1; i <= n; ++i) {
             const std::string serial = "SN" + std::to_string(i);
             const std::string description = "Interface " + std::to_string(i);
             FakeFtd2xx::AddDevice(serial, description);
-            items << QString::fromStdString(serial + "-" + description);
-            lines << QString::fromStdString("D2XX: " + serial + "=" + description);
+            items.push_back(serial + "-" + description);
+            lines.push_back("D2XX: " + serial + "=" + description);
         }
         EnumerateInterfaces();
         EXPECT_EQ(Log(), lines);
-        QStringList listed;
-        for (int i = 0; i < Form1->devlist->Items()->Count(); ++i)
-            listed << (*Form1->devlist->Items())[i];
-        EXPECT_EQ(listed, items);
-        EXPECT_EQ(Form1->devlist->ItemIndex(), n - 1);
-        EXPECT_EQ(SelectedSerial, QString::fromStdString("SN" + std::to_string(n)));
+        EXPECT_EQ(View.Devices, items);
+        EXPECT_EQ(View.Selected, n - 1);
+        EXPECT_EQ(Utf8(SelectedSerial), "SN" + std::to_string(n));
     }
 }
 
@@ -305,10 +334,10 @@ TEST_F(Widget, AFailingSerialQueryLeavesThePreviousText)
     FakeFtd2xx::FailNext(Call::ListSerial, FT_DEVICE_NOT_FOUND);
     DialogRecorder dialogs;
     EnumerateInterfaces();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"GetFTDeviceSerialNo - Device not found..."});
+    EXPECT_EQ(dialogs.Texts(), Lines{"GetFTDeviceSerialNo - Device not found..."});
     // The first serial is missing: the empty start text stands in for it.
-    EXPECT_EQ(Log(), (QStringList{"D2XX: =First", "D2XX: SN2=Second"}));
-    EXPECT_EQ((*Form1->devlist->Items())[0], "-First");
+    EXPECT_EQ(Log(), (Lines{"D2XX: =First", "D2XX: SN2=Second"}));
+    EXPECT_EQ(View.Devices[0], "-First");
 
     TearDown();
     SetUp();
@@ -316,7 +345,7 @@ TEST_F(Widget, AFailingSerialQueryLeavesThePreviousText)
     FakeFtd2xx::FailNext(Call::ListSerial, FT_DEVICE_NOT_FOUND);
     DialogRecorder again;
     EnumerateInterfaces();
-    EXPECT_TRUE(SelectedSerial.isEmpty());
+    EXPECT_TRUE(SelectedSerial.IsEmpty());
 }
 
 TEST_F(Widget, AFailureWhileListingEndsWithTheMissingLine)
@@ -330,10 +359,10 @@ TEST_F(Widget, AFailureWhileListingEndsWithTheMissingLine)
             throw Exception("list broken");
     });
     EnumerateInterfaces();
-    EXPECT_EQ(Log(), (QStringList{"D2XX: SN1=First",
+    EXPECT_EQ(Log(), (Lines{"D2XX: SN1=First",
                                   "DMX Interface missing! Could not find a valid DMX interface."}));
-    EXPECT_EQ(Form1->devlist->Items()->Count(), 1);
-    EXPECT_TRUE(SelectedSerial.isEmpty());
+    EXPECT_EQ(View.Devices.size(), 1u);
+    EXPECT_TRUE(SelectedSerial.IsEmpty());
 }
 
 TEST_F(Widget, AFailingCountQueryEndsWithTheMissingLine)
@@ -342,8 +371,8 @@ TEST_F(Widget, AFailingCountQueryEndsWithTheMissingLine)
     FakeFtd2xx::FailNext(Call::ListCount, FT_IO_ERROR);
     DialogRecorder dialogs;
     EnumerateInterfaces();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"GetFTDeviceCount - General IO error..."});
-    EXPECT_EQ(Log(), QStringList{"DMX Interface missing! Could not find a valid DMX interface."});
+    EXPECT_EQ(dialogs.Texts(), Lines{"GetFTDeviceCount - General IO error..."});
+    EXPECT_EQ(Log(), Lines{"DMX Interface missing! Could not find a valid DMX interface."});
 }
 
 // ---- opening ----------------------------------------------------------------
@@ -353,7 +382,7 @@ TEST_F(Widget, OpeningWithNoSerialDoesNothing)
     DialogRecorder dialogs;
     OpenInterface();
     EXPECT_TRUE(FakeFtd2xx::Calls().empty());
-    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_TRUE(Log().empty());
     EXPECT_FALSE(InterfaceOpen);
     CloseInterface();
     EXPECT_TRUE(FakeFtd2xx::Calls().empty());
@@ -366,8 +395,8 @@ TEST_F(Widget, AFailedOpenLogsOneLineAndSendsNothing)
     ErrorReportsEnabled = false; // opening switches the reports back on
     DialogRecorder dialogs;
     OpenInterface();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Open_USB_Device_By_Serial_Number - Device not found..."});
-    EXPECT_EQ(Log(), QStringList{"Failed to open DMX interface Serial #: GONE42"});
+    EXPECT_EQ(dialogs.Texts(), Lines{"Open_USB_Device_By_Serial_Number - Device not found..."});
+    EXPECT_EQ(Log(), Lines{"Failed to open DMX interface Serial #: GONE42"});
     EXPECT_FALSE(InterfaceOpen);
     EXPECT_TRUE(FakeFtd2xx::CallsOf(Call::ResetDevice).empty());
     EXPECT_TRUE(FakeFtd2xx::CallsOf(Call::SetTimeouts).empty());
@@ -397,7 +426,7 @@ TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
     EXPECT_EQ(FakeFtd2xx::WriteTimeout(), 100u);
     EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
                                                    Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7})}));
-    EXPECT_EQ(Log(), (QStringList{"Output on USBDMX Pro port: LV055555  Firmware: 1.44",
+    EXPECT_EQ(Log(), (Lines{"Output on USBDMX Pro port: LV055555  Firmware: 1.44",
                                   "  Break: 11  Mark: 12  Frame: 40"}));
     EXPECT_TRUE(InterfaceOpen);
     EXPECT_TRUE(dialogs.Requests.empty());
@@ -409,7 +438,7 @@ TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
 
 TEST_F(Widget, ParametersComeFromWhateverLastReplyHolds)
 {
-    struct Case { const char* what; ByteString outputOnlyReply, parametersReply; QString first, second; } cases[] = {
+    struct Case { const char* what; ByteString outputOnlyReply, parametersReply; std::string first, second; } cases[] = {
         {"earlier reply stands in", Bytes({9, 9, 9, 9, 4, 3, 2, 1, 0}), "",
          "Firmware: 3.4", "  Break: 2  Mark: 1  Frame: 0"},
         {"short reply", "", Bytes({0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01}),
@@ -430,7 +459,7 @@ TEST_F(Widget, ParametersComeFromWhateverLastReplyHolds)
             ++write;
         });
         OpenInterface();
-        ASSERT_EQ(Log().size(), 2);
+        ASSERT_EQ(Log().size(), 2u);
         EXPECT_EQ(Log()[0], "Output on USBDMX Pro port: S1  " + c.first);
         EXPECT_EQ(Log()[1], c.second);
     }
@@ -444,7 +473,7 @@ TEST_F(Widget, AFailingCloseShowsItsDialogAndRaisesNothing)
     FakeFtd2xx::FailNext(Call::Close, FT_IO_ERROR);
     DialogRecorder dialogs;
     EXPECT_NO_THROW(CloseInterface());
-    EXPECT_EQ(dialogs.Texts(), QStringList{"FT_Close - General IO error..."});
+    EXPECT_EQ(dialogs.Texts(), Lines{"FT_Close - General IO error..."});
 
     // Even an exception from the dialog itself does not escape.
     FakeFtd2xx::FailNext(Call::Close, FT_IO_ERROR);
@@ -459,8 +488,8 @@ TEST_F(Widget, ACloseNestedInAnExchangeKeepsLaterCallsOffTheDevice)
     FakeFtd2xx::HookNext(Call::Write, [](const auto&) { CloseInterface(); });
     DialogRecorder dialogs;
     SendWidgetMessage(ReceiveDmxRequest);
-    EXPECT_EQ(dialogs.Texts(), QStringList{"FT_Read - Invalid handle..."});
+    EXPECT_EQ(dialogs.Texts(), Lines{"FT_Read - Invalid handle..."});
     SendWidgetMessage(ReceiveDmxRequest);
-    EXPECT_EQ(dialogs.Texts().last(), "FT_GetQueueStatus - Invalid handle...");
+    EXPECT_EQ(dialogs.Texts().back(), "FT_GetQueueStatus - Invalid handle...");
     EXPECT_EQ(FakeFtd2xx::CallsOf(Call::Write).size(), 1u);
 }

@@ -3,7 +3,7 @@
 #include "ftd2xx/ftd2xx.h"
 
 #include "ftd2xx/BackendSelect.h"
-#include "ftd2xx/UsbInstanceId.h"
+#include "os/UsbInstanceId.h"
 
 #include <gtest/gtest.h>
 

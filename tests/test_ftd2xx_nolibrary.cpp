@@ -2,7 +2,7 @@
 // devices, exactly those the system's port listing gives.
 #include "ftd2xx/ftd2xx.h"
 
-#include "ftd2xx/PortList.h"
+#include "os/SerialPortList.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 TEST(NoLibrary, TheVendorsUsbSerialPortsAreListedInstead)
 {
     _putenv_s("LUMIVANE_DEVICES", "");
-    std::vector<PortInfo> ports;
+    std::vector<SerialPortInfo> ports;
     ASSERT_TRUE(ListUsbSerialPorts(0x0403, ports));
     DWORD n = 12345;
     ASSERT_EQ(FT_ListDevices(&n, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);

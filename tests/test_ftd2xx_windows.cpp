@@ -5,7 +5,7 @@
 #include "ftd2xx/ftd2xx.h"
 
 #include "ftd2xx/BackendSelect.h"
-#include "ftd2xx/PortList.h"
+#include "os/SerialPortList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,10 @@
 #include "ZentTimerThread.h"
 
-#include "ThreadPriority.h"
+#include "os/ThreadPriority.h"
 #include "os/AutoResetEvent.h"
 #include "os/PeriodicTimer.h"
+#include "os/ThreadName.h"
 #include "vcl/Synchronize.h"
-
-#include <pthread.h>
-
 
 TZentTimerThread::TZentTimerThread(TZentTimer* AOwner) : FOwner(AOwner)
 {
@@ -89,7 +87,7 @@ void TZentTimerThread::Run()
         if (FPriority != tpNormal)
             ApplyThreadPriority(FSystemId, FPriority);
     }
-    pthread_setname_np(pthread_self(), "lv-timer-worker");
+    NameCurrentThread("lv-timer-worker");
     if (Proceed())
         Execute();
     {

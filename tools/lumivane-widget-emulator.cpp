@@ -9,22 +9,25 @@
 // stdout line is one message taken from the host, e.g.
 //
 //   request: 7E 03 02 00 00 00 E7
+//
+// With --replay FILE the interface plays a lumivane-dump recording (text or
+// csv) to the host instead of its counting frames, with the recorded timing,
+// from the host's first receive-DMX request on; --loop plays it again and again.
+#include "emulator/Recording.h"
 #include "emulator/WidgetEmulator.h"
+#include "os/PseudoTerminal.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
+#include <fstream>
+#include <optional>
 #include <span>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,6 +50,10 @@ const char* const Usage =
     "  --mark N           output mark-after-break time reported, 0 to 255 (12)\n"
     "  --output-rate N    output rate reported, 0 to 255 (40)\n"
     "  --serial TEXT      the interface's serial number (VIRT0001)\n"
+    "  --replay FILE      play a lumivane-dump recording (text or csv) to the\n"
+    "                     host with its timing, from its first receive-DMX\n"
+    "                     request on, instead of counting frames\n"
+    "  --loop             with --replay: start over after the last frame\n"
     "  --echo-requests    after the path, print each complete message taken from\n"
     "                     the host, in order, one per line, as soon as it is\n"
     "                     taken: 'request:' and its bytes, start to end byte, in\n"
@@ -54,13 +61,6 @@ const char* const Usage =
     "  --help             show this text\n"
     "\n"
     "Runs until interrupted (Ctrl+C, SIGTERM).\n";
-
-volatile std::sig_atomic_t StopRequested = 0;
-
-void OnStopSignal(int)
-{
-    StopRequested = 1;
-}
 
 bool ParseInt(const std::string& text, int low, int high, int& value)
 {
@@ -110,7 +110,7 @@ bool ApplyOption(const std::string& name, const std::string& value, WidgetEmulat
 
 bool IsOption(const std::string& name)
 {
-    for (const char* known : {"--slots", "--rate", "--firmware", "--break", "--mark", "--output-rate", "--serial"}) {
+    for (const char* known : {"--slots", "--rate", "--firmware", "--break", "--mark", "--output-rate", "--serial", "--replay"}) {
         if (name == known)
             return true;
     }
@@ -119,6 +119,7 @@ bool IsOption(const std::string& name)
 
 struct Options {
     WidgetEmulator::Settings settings;
+    std::string replay;  // recording to play; empty for counting frames
     bool echoRequests = false;
     bool help = false;
 };
@@ -138,6 +139,10 @@ int ParseOptions(int argc, char** argv, Options& options)
             options.echoRequests = true;
             continue;
         }
+        if (name == "--loop") {
+            settings.loop = true;
+            continue;
+        }
         std::string value;
         if (const auto eq = name.find('='); eq != std::string::npos) {
             value = name.substr(eq + 1);
@@ -145,7 +150,15 @@ int ParseOptions(int argc, char** argv, Options& options)
         } else if (IsOption(name) && i + 1 < argc) {
             value = argv[++i];
         }
-        if (name == "--echo-requests") {
+        if (name == "--replay") {
+            if (value.empty()) {
+                std::fprintf(stderr, "lumivane-widget-emulator: --replay needs a file\n%s", Usage);
+                return 2;
+            }
+            options.replay = value;
+            continue;
+        }
+        if (name == "--echo-requests" || name == "--loop") {
             std::fprintf(stderr, "lumivane-widget-emulator: %s takes no value\n%s", name.c_str(), Usage);
             return 2;
         }
@@ -158,38 +171,27 @@ int ParseOptions(int argc, char** argv, Options& options)
             return 2;
         }
     }
+    if (settings.loop && options.replay.empty()) {
+        std::fprintf(stderr, "lumivane-widget-emulator: --loop needs --replay\n%s", Usage);
+        return 2;
+    }
     return 0;
 }
 
-struct Terminal {
-    int master = -1;
-    int slave = -1;  // held open so the terminal outlives the far side's closing
-    std::string path;
-};
-
-void MakeRaw(int fd)
+// Reads the recording named by --replay into the settings; false after saying why.
+bool LoadRecording(const std::string& path, WidgetEmulator::Settings& settings)
 {
-    termios t{};
-    if (tcgetattr(fd, &t) == 0) {
-        cfmakeraw(&t);
-        tcsetattr(fd, TCSANOW, &t);
+    std::ifstream in(path);
+    std::string error;
+    if (!in) {
+        error = std::strerror(errno);
+    } else if (ReadRecording(in, settings.recording, error) && settings.recording.empty()) {
+        error = "no frames in it";
     }
-}
-
-bool OpenTerminal(Terminal& t)
-{
-    t.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0)
-        return false;
-    const char* name = ptsname(t.master);
-    if (!name)
-        return false;
-    t.path = name;
-    t.slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (t.slave < 0)
-        return false;
-    MakeRaw(t.slave);
-    return fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK) == 0;
+    if (error.empty())
+        return true;
+    std::fprintf(stderr, "lumivane-widget-emulator: cannot replay %s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 // One stdout line per message from the host, flushed at once so that a reader
@@ -214,70 +216,39 @@ void Queue(std::vector<std::uint8_t>& pending, const std::vector<std::uint8_t>& 
         pending.insert(pending.end(), bytes.begin(), bytes.end());
 }
 
-void WritePending(int fd, std::vector<std::uint8_t>& pending)
+void WritePending(const PseudoTerminal& t, std::vector<std::uint8_t>& pending)
 {
     while (!pending.empty()) {
-        const ssize_t n = write(fd, pending.data(), pending.size());
-        if (n <= 0)
+        const std::size_t n = WritePseudoTerminal(t, pending.data(), pending.size());
+        if (n == 0)
             return;  // full for now (or interrupted): the next turn goes on
-        pending.erase(pending.begin(), pending.begin() + n);
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
     }
 }
 
 // How long to wait for the host: until the model's next frame, or for ever.
-const timespec* WaitTime(const WidgetEmulator& emulator, WidgetEmulator::Time now, timespec& ts)
+std::optional<std::chrono::microseconds> WaitTime(const WidgetEmulator& emulator, WidgetEmulator::Time now)
 {
     const auto due = emulator.NextDue();
     if (!due)
-        return nullptr;
-    const auto left = std::max(WidgetEmulator::Time{0}, *due - now);
-    ts.tv_sec = static_cast<time_t>(left.count() / 1'000'000);
-    ts.tv_nsec = static_cast<long>(left.count() % 1'000'000) * 1000;
-    return &ts;
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::max(WidgetEmulator::Time{0}, *due - now));
 }
 
-void Serve(const Terminal& t, WidgetEmulator& emulator, const sigset_t& waitMask)
+void Serve(const PseudoTerminal& t, WidgetEmulator& emulator)
 {
     const auto origin = Clock::now();
     const auto now = [&] { return std::chrono::duration_cast<WidgetEmulator::Time>(Clock::now() - origin); };
     std::vector<std::uint8_t> pending;
     std::uint8_t buffer[4096];
-    while (!StopRequested) {
+    while (!TerminalStopRequested()) {
         Queue(pending, emulator.Poll(now()));
-        WritePending(t.master, pending);
-        pollfd p{t.master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
-        timespec ts{};
-        // Stop signals are let through only while waiting here.
-        if (ppoll(&p, 1, WaitTime(emulator, now(), ts), &waitMask) <= 0)
+        WritePending(t, pending);
+        if (WaitPseudoTerminal(t, !pending.empty(), WaitTime(emulator, now())) != TerminalEvent::Readable)
             continue;
-        if (p.revents & POLLIN) {
-            const ssize_t n = read(t.master, buffer, sizeof buffer);
-            if (n > 0)
-                emulator.Receive({buffer, static_cast<std::size_t>(n)}, now());
-        } else if (p.revents & (POLLHUP | POLLERR)) {
-            usleep(20'000);  // not while the slave is held open; never spin
-        }
+        if (const std::size_t n = ReadPseudoTerminal(t, buffer, sizeof buffer))
+            emulator.Receive({buffer, n}, now());
     }
-}
-
-// Blocks the stop signals outside the wait and hands back the mask to wait with.
-sigset_t InstallStopSignals()
-{
-    struct sigaction stop{};
-    stop.sa_handler = OnStopSignal;
-    sigemptyset(&stop.sa_mask);
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(sig, &stop, nullptr);
-        sigaddset(&blocked, sig);
-    }
-    std::signal(SIGPIPE, SIG_IGN);
-    sigset_t waitMask;
-    sigprocmask(SIG_BLOCK, &blocked, &waitMask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigdelset(&waitMask, sig);
-    return waitMask;
 }
 
 }  // namespace
@@ -287,14 +258,16 @@ int main(int argc, char** argv)
     Options options;
     if (const int status = ParseOptions(argc, argv, options); status != 0)
         return status;
-    const WidgetEmulator::Settings& settings = options.settings;
+    WidgetEmulator::Settings& settings = options.settings;
     if (options.help) {
         std::fputs(Usage, stdout);
         return 0;
     }
-    const sigset_t waitMask = InstallStopSignals();
-    Terminal terminal;
-    if (!OpenTerminal(terminal)) {
+    if (!options.replay.empty() && !LoadRecording(options.replay, settings))
+        return 2;
+    InstallTerminalStopSignals();
+    PseudoTerminal terminal;
+    if (!OpenPseudoTerminal(terminal)) {
         std::fprintf(stderr, "lumivane-widget-emulator: cannot make a pseudo-terminal: %s\n", std::strerror(errno));
         return 1;
     }
@@ -303,13 +276,15 @@ int main(int argc, char** argv)
         emulator.OnRequest(EchoRequest);
     std::printf("%s\n", terminal.path.c_str());
     std::fflush(stdout);
+    if (!options.replay.empty())
+        std::fprintf(stderr, "lumivane-widget-emulator: replaying %zu frames of %s%s\n", settings.recording.size(),
+                     options.replay.c_str(), settings.loop ? " again and again" : "");
     std::fprintf(stderr,
                  "lumivane-widget-emulator: interface %s (firmware %d.%d, %d slots at %d frames/s) on %s\n"
                  "Run Lumivane with LUMIVANE_DEVICES=%s; Ctrl+C stops.\n",
                  settings.serialNumber.c_str(), settings.firmwareHigh, settings.firmwareLow, settings.slots,
                  settings.framesPerSecond, terminal.path.c_str(), terminal.path.c_str());
-    Serve(terminal, emulator, waitMask);
-    close(terminal.slave);
-    close(terminal.master);
+    Serve(terminal, emulator);
+    ClosePseudoTerminal(terminal);
     return 0;
 }

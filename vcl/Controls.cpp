@@ -94,7 +94,7 @@ TscMemo::TscMemo(QWidget* parent) : QPlainTextEdit(parent), TControlBase(this)
     setReadOnly(false);
 }
 
-void TscMemo::TLines::Add(const UnicodeString& line)
+void TscMemo::TLines::Add(const QString& line)
 {
     FMemo->appendPlainText(line);
 }
@@ -111,7 +111,7 @@ int TscMemo::TLines::Count() const
     return FMemo->document()->blockCount();
 }
 
-UnicodeString TscMemo::TLines::operator[](int index) const
+QString TscMemo::TLines::operator[](int index) const
 {
     return FMemo->document()->findBlockByNumber(index).text();
 }
@@ -147,7 +147,7 @@ TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TControlBase(this
     setInsertPolicy(QComboBox::NoInsert);
 }
 
-int TscComboBox::TItems::Add(const UnicodeString& item)
+int TscComboBox::TItems::Add(const QString& item)
 {
     FBox->addItem(item);
     return FBox->count() - 1;
@@ -155,7 +155,7 @@ int TscComboBox::TItems::Add(const UnicodeString& item)
 
 int TscComboBox::TItems::Count() const { return FBox->count(); }
 
-UnicodeString TscComboBox::TItems::operator[](int index) const { return FBox->itemText(index); }
+QString TscComboBox::TItems::operator[](int index) const { return FBox->itemText(index); }
 
 void TscComboBox::SetItemHeight(int h)
 {
@@ -212,7 +212,7 @@ TscLabel::TscLabel(QWidget* parent) : QLabel(parent), TControlBase(this)
     setTextFormat(Qt::PlainText);
 }
 
-void TscLabel::SetCaption(const UnicodeString& c)
+void TscLabel::SetCaption(const QString& c)
 {
     if (c == text())
         return; // same text: no resize, no repaint

@@ -62,10 +62,10 @@ public:
     class TLines {
     public:
         explicit TLines(TscMemo* memo) : FMemo(memo) {}
-        void Add(const UnicodeString& line);
+        void Add(const QString& line);
         void Clear();
         int Count() const;
-        UnicodeString operator[](int index) const;
+        QString operator[](int index) const;
         QStringList ToStringList() const;
     private:
         TscMemo* FMemo;
@@ -81,8 +81,8 @@ private:
 class TscButton : public QPushButton, public TObject, public TControlBase {
 public:
     explicit TscButton(QWidget* parent);
-    UnicodeString Caption() const { return text(); }
-    void SetCaption(const UnicodeString& c) { setText(c); }
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& c) { setText(c); }
     TNotifyEvent OnClick;
     // Runs the click handler as a click does, inside the handler guard.
     void Click();
@@ -95,9 +95,9 @@ public:
     class TItems {
     public:
         explicit TItems(TscComboBox* box) : FBox(box) {}
-        int Add(const UnicodeString& item);
+        int Add(const QString& item);
         int Count() const;
-        UnicodeString operator[](int index) const;
+        QString operator[](int index) const;
     private:
         TscComboBox* FBox;
     };
@@ -132,8 +132,8 @@ protected:
 class TscLabel : public QLabel, public TObject, public TControlBase {
 public:
     explicit TscLabel(QWidget* parent);
-    UnicodeString Caption() const { return text(); }
-    void SetCaption(const UnicodeString& c);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& c);
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool v);
     // Centred text, the VCL's taCenter.

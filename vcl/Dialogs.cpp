@@ -1,7 +1,6 @@
 #include "Dialogs.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace {
 
@@ -11,52 +10,17 @@ TDialogHook& Hook()
     return hook;
 }
 
-QMessageBox::Icon IconFor(TMsgDlgType type)
+TDialogHook& Shower()
 {
-    switch (type) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    case TMsgDlgType::mtCustom: break;
-    }
-    return QMessageBox::NoIcon;
+    static TDialogHook shower;
+    return shower;
 }
 
-QString TitleFor(TMsgDlgType type)
+// No front end to show it: the text goes to standard error.
+int WriteToStandardError(const TDialogRequest& r)
 {
-    switch (type) {
-    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
-    case TMsgDlgType::mtError: return QStringLiteral("Error");
-    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
-    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
-    case TMsgDlgType::mtCustom: break;
-    }
-    return QApplication::applicationName();
-}
-
-// The real modal box. Its exec() is a nested event loop, so clicks, posted
-// events and handed-over timer ticks keep running while it is open.
-int ShowMessageBox(const TDialogRequest& r)
-{
-    QMessageBox box(IconFor(r.Type), TitleFor(r.Type), r.Text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    struct Pair { TMsgDlgBtn vcl; QMessageBox::StandardButton qt; int result; };
-    const Pair pairs[] = {{mbYes, QMessageBox::Yes, mrYes},
-                          {mbNo, QMessageBox::No, mrNo},
-                          {mbOK, QMessageBox::Ok, mrOk},
-                          {mbCancel, QMessageBox::Cancel, mrCancel}};
-    for (const Pair& p : pairs)
-        if (r.Buttons & p.vcl)
-            box.addButton(p.qt);
-    if (box.buttons().isEmpty())
-        box.addButton(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    const int clicked = box.exec();
-    for (const Pair& p : pairs)
-        if (clicked == p.qt)
-            return p.result;
-    return mrCancel;
+    std::fprintf(stderr, "%s\n", UiToUtf8(r.Text).c_str());
+    return mrOk;
 }
 
 } // namespace
@@ -68,11 +32,20 @@ TDialogHook SetDialogHook(TDialogHook hook)
     return previous;
 }
 
+TDialogHook SetDialogShower(TDialogHook shower)
+{
+    TDialogHook previous = std::move(Shower());
+    Shower() = std::move(shower);
+    return previous;
+}
+
 int ShowDialog(const TDialogRequest& request)
 {
     if (Hook())
         return Hook()(request);
-    return ShowMessageBox(request);
+    if (Shower())
+        return Shower()(request);
+    return WriteToStandardError(request);
 }
 
 int MessageDlg(const UnicodeString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)

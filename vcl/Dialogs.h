@@ -26,12 +26,18 @@ struct TDialogRequest {
 
 using TDialogHook = std::function<int(const TDialogRequest&)>;
 
-// Replaces the dialog shower (empty: the real modal QMessageBox) and returns
-// the previous one.
+// Replaces the dialog hook, which takes every request in place of the front
+// end (tests record or answer dialogs with it), and returns the previous one.
 TDialogHook SetDialogHook(TDialogHook hook);
 
-// Shows a modal message box (its own event loop keeps running handed-over
-// calls, clicks and timer ticks) and returns the button's modal result.
+// The front end's way of showing a dialog (the Qt one: a modal message box),
+// used while no hook is set; returns the previous one. With neither, the
+// text goes to standard error and the result is mrOk.
+TDialogHook SetDialogShower(TDialogHook shower);
+
+// Shows a modal message box (in the Qt front end its own event loop keeps
+// running handed-over calls, clicks and timer ticks) and returns the
+// button's modal result.
 int MessageDlg(const UnicodeString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 
 // Shows any request through the seam; used by the exception box and the

@@ -1,6 +1,8 @@
 #include "Forms.h"
 
 #include "Dialogs.h"
+#include "MessageBox.h"
+#include "QtText.h"
 #include "Synchronize.h"
 #include "SysUtils.h"
 
@@ -223,11 +225,20 @@ TApplication::TApplication(int& argc, char** argv)
     if (!QApplication::instance())
         QtApp = new QApplication(argc, argv);
     Application = this;
+    SetDialogShower(ShowMessageBox);
+    // A worker's handed-over call is run by a call posted to the application
+    // object, which every event loop on the main thread delivers.
+    SetSynchronizeWakeHook([] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    });
 }
 
 TApplication::~TApplication()
 {
     DestroyMainForm();
+    SetSynchronizeWakeHook(nullptr);
+    SetDialogShower(nullptr);
     Application = nullptr;
     delete QtApp;
     QtApp = nullptr;
@@ -281,7 +292,7 @@ void TApplication::ShowException(const std::exception& e)
     QString text = QString::fromUtf8(e.what());
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    ShowDialog({TDialogSource::Exception, TMsgDlgType::mtError, text, mbOK, 0});
+    ShowDialog({TDialogSource::Exception, TMsgDlgType::mtError, FromQString(text), mbOK, 0});
 }
 
 void TApplication::Guard(const std::function<void()>& handler)

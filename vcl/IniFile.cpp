@@ -1,9 +1,8 @@
 #include "IniFile.h"
 
-#include "os/WholeFile.h"
+#include "os/FileReplace.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -236,7 +235,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
                                  const std::string& def) const
 {
     std::string text;
-    if (LoadWholeFile(FFileName, text) != LoadResult::Loaded)
+    if (LoadFile(FFileName, text) != LoadResult::Loaded)
         return def;
     return ValueIn(text, section, key).value_or(def);
 }
@@ -253,11 +252,11 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value)
 {
-    const std::string target = WriteTargetOf(FFileName);
+    const std::string target = WriteTarget(FFileName);
     std::string text;
-    const LoadResult loaded = LoadWholeFile(target, text);
+    const LoadResult loaded = LoadFile(target, text);
     if (loaded == LoadResult::Failed ||
-        !ReplaceWholeFile(target, WithValue(loaded == LoadResult::Loaded ? text : "", section, key, value)))
+        !ReplaceFile(target, WithValue(loaded == LoadResult::Loaded ? text : "", section, key, value)))
         throw EIniFileException("Unable to write to " + FFileName);
 }
 

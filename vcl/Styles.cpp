@@ -1,5 +1,7 @@
 #include "Styles.h"
 
+#include "QtText.h"
+
 #include "Dialogs.h"
 
 #include <QApplication>
@@ -10,7 +12,7 @@
 namespace {
 
 const QString DarkSlate = QStringLiteral("Charcoal Dark Slate");
-UnicodeString Active = QStringLiteral("Windows");
+QString Active = QStringLiteral("Windows");
 
 // Charcoal surfaces, slate-blue accents, light text.
 QPalette CharcoalDarkSlatePalette()
@@ -55,12 +57,12 @@ QPushButton:focus { border-color: #8fb4d9; }
 
 } // namespace
 
-bool TStyleManager::TrySetStyle(const UnicodeString& name, bool showErrorDialog)
+bool TStyleManager::TrySetStyle(const QString& name, bool showErrorDialog)
 {
     if (name.compare(DarkSlate, Qt::CaseInsensitive) != 0) {
         if (showErrorDialog)
             ShowDialog({TDialogSource::Style, TMsgDlgType::mtError,
-                        QStringLiteral("Style '%1' not found.").arg(name), mbOK, 0});
+                        FromQString(QStringLiteral("Style '%1' not found.").arg(name)), mbOK, 0});
         return false;
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -70,7 +72,7 @@ bool TStyleManager::TrySetStyle(const UnicodeString& name, bool showErrorDialog)
     return true;
 }
 
-UnicodeString TStyleManager::ActiveStyleName()
+QString TStyleManager::ActiveStyleName()
 {
     return Active;
 }

@@ -5,10 +5,12 @@
 
 #include "System.h"
 
+#include <QString>
+
 class TStyleManager {
 public:
     // Switches every window to the named style. False (after the error
     // dialog, when showErrorDialog) when no style has that name.
-    static bool TrySetStyle(const UnicodeString& name, bool showErrorDialog = true);
-    static UnicodeString ActiveStyleName();
+    static bool TrySetStyle(const QString& name, bool showErrorDialog = true);
+    static QString ActiveStyleName();
 };

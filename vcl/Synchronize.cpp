@@ -1,12 +1,9 @@
 // The queue of handed-over calls. A worker's call waits in the queue on the
-// worker's own stack; the main thread is woken by a call posted to the
-// application object, which every Qt event loop on the main thread delivers,
-// modal dialogs' loops included. Without an application object nothing wakes
-// the main thread: the calls wait for its next CheckSynchronize.
+// worker's own stack; the main thread is woken by the hook its front end
+// installed (the Qt one posts an event that every event loop on the main
+// thread delivers, modal dialogs' loops included). Without a hook nothing
+// wakes the main thread: the calls wait for its next CheckSynchronize.
 #include "Synchronize.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <condition_variable>
 #include <deque>
@@ -29,14 +26,20 @@ std::deque<QueuedCall*> Queue;
 // For RunSynchronizeUntil: a call was queued, or its condition may hold now.
 std::condition_variable QueueChanged;
 unsigned long long Wakes = 0;
+std::function<void()> WakeHook; // guarded by Mutex
 
 // Static initialisation runs on the thread that starts the program.
 const std::thread::id MainThreadId = std::this_thread::get_id();
 
 void WakeMainThread()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(Mutex);
+        wake = WakeHook;
+    }
+    if (wake)
+        wake();
 }
 
 QueuedCall* TakeOldest()
@@ -50,6 +53,13 @@ QueuedCall* TakeOldest()
 }
 
 } // namespace
+
+std::function<void()> SetSynchronizeWakeHook(std::function<void()> wake)
+{
+    std::lock_guard lock(Mutex);
+    std::swap(WakeHook, wake);
+    return wake;
+}
 
 bool IsMainThread()
 {

@@ -8,6 +8,11 @@
 
 #include <functional>
 
+// Installs how a worker wakes the main thread after queueing a call (the
+// front end's event loop must then call CheckSynchronize there); returns the
+// previous hook. Called from a worker thread, without the queue's lock held.
+std::function<void()> SetSynchronizeWakeHook(std::function<void()> wake);
+
 // Called from any thread; from the main thread the call runs at once.
 void Synchronize(const std::function<void()>& call);
 

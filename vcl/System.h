@@ -5,10 +5,7 @@
 #pragma once
 
 #include "ByteString.h"
-
-#include <QString>
-
-using UnicodeString = QString;
+#include "UnicodeString.h"
 
 class TObject {
 public:

@@ -9,7 +9,7 @@
 #include "support/Frames.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
-#include "widget/USBDMXPro.h"
+#include "protocol/USBDMXPro.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ TEST_F(EndToEnd, StartsWithTheInterfaceOpenAndItsParametersLogged)
     EXPECT_TRUE(log[0].startsWith("D2XX: " + path + "=")) << log[0].toStdString();
     EXPECT_EQ(log[1], "Output on USBDMX Pro port: " + path + "  Firmware: 1.44");
     EXPECT_EQ(log[2], "  Break: 11  Mark: 12  Frame: 40");
-    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Texts().join('\n').toStdString();
+    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
 }
 
 TEST_F(EndToEnd, SnapshotAndMonitorShowTheEmulatorsFrames)
@@ -149,7 +149,7 @@ TEST_F(EndToEnd, SnapshotAndMonitorShowTheEmulatorsFrames)
     Form1->scButton3->click();
     ASSERT_TRUE(WaitUntil(EveryLabelHoldsAValue));
     EXPECT_TRUE(CountsUp(LabelValues()));
-    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Texts().join('\n').toStdString();
+    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
 }
 
 TEST_F(EndToEndRequests, StartUpSendsOutputOnlyThenGetParametersAndClosingSendsNothing)
@@ -171,5 +171,5 @@ TEST_F(EndToEndRequests, StartUpSendsOutputOnlyThenGetParametersAndClosingSendsN
     ASSERT_TRUE(WriteToTerminal(Tool.Path(), marker));
     ASSERT_TRUE(Tool.WaitForLines(3)) << JoinLines(Tool.Lines());
     EXPECT_EQ(Tool.Lines(), (std::vector<std::string>{outputOnly, getParameters, "request: 7E 3F 00 00 E7"}));
-    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Texts().join('\n').toStdString();
+    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
 }

@@ -5,8 +5,8 @@
 
 #include "vcl/Dialogs.h"
 
-#include <QStringList>
 #include <functional>
+#include <string>
 #include <vector>
 
 class DialogRecorder {
@@ -24,12 +24,21 @@ public:
     DialogRecorder(const DialogRecorder&) = delete;
     DialogRecorder& operator=(const DialogRecorder&) = delete;
 
-    QStringList Texts() const
+    // Each dialog's text, UTF-8, oldest first.
+    std::vector<std::string> Texts() const
     {
-        QStringList texts;
+        std::vector<std::string> texts;
         for (const auto& r : Requests)
-            texts << r.Text;
+            texts.push_back(UiToUtf8(r.Text));
         return texts;
+    }
+    // All texts, one a line: for failure messages.
+    std::string Joined() const
+    {
+        std::string joined;
+        for (const std::string& text : Texts())
+            joined += text + '\n';
+        return joined;
     }
 
     std::vector<TDialogRequest> Requests;

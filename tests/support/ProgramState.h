@@ -2,23 +2,13 @@
 // that create the main window more than once in one process.
 #pragma once
 
+#include "CoreState.h"
 #include "app/dmxread.h"
-#include "device/D2XXUnit.h"
-#include "widget/USBDMXPro.h"
 
 inline void ResetProgramState()
 {
     Creating = false;
     ChannelCount = 0;
     ChannelLabels.clear();
-    DmxHeader.clear();
-    ReadingSnapshot = false;
-    LastReply.clear();
-    SelectedSerial.clear();
-    InterfaceOpen = false;
-    DeviceHandle = 0;
-    ErrorReportsEnabled = true;
-    LastIoStatus = 0;
-    DeviceCount = 0;
-    DeviceString.clear();
+    ResetCoreState();
 }

@@ -1,0 +1,22 @@
+// A lumivane-dump recording read back for replay: the text or csv lines it
+// wrote, one per frame, as frames with their times. Lines that name only some
+// channels (--changes, --channels) keep the other channels' values from the
+// frame before, so a replay carries the full frame; channels never named are 0.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+struct RecordedFrame {
+    std::chrono::microseconds time{0};  // since the recording began
+    std::uint8_t startCode = 0;
+    std::vector<std::uint8_t> slots;
+};
+
+// The frames of a recording, text or csv (told by its first line). False
+// with `error` naming the line when a line is not a frame line; empty lines
+// are skipped. Times that run backwards are taken as the time before.
+bool ReadRecording(std::istream& in, std::vector<RecordedFrame>& frames, std::string& error);

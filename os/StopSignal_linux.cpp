@@ -1,0 +1,32 @@
+#include "os/StopSignal.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace {
+
+volatile std::sig_atomic_t Requested = 0;
+
+void OnStop(int)
+{
+    Requested = 1;
+}
+
+}  // namespace
+
+void CatchStopRequests()
+{
+    struct sigaction action{};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocking wait returns early and the caller looks at the flag.
+    for (const int sig : {SIGINT, SIGTERM})
+        sigaction(sig, &action, nullptr);
+    // A closed output pipe is reported by the write, not by ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool StopRequested()
+{
+    return Requested != 0;
+}

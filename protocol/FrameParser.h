@@ -1,0 +1,67 @@
+// Takes the interface's messages out of the byte stream it sends, in any
+// pieces the reads bring them: 7E, label, data length (16-bit little-endian),
+// data, E7. Bytes outside a message are skipped; a start byte whose message
+// turns out broken (too long for its label, or no end byte where the length
+// says) is skipped alone, so a message beginning inside the broken one is
+// still found.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+constexpr std::uint8_t WidgetStartByte = 0x7E;
+constexpr std::uint8_t WidgetEndByte = 0xE7;
+constexpr std::uint8_t LabelReceivedDmx = 5;
+
+// Receive status, start code and 512 slots: the longest received-DMX packet.
+constexpr std::size_t MaxReceivedDmxData = 514;
+// Any other reply: the parameters with their user data stay well below this.
+constexpr std::size_t MaxOtherData = 600;
+
+// The longest data a message with this label may carry.
+std::size_t MaxDataLength(std::uint8_t label);
+
+class FrameParser {
+public:
+    struct Message {
+        std::uint8_t label;
+        std::span<const std::uint8_t> data;  // valid until the next Feed
+    };
+
+    // Adds bytes and hands every message now complete to `onMessage`, in order.
+    template <typename OnMessage>
+    void Feed(std::span<const std::uint8_t> bytes, OnMessage&& onMessage)
+    {
+        FBuffer.insert(FBuffer.end(), bytes.begin(), bytes.end());
+        while (const auto message = Next())
+            onMessage(*message);
+        Compact();
+    }
+
+    // Bytes skipped as noise or as the start of a broken message so far.
+    std::uint64_t SkippedBytes() const { return FSkipped; }
+    // Bytes held as the beginning of a message not yet complete.
+    std::size_t Pending() const { return FBuffer.size() - FStart; }
+
+private:
+    std::optional<Message> Next();
+    void Compact();
+
+    std::vector<std::uint8_t> FBuffer;
+    std::size_t FStart = 0;  // first byte not yet taken
+    std::uint64_t FSkipped = 0;
+};
+
+// A received-DMX packet's data: receive status (0 = fine; bits for overrun
+// and framing errors), the DMX start code, and 0 to 512 slots.
+struct ReceivedDmx {
+    std::uint8_t status = 0;
+    std::uint8_t startCode = 0;
+    std::span<const std::uint8_t> slots;
+};
+
+// Nothing when the data is too short to hold the status and the start code.
+std::optional<ReceivedDmx> DecodeReceivedDmx(std::span<const std::uint8_t> data);

@@ -1,0 +1,190 @@
+#include "USBDMXPro.h"
+
+#include "DmxDecode.h"
+#include "ProtocolView.h"
+
+#include "device/D2XXUnit.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Every message to and from the interface starts and ends with these.
+constexpr char MessageStartByte = '\x7E';
+constexpr char MessageEndByte = '\xE7';
+
+const ByteString OutputOnlyRequest("\x06\x01\x00\x00", 4);
+const ByteString GetParametersRequest("\x03\x02\x00\x00\x00", 5);
+const ByteString ReceiveDmxRequest("\x08\x01\x00\x00", 4);
+
+ByteString DmxHeader;
+bool ReadingSnapshot = false;
+ByteString LastReply;
+UnicodeString SelectedSerial;
+bool InterfaceOpen = false;
+TWidgetParameters WidgetParameters;
+
+namespace {
+
+// Stands in while no window is attached: nothing shown, no channels.
+class TNoView : public TProtocolView {
+public:
+    void AddLogLine(const UnicodeString&) override {}
+    void AddDeviceListItem(const UnicodeString&) override {}
+    int ChannelCountValue() override { return 0; }
+    void ProcessMessages() override {}
+};
+
+TNoView NoView;
+TProtocolView* View = &NoView;
+
+const char* const MissingInterfaceLine =
+    "DMX Interface missing! Could not find a valid DMX interface.";
+
+void AddLogLine(const UnicodeString& line)
+{
+    View->AddLogLine(line);
+}
+
+void ReportNoInterface()
+{
+    AddLogLine(MissingInterfaceLine);
+    SelectedSerial.Clear();
+    View->ProcessMessages();
+}
+
+// Decimal text of a parameter byte, or "?" when the reply did not hold it.
+UnicodeString ParameterText(std::optional<std::uint8_t> byte)
+{
+    return byte ? IntToStr(*byte) : UnicodeString("?");
+}
+
+} // namespace
+
+void SetProtocolView(TProtocolView* view)
+{
+    View = view ? view : &NoView;
+}
+
+TProtocolView* ProtocolView()
+{
+    return View;
+}
+
+void SendWidgetMessage(const ByteString& Payload)
+{
+    ByteString frame;
+    frame.reserve(Payload.size() + 2);
+    frame += MessageStartByte;
+    frame += Payload;
+    frame += MessageEndByte;
+
+    if (GetDeviceQueueStatus() != FT_OK)
+        return;
+
+    const std::size_t length = std::min(frame.size(), TransferBufferSize);
+    std::memcpy(TransmitBuffer, frame.data(), length);
+    WriteDeviceBuffer(static_cast<DWORD>(length));
+
+    View->ProcessMessages();
+
+    const std::int32_t received = ReadDeviceBuffer(static_cast<DWORD>(TransferBufferSize));
+    if (received <= 0)
+        return;
+
+    const ByteString reply(reinterpret_cast<const char*>(ReceiveBuffer),
+                           static_cast<std::size_t>(received));
+    if (ReadingSnapshot)
+        AppendDmxInLine(reply);
+    else
+        LastReply = reply;
+
+    View->ProcessMessages();
+}
+
+void EnumerateInterfaces()
+{
+    try {
+        GetFTDeviceCount();
+        if (DeviceCount == 0) {
+            ReportNoInterface();
+            return;
+        }
+        for (DWORD index = 0; index < DeviceCount; ++index) {
+            GetFTDeviceSerialNo(index);
+            SelectedSerial = DeviceString; // kept before the description replaces it
+            GetFTDeviceDescription(index);
+            View->AddDeviceListItem(SelectedSerial + "-" + DeviceString);
+            AddLogLine(UnicodeString("D2XX: ") + SelectedSerial + "=" + DeviceString);
+        }
+    } catch (...) {
+        ReportNoInterface();
+    }
+}
+
+void RequestWidgetParameters()
+{
+    SendWidgetMessage(GetParametersRequest);
+}
+
+void OpenInterface()
+{
+    if (SelectedSerial.IsEmpty())
+        return;
+    ErrorReportsEnabled = true;
+    if (Open_USB_Device_By_Serial_Number(SelectedSerial) != FT_OK) {
+        AddLogLine(UnicodeString("Failed to open DMX interface Serial #: ") + SelectedSerial);
+        return;
+    }
+    ResetDevice();
+    SetDeviceTimeouts(100, 100);
+    InterfaceOpen = true;
+
+    SendWidgetMessage(OutputOnlyRequest);
+    RequestWidgetParameters();
+
+    const TParameterBytes reply = ParametersFromReply(LastReply);
+    WidgetParameters.FirmwareHigh = ParameterText(reply.FirmwareHigh);
+    WidgetParameters.FirmwareLow = ParameterText(reply.FirmwareLow);
+    WidgetParameters.BreakTime = ParameterText(reply.BreakTime);
+    WidgetParameters.MarkTime = ParameterText(reply.MarkTime);
+    WidgetParameters.Rate = ParameterText(reply.Rate);
+
+    AddLogLine(UnicodeString("Output on USBDMX Pro port: ") + SelectedSerial +
+               "  Firmware: " + WidgetParameters.FirmwareHigh + "." +
+               WidgetParameters.FirmwareLow);
+    AddLogLine(UnicodeString("  Break: ") + WidgetParameters.BreakTime + "  Mark: " +
+               WidgetParameters.MarkTime + "  Frame: " + WidgetParameters.Rate);
+}
+
+void CloseInterface()
+{
+    if (!InterfaceOpen)
+        return;
+    try {
+        CloseDevice();
+    } catch (...) {
+        // Closing at exit must never stop the settings from being written.
+    }
+}
+
+int FindDmxPacket(const ByteString& Reply)
+{
+    return FindMarker(Reply, DmxHeader);
+}
+
+std::optional<UnicodeString> ChannelValueText(const ByteString& Reply, int p, int n)
+{
+    if (const auto byte = ChannelByte(Reply, p, n))
+        return IntToStr(*byte);
+    return std::nullopt;
+}
+
+void AppendDmxInLine(const ByteString& Reply)
+{
+    const int p = FindDmxPacket(Reply);
+    if (p == 0)
+        return;
+    const int count = View->ChannelCountValue();
+    const std::string line = "DMX in: " + HexDump(SnapshotChannels(Reply, p, count));
+    AddLogLine(AnsiToUi(line.data(), line.size()));
+}

@@ -1,0 +1,20 @@
+// Puts the protocol's and the device layer's unit-level state back to its
+// start values between tests.
+#pragma once
+
+#include "device/D2XXUnit.h"
+#include "protocol/USBDMXPro.h"
+
+inline void ResetCoreState()
+{
+    DmxHeader.clear();
+    ReadingSnapshot = false;
+    LastReply.clear();
+    SelectedSerial.Clear();
+    InterfaceOpen = false;
+    DeviceHandle = 0;
+    ErrorReportsEnabled = true;
+    LastIoStatus = 0;
+    DeviceCount = 0;
+    DeviceString.Clear();
+}

@@ -1,0 +1,380 @@
+// lumivane-dump against the emulator tool on a pseudo-terminal, through the
+// real serial backend: in this process (RunDump) and as its own process.
+#include "e2e/EmulatorProcess.h"
+#include "support/DumpRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string ReceiveDmxRequest = "request: 7E 08 01 00 00 E7";
+const std::string OutputOnlyRequest = "request: 7E 06 01 00 00 E7";
+
+std::filesystem::path TempFile(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / ("lumivane-dump-test-" + std::to_string(getpid()) + "-" + name);
+}
+
+std::string Write(const std::string& name, const std::string& text)
+{
+    const auto path = TempFile(name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The slot values of one line, whatever its format (no --channels, no --changes).
+std::vector<int> Values(const std::string& format, const std::string& line)
+{
+    std::vector<int> values;
+    if (format == "text") {
+        const auto w = Words(line);
+        for (std::size_t i = 3; i < w.size(); ++i)
+            values.push_back(std::stoi(w[i], nullptr, 16));
+    } else if (format == "csv") {
+        const auto w = Words(line, ',');
+        const int slots = std::stoi(w.at(2));
+        for (int i = 0; i < slots; ++i)
+            values.push_back(std::stoi(w.at(3 + static_cast<std::size_t>(i))));
+    } else {
+        const auto open = line.find('[');
+        for (const auto& v : Words(line.substr(open + 1, line.find(']') - open - 1), ','))
+            values.push_back(std::stoi(v));
+    }
+    return values;
+}
+
+int SlotCount(const std::string& format, const std::string& line)
+{
+    if (format == "text")
+        return std::stoi(Words(line).at(2));
+    if (format == "csv")
+        return std::stoi(Words(line, ',').at(2));
+    const auto at = line.find("\"slots\":");
+    return std::stoi(line.substr(at + 8));
+}
+
+// The emulator's frames count up: each channel one more than the one before
+// it, and each frame's first channel one more than the frame before's.
+void ExpectCountingFrames(const std::vector<std::vector<int>>& frames)
+{
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        for (std::size_t n = 1; n < frames[f].size(); ++n)
+            ASSERT_EQ(frames[f][n], (frames[f][n - 1] + 1) % 256) << "frame " << f << " channel " << n + 1;
+        if (f > 0 && !frames[f].empty()) {
+            ASSERT_EQ(frames[f][0], (frames[f - 1][0] + 1) % 256) << "frame " << f << " follows without a gap";
+        }
+    }
+}
+
+TEST(Dump, OneLinePerFrameOfEverySizeInEveryFormat)
+{
+    for (const char* slots : {"512", "24", "0"}) {
+        EmulatorProcess tool({"--slots", slots, "--rate", "44"});
+        ASSERT_FALSE(tool.Path().empty()) << tool.Error();
+        for (const std::string format : {"text", "csv", "json"}) {
+            const auto r = RunDumpHere({"-d", tool.Path(), "-f", format, "-n", "6"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            auto lines = LinesOf(r.out);
+            if (format == "csv") {
+                ASSERT_FALSE(lines.empty());
+                EXPECT_TRUE(lines.front().starts_with("time,start_code,slots,ch1,ch2,"));
+                lines.erase(lines.begin());
+            }
+            ASSERT_EQ(lines.size(), 6u) << format << " " << slots << "\n" << r.out;
+            std::vector<std::vector<int>> frames;
+            for (const auto& line : lines) {
+                EXPECT_EQ(SlotCount(format, line), std::stoi(slots)) << line;
+                frames.push_back(Values(format, line));
+                EXPECT_EQ(frames.back().size(), std::stoul(slots)) << line;
+            }
+            if (std::string(slots) != "0")
+                ExpectCountingFrames(frames);
+            EXPECT_TRUE(Contains(r.err, "6 frames in")) << r.err;
+        }
+    }
+}
+
+TEST(Dump, TextLineShowsTimeStartCodeSlotsAndHexValues)
+{
+    EmulatorProcess tool({"--slots", "3"});
+    const auto r = RunDumpHere({"-d", tool.Path(), "-n", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = LinesOf(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
+        const auto w = Words(line);
+        ASSERT_EQ(w.size(), 6u) << line;
+        EXPECT_EQ(w[0].size() - w[0].find('.'), 7u) << "six decimals: " << line;
+        EXPECT_EQ(w[1], "00");
+        EXPECT_EQ(w[2], "3");
+        for (std::size_t i = 3; i < 6; ++i)
+            EXPECT_EQ(w[i].find_first_not_of("0123456789ABCDEF"), std::string::npos) << line;
+    }
+    EXPECT_LE(std::stod(Words(lines[0])[0]), std::stod(Words(lines[1])[0]));
+}
+
+// A recording in which only some channels change, played by the emulator.
+const char* const ChangingFrames =
+    "0.000000 00 24 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17\n"
+    "0.020000 00 24 3=FF\n"
+    "0.040000 00 24 1=80 24=01\n"
+    "0.060000 00 24\n";
+
+TEST(Dump, ChangesShowOnlyWhatChanged)
+{
+    const std::string recording = Write("changes.txt", ChangingFrames);
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> tails;  // each line after its time
+    } cases[] = {
+        {{"-c"}, {"00 24 1=00 2=01 3=02 4=03 5=04 6=05 7=06 8=07 9=08 10=09 11=0A 12=0B 13=0C 14=0D 15=0E 16=0F "
+                  "17=10 18=11 19=12 20=13 21=14 22=15 23=16 24=17",
+                  "00 24 3=FF", "00 24 1=80 24=01", "00 24"}},
+        {{"-c", "--channels", "1-3"}, {"00 24 1=00 2=01 3=02", "00 24 3=FF", "00 24 1=80", "00 24"}},
+        {{"-c", "-f", "csv", "--channels", "1-3"}, {"0,24,0,1,2", "0,24,,,255", "0,24,128,,", "0,24,,,"}},
+        {{"-c", "-f", "json", "--channels", "2-3"},
+         {"\"start_code\":0,\"slots\":24,\"first_channel\":2,\"values\":[1,2]}",
+          "\"start_code\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,255]}",
+          "\"start_code\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,null]}",
+          "\"start_code\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,null]}"}},
+        {{"--channels", "3-4"}, {"00 24 3=02 4=03", "00 24 3=FF 4=03", "00 24 3=FF 4=03", "00 24 3=FF 4=03"}},
+    };
+    for (const auto& c : cases) {
+        // Each run is a new host: the replay starts over with its first request.
+        EmulatorProcess replay({"--replay", recording});
+        ASSERT_FALSE(replay.Path().empty()) << replay.Error();
+        std::vector<std::string> args{"-d", replay.Path(), "-n", "4"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = RunDumpHere(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto lines = LinesOf(r.out);
+        if (!lines.empty() && lines.front().starts_with("time,"))
+            lines.erase(lines.begin());
+        ASSERT_EQ(lines.size(), c.tails.size()) << r.out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const auto cut = line.find_first_of(" ,");
+            const std::string tail = line.starts_with("{") ? line.substr(line.find(",\"") + 1) : line.substr(cut + 1);
+            EXPECT_EQ(tail, c.tails[i]) << testing::PrintToString(c.args);
+        }
+    }
+}
+
+TEST(Dump, TimeLimitEndsTheRun)
+{
+    EmulatorProcess tool({"--slots", "24", "--rate", "40"});
+    const auto start = Clock::now();
+    const auto r = RunDumpHere({"-d", tool.Path(), "-t", "0.5"});
+    const auto took = Clock::now() - start;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = LinesOf(r.out);
+    EXPECT_GE(lines.size(), 5u);
+    EXPECT_LE(lines.size(), 40u);
+    EXPECT_GE(took, 500ms);
+    EXPECT_LT(took, 5s);
+    EXPECT_LT(std::stod(Words(lines.back())[0]), 0.6);
+}
+
+TEST(Dump, EveryRunEndsWithTheOutputOnlyRequest)
+{
+    EmulatorProcess tool({"--echo-requests", "--slots", "8"});
+    ASSERT_EQ(RunDumpHere({"-d", tool.Path(), "-n", "2"}).status, 0);
+    ASSERT_TRUE(tool.WaitForLines(2));
+    EXPECT_EQ(tool.Lines(), (std::vector<std::string>{ReceiveDmxRequest, OutputOnlyRequest}));
+}
+
+TEST(Dump, OutputFileTakesTheFrames)
+{
+    EmulatorProcess tool({"--slots", "4"});
+    const std::string file = TempFile("out.csv").string();
+    const auto r = RunDumpHere({"-d", tool.Path(), "-n", "3", "-f", "csv", "-o", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(LinesOf(text).size(), 4u) << text;
+    EXPECT_EQ(RunDumpHere({"-d", tool.Path(), "-n", "1", "-o", "/nonexistent-folder/x"}).status, 1);
+}
+
+TEST(Dump, WarnsWhenTheLineFallsSilentAndWhenItComesBack)
+{
+    EmulatorProcess tool({"--replay", Write("gap.txt", "0.000000 00 2 01 02\n0.020000 00 2 01 02\n2.300000 00 2 03 04\n")});
+    const auto r = RunDumpHere({"-d", tool.Path(), "-n", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto err = LinesOf(r.err);
+    ASSERT_GE(err.size(), 4u) << r.err;
+    EXPECT_EQ(err[0], "lumivane-dump: no DMX for 1.0 s");
+    EXPECT_EQ(err[1], "lumivane-dump: no DMX for 2.0 s");
+    EXPECT_TRUE(err[2].starts_with("lumivane-dump: DMX back after 2.")) << err[2];
+    EXPECT_EQ(LinesOf(r.out).size(), 3u);
+}
+
+TEST(Dump, StatsGiveOneLineASecond)
+{
+    EmulatorProcess tool({"--slots", "24", "--rate", "44"});
+    const auto r = RunDumpHere({"-d", tool.Path(), "-s", "-t", "2.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = LinesOf(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    for (const auto& line : lines) {
+        const int perSecond = std::stoi(line);
+        EXPECT_GE(perSecond, 30) << line;
+        EXPECT_LE(perSecond, 60) << line;
+        EXPECT_TRUE(Contains(line, " frames/s  slots 24  start codes 00  receive errors 0  longest gap ")) << line;
+    }
+}
+
+TEST(Dump, NamedInterfacesAndMissingOnes)
+{
+    // Serial numbers as the virtual backend lists them.
+    auto r = RunDumpHere({"-d", "virtual", "-n", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(SlotCount("text", LinesOf(r.out).at(0)), 512);
+    r = RunDumpHere({"-d", "VIRT0001", "-n", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = RunDumpHere({"-d", "NOSUCH", "-n", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "no DMX interface NOSUCH")) << r.err;
+    r = RunDumpHere({"-d", "/dev/null", "-n", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "cannot open the DMX interface")) << r.err;
+}
+
+// lumivane-dump as its own process, its output in files.
+class DumpProcess {
+public:
+    explicit DumpProcess(const std::vector<std::string>& options)
+        : FOut(TempFile("stdout-" + std::to_string(++Count))), FErr(TempFile("stderr-" + std::to_string(Count)))
+    {
+        std::vector<std::string> args{LUMIVANE_DUMP_TOOL};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, FOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, FErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&FPid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            FPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~DumpProcess()
+    {
+        if (FPid > 0 && Wait(0ms) == -1) {
+            kill(FPid, SIGKILL);
+            Wait(5s);
+        }
+        std::filesystem::remove(FOut);
+        std::filesystem::remove(FErr);
+    }
+
+    // The exit status, or -1 when it still runs after `limit` (or it died of a signal).
+    int Wait(std::chrono::milliseconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        for (;;) {
+            int status = 0;
+            if (waitpid(FPid, &status, WNOHANG) == FPid) {
+                FPid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() >= end)
+                return -1;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    void Signal(int sig) { kill(FPid, sig); }
+    std::string Out() const { return Read(FOut); }
+    std::string Err() const { return Read(FErr); }
+
+private:
+    static std::string Read(const std::filesystem::path& p)
+    {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    static inline int Count = 0;
+    pid_t FPid = -1;
+    std::filesystem::path FOut;
+    std::filesystem::path FErr;
+};
+
+bool WaitForText(const DumpProcess& dump, const std::string& text, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = Clock::now() + limit;
+    while (!Contains(dump.Out(), text)) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+TEST(DumpProcess, InterfaceLostEndsWithStatusOneAndNamesIt)
+{
+    EmulatorProcess tool({"--slots", "8"});
+    DumpProcess dump({"-d", tool.Path()});
+    ASSERT_TRUE(WaitForText(dump, " 00 8 ")) << dump.Err();
+    tool.Stop(SIGKILL);
+    const auto lost = Clock::now();
+    EXPECT_EQ(dump.Wait(10s), 1);
+    EXPECT_LT(Clock::now() - lost, 3s);  // a generous bound on "within a second"
+    EXPECT_TRUE(Contains(dump.Err(), "lumivane-dump: lost the DMX interface " + tool.Path())) << dump.Err();
+}
+
+TEST(DumpProcess, StopRequestEndsWithSummaryAndOutputOnly)
+{
+    for (const int sig : {SIGTERM, SIGINT}) {
+        EmulatorProcess tool({"--echo-requests", "--slots", "8"});
+        DumpProcess dump({"-d", tool.Path()});
+        ASSERT_TRUE(WaitForText(dump, " 00 8 ")) << dump.Err();
+        dump.Signal(sig);
+        EXPECT_EQ(dump.Wait(10s), 0) << sig;
+        EXPECT_TRUE(Contains(dump.Err(), " frames in ")) << dump.Err();
+        ASSERT_TRUE(tool.WaitForLines(2));
+        EXPECT_EQ(tool.Lines().back(), OutputOnlyRequest);
+    }
+}
+
+TEST(DumpProcess, BadCommandLinesGiveTheUsageAndStatusTwo)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"-f", "yaml"}, {"-n"}, {"--channels", "600"}, {"-t", "soon"}}) {
+        DumpProcess dump(args);
+        EXPECT_EQ(dump.Wait(10s), 2) << testing::PrintToString(args);
+        EXPECT_TRUE(Contains(dump.Err(), "Usage: lumivane-dump")) << dump.Err();
+        EXPECT_TRUE(dump.Out().empty());
+    }
+    DumpProcess help({"--help"});
+    EXPECT_EQ(help.Wait(10s), 0);
+    EXPECT_TRUE(Contains(help.Out(), "Usage: lumivane-dump"));
+    DumpProcess version({"--version"});
+    EXPECT_EQ(version.Wait(10s), 0);
+    EXPECT_TRUE(version.Out().starts_with("lumivane-dump ")) << version.Out();
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// Replay of lumivane-dump recordings: reading them, the interface model
+// playing them, and the round trip record -> replay -> record through the tools.
+#include "e2e/EmulatorProcess.h"
+#include "emulator/Recording.h"
+#include "emulator/WidgetEmulator.h"
+#include "protocol/FrameParser.h"
+#include "support/DumpRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<RecordedFrame> Read(const std::string& text, std::string* error = nullptr)
+{
+    std::istringstream in(text);
+    std::vector<RecordedFrame> frames;
+    std::string e;
+    const bool ok = ReadRecording(in, frames, e);
+    if (error)
+        *error = ok ? "" : e;
+    return frames;
+}
+
+struct Expected {
+    long long micros;
+    int startCode;
+    Bytes slots;
+};
+
+void ExpectFrames(const std::vector<RecordedFrame>& frames, const std::vector<Expected>& expected, const std::string& what)
+{
+    ASSERT_EQ(frames.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].time.count(), expected[i].micros) << what << " frame " << i;
+        EXPECT_EQ(frames[i].startCode, expected[i].startCode) << what << " frame " << i;
+        EXPECT_EQ(frames[i].slots, expected[i].slots) << what << " frame " << i;
+    }
+}
+
+TEST(Recording, ReadsEveryFormOfLineTheDumpWrites)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<Expected> frames;
+    } cases[] = {
+        {"text", "0.5 00 3 01 02 FF\n12.000001 CC 2 0A 0B\n", {{500000, 0, {1, 2, 255}}, {12000001, 0xCC, {10, 11}}}},
+        {"text, an empty frame and blank lines", "\n1.000000 00 0\r\n\n", {{1000000, 0, {}}}},
+        {"text changes keep the frame before", "0.1 00 3 01 02 03\n0.2 00 3 2=09\n0.3 00 4 4=07\n",
+         {{100000, 0, {1, 2, 3}}, {200000, 0, {1, 9, 3}}, {300000, 0, {1, 9, 3, 7}}}},
+        {"text channel range, never named channels 0", "0.1 00 5 3=AA 4=BB\n", {{100000, 0, {0, 0, 0xAA, 0xBB, 0}}}},
+        {"csv", "time,start_code,slots,ch1,ch2,ch3\n0.100000,0,3,1,2,3\n0.200000,7,2,4,5,\n",
+         {{100000, 0, {1, 2, 3}}, {200000, 7, {4, 5}}}},
+        {"csv changes and range", "time,start_code,slots,ch2,ch3\n0.1,0,3,8,9\n0.2,0,3,,1\n",
+         {{100000, 0, {0, 8, 9}}, {200000, 0, {0, 8, 1}}}},
+        {"times running backwards keep the time before", "0.5 00 1 01\n0.4 00 1 02\n", {{500000, 0, {1}}, {500000, 0, {2}}}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto frames = Read(c.text, &error);
+        EXPECT_EQ(error, "") << c.what;
+        ExpectFrames(frames, c.frames, c.what);
+    }
+}
+
+TEST(Recording, NamesTheFirstLineThatIsNoFrame)
+{
+    const struct {
+        std::string text;
+        int line;
+    } cases[] = {
+        {"0.1 00 3 01 02 03\nhello\n", 2},
+        {"0.1 0 3 01 02 03\n", 1},              // start code not two hex digits
+        {"0.1 00 513\n", 1},                     // too many slots
+        {"0.1 00 2 01 02 03\n", 1},              // more values than slots
+        {"0.1 00 2 3=01\n", 1},                  // a channel beyond the slots
+        {"0.1 00 2 1=1FF\n", 1},                 // not a byte
+        {"-1 00 0\n", 1},                        // a time before the start
+        {"0.1234567 00 0\n", 1},                 // finer than a microsecond
+        {"time,start_code,slots,ch1\n0.1,0,1\n", 2},  // a missing cell
+        {"time,start_code,slots,x1\n", 1},
+        {"0.1 00 1 01\ntime,start_code,slots\n", 2},  // a header only comes first
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        Read(c.text, &error);
+        EXPECT_EQ(error, "line " + std::to_string(c.line) + " is no frame of a lumivane-dump recording") << c.text;
+    }
+}
+
+// The slots of each received-DMX packet in `bytes`.
+std::vector<Bytes> Packets(const Bytes& bytes)
+{
+    FrameParser parser;
+    std::vector<Bytes> packets;
+    parser.Feed(bytes, [&](const FrameParser::Message& m) {
+        if (m.label == LabelReceivedDmx)
+            packets.emplace_back(m.data.begin() + 2, m.data.end());
+    });
+    return packets;
+}
+
+const Bytes ReceiveDmx{0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7};
+const Bytes OutputOnly{0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7};
+
+WidgetEmulator::Settings ReplayOf(const std::string& text, bool loop)
+{
+    WidgetEmulator::Settings s;
+    s.recording = Read(text);
+    s.loop = loop;
+    return s;
+}
+
+const char* const ThreeFrames = "5.000000 00 1 01\n5.010000 00 1 02\n5.100000 00 1 03\n";
+
+TEST(EmulatorReplay, StartsWithTheFirstRequestAndKeepsTheRecordedGaps)
+{
+    WidgetEmulator e(ReplayOf(ThreeFrames, false));
+    EXPECT_TRUE(e.Poll(WidgetEmulator::Time{2'000'000}).empty());  // nothing before the request
+    e.Receive(ReceiveDmx, WidgetEmulator::Time{2'000'000});
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{2'000'000})), (std::vector<Bytes>{{1}}));
+    EXPECT_EQ(e.NextDue(), WidgetEmulator::Time{2'010'000});
+    EXPECT_TRUE(e.Poll(WidgetEmulator::Time{2'009'999}).empty());
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{2'010'000})), (std::vector<Bytes>{{2}}));
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{3'000'000})), (std::vector<Bytes>{{3}}));
+    EXPECT_FALSE(e.NextDue()) << "the recording has ended";
+    EXPECT_TRUE(e.Poll(WidgetEmulator::Time{9'000'000}).empty());
+}
+
+TEST(EmulatorReplay, LoopsOneAverageGapAfterTheLastFrame)
+{
+    WidgetEmulator e(ReplayOf(ThreeFrames, true));
+    e.Receive(ReceiveDmx, WidgetEmulator::Time{0});
+    // Span 100 ms, two gaps: a pass takes 150 ms.
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{149'999})), (std::vector<Bytes>{{1}, {2}, {3}}));
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{150'000})), (std::vector<Bytes>{{1}}));
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{460'000})), (std::vector<Bytes>{{2}, {3}, {1}, {2}, {3}, {1}, {2}}));
+}
+
+TEST(EmulatorReplay, OutputOnlyDropsFramesButTheLineRunsOn)
+{
+    WidgetEmulator e(ReplayOf(ThreeFrames, false));
+    e.Receive(ReceiveDmx, WidgetEmulator::Time{0});
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{0})).size(), 1u);
+    e.Receive(OutputOnly, WidgetEmulator::Time{1000});
+    e.Receive(ReceiveDmx, WidgetEmulator::Time{50'000});  // frame 2 went by meanwhile
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{200'000})), (std::vector<Bytes>{{3}}));
+}
+
+std::string TempFile(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / ("lumivane-replay-test-" + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
+// Each line's time and its values as the frame carries them.
+std::vector<RecordedFrame> Recorded(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<RecordedFrame> frames;
+    std::string error;
+    EXPECT_TRUE(ReadRecording(in, frames, error)) << error;
+    return frames;
+}
+
+TEST(EmulatorReplay, ARecordingPlayedBackDumpsTheSameFrames)
+{
+    const std::vector<std::vector<std::string>> formats = {{"-f", "text"}, {"-f", "csv", "-c"}};
+    for (const auto& format : formats) {
+        const std::string first = TempFile("first"), second = TempFile("second");
+        {
+            EmulatorProcess live({"--slots", "24", "--rate", "44"});
+            ASSERT_FALSE(live.Path().empty()) << live.Error();
+            std::vector<std::string> args{"-d", live.Path(), "-n", "30", "-o", first};
+            args.insert(args.end(), format.begin(), format.end());
+            ASSERT_EQ(RunDumpHere(args).status, 0);
+        }
+        {
+            EmulatorProcess replay({"--replay", first});
+            ASSERT_FALSE(replay.Path().empty()) << replay.Error();
+            std::vector<std::string> args{"-d", replay.Path(), "-n", "30", "-o", second};
+            args.insert(args.end(), format.begin(), format.end());
+            ASSERT_EQ(RunDumpHere(args).status, 0);
+        }
+        const auto a = Recorded(first);
+        const auto b = Recorded(second);
+        ASSERT_EQ(a.size(), 30u);
+        ASSERT_EQ(b.size(), 30u);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(b[i].slots, a[i].slots) << "frame " << i;
+            EXPECT_EQ(b[i].startCode, a[i].startCode);
+        }
+        // The played-back run lasts as long as the recorded one, within a generous bound.
+        const auto recorded = a.back().time - a.front().time;
+        const auto replayed = b.back().time - b.front().time;
+        EXPECT_LT(std::chrono::abs(replayed - recorded), 250ms)
+            << "recorded " << recorded.count() << " us, replayed " << replayed.count() << " us";
+        std::filesystem::remove(first);
+        std::filesystem::remove(second);
+    }
+}
+
+TEST(EmulatorReplay, ToolRejectsWhatItCannotPlay)
+{
+    const std::string bad = TempFile("bad");
+    std::ofstream(bad) << "not a recording\n";
+    const std::string empty = TempFile("empty");
+    std::ofstream(empty) << "\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--replay", bad}, {"--replay", empty}, {"--replay", TempFile("missing")}, {"--loop"}, {"--replay"}}) {
+        EmulatorProcess tool(args);
+        EXPECT_TRUE(tool.Path().empty()) << testing::PrintToString(args);
+        const int status = tool.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << testing::PrintToString(args);
+    }
+    std::filesystem::remove(bad);
+    std::filesystem::remove(empty);
+}
+
+}  // namespace

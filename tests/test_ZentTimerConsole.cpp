@@ -1,0 +1,31 @@
+// The timer component without any window: a console program's main thread
+// runs the ticks in its own loop (RunSynchronizeUntil).
+#include "timer/ZentTimer.h"
+#include "vcl/Synchronize.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+TEST(ZentTimerWithoutWindow, TicksRunOnTheMainThreadInTheConsoleLoop)
+{
+    TComponent owner(nullptr);
+    auto* timer = new TZentTimer(&owner);
+    std::vector<bool> onMainThread;
+    timer->SetInterval(10);
+    timer->SetOnTimer([&](TObject* sender) {
+        EXPECT_EQ(sender, timer);
+        onMainThread.push_back(IsMainThread());
+        if (onMainThread.size() == 3)
+            timer->SetEnabled(false);
+    });
+    timer->SetEnabled(true);
+    RunSynchronizeUntil([&] { return onMainThread.size() >= 3; });
+    EXPECT_EQ(onMainThread, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(timer->Enabled());
+    // Disabled: no further tick reaches the handler, however long the loop runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CheckSynchronize();
+    EXPECT_EQ(onMainThread.size(), 3u);
+}

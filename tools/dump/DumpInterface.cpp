@@ -1,0 +1,117 @@
+#include "tools/dump/DumpInterface.h"
+
+#include "os/Environment.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct Listed {
+    std::string serialNumber;
+    std::string description;
+};
+
+std::vector<Listed> ListInterfaces()
+{
+    std::vector<Listed> list;
+    DWORD count = 0;
+    if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK)
+        return list;
+    for (DWORD i = 0; i < count; ++i) {
+        char serial[FT_SERIAL_NUMBER_SIZE + 1] = {};
+        char description[FT_DESCRIPTION_SIZE + 1] = {};
+        void* index = reinterpret_cast<void*>(static_cast<std::uintptr_t>(i));
+        if (FT_ListDevices(index, serial, FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER) != FT_OK)
+            continue;
+        FT_ListDevices(index, description, FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION);
+        list.push_back({serial, description});
+    }
+    return list;
+}
+
+bool IsPortPath(const std::string& device)
+{
+    return device.find('/') != std::string::npos || device.find('\\') != std::string::npos;
+}
+
+bool Send(const DumpInterface& interface, std::uint8_t label)
+{
+    // Label, one data byte 0: the form the window sends.
+    unsigned char message[] = {0x7E, label, 0x01, 0x00, 0x00, 0xE7};
+    DWORD written = 0;
+    return FT_Write(interface.handle, message, sizeof message, &written) == FT_OK && written == sizeof message;
+}
+
+}  // namespace
+
+bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error)
+{
+    const bool choosesBackend = device == "virtual" || IsPortPath(device);
+    if (choosesBackend)
+        SetEnvironmentValue("LUMIVANE_DEVICES", device);
+    const std::vector<Listed> list = ListInterfaces();
+    const Listed* chosen = nullptr;
+    if (device.empty() || choosesBackend) {
+        if (!list.empty())
+            chosen = &list.back();
+    } else {
+        const auto found = std::find_if(list.begin(), list.end(), [&](const Listed& l) { return l.serialNumber == device; });
+        if (found != list.end())
+            chosen = &*found;
+    }
+    if (!chosen) {
+        error = device.empty() ? "no DMX interface found" : "no DMX interface " + device;
+        return false;
+    }
+    interface.name = chosen->serialNumber;
+    if (!chosen->description.empty() && chosen->description != chosen->serialNumber)
+        interface.name += " (" + chosen->description + ")";
+    std::string serial = chosen->serialNumber;
+    if (FT_OpenEx(serial.data(), FT_OPEN_BY_SERIAL_NUMBER, &interface.handle) != FT_OK) {
+        error = "cannot open the DMX interface " + interface.name;
+        interface.handle = 0;
+        return false;
+    }
+    FT_ResetDevice(interface.handle);
+    FT_SetTimeouts(interface.handle, DumpReadTimeoutMs, DumpReadTimeoutMs);
+    return true;
+}
+
+bool RequestReceiveDmx(const DumpInterface& interface)
+{
+    return Send(interface, 8);
+}
+
+bool RequestOutputOnly(const DumpInterface& interface)
+{
+    return Send(interface, 6);
+}
+
+FT_STATUS ReadWaiting(const DumpInterface& interface, unsigned char* buffer, DWORD size, DWORD& received)
+{
+    received = 0;
+    if (size == 0)
+        return FT_OK;
+    // One byte blocks until the first byte comes; the rest are then taken
+    // without waiting, so a frame is handed on as soon as it is there.
+    if (const FT_STATUS s = FT_Read(interface.handle, buffer, 1, &received); s != FT_OK || received == 0)
+        return s;
+    DWORD waiting = 0;
+    if (const FT_STATUS s = FT_GetQueueStatus(interface.handle, &waiting); s != FT_OK)
+        return s;
+    if (waiting == 0)
+        return FT_OK;
+    DWORD more = 0;
+    const FT_STATUS s = FT_Read(interface.handle, buffer + 1, std::min(waiting, size - 1), &more);
+    received += more;
+    return s;
+}
+
+void CloseDumpInterface(DumpInterface& interface)
+{
+    if (interface.handle != 0)
+        FT_Close(interface.handle);
+    interface.handle = 0;
+}

@@ -1,0 +1,33 @@
+// The interface as lumivane-dump uses it, through the FT_* calls alone.
+#pragma once
+
+#include "ftd2xx/ftd2xx.h"
+
+#include <cstddef>
+#include <string>
+
+struct DumpInterface {
+    FT_HANDLE handle = 0;
+    std::string name;  // serial number, and the port where that says more
+};
+
+// How long one read waits for the first byte: short enough that a stop
+// request, the line status and a lost interface are noticed at once.
+constexpr ULONG DumpReadTimeoutMs = 100;
+
+// Opens the interface `device` names: empty for the last one listed (as the
+// window chooses), a port path, "virtual", or a serial number as listed.
+// A port path or "virtual" chooses the backend, so it must come before any
+// other FT_* call. On failure `error` says why.
+bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error);
+
+// The receive-DMX request: from now on one packet per incoming frame.
+bool RequestReceiveDmx(const DumpInterface& interface);
+// The output-only request: the interface stops sending what it receives.
+bool RequestOutputOnly(const DumpInterface& interface);
+
+// Waits up to the read timeout for bytes, then takes all that wait (at most
+// `size`). FT_OK with `received` 0 when nothing came.
+FT_STATUS ReadWaiting(const DumpInterface& interface, unsigned char* buffer, DWORD size, DWORD& received);
+
+void CloseDumpInterface(DumpInterface& interface);

@@ -1,0 +1,182 @@
+#include "tools/dump/DumpOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+const char* const DumpUsage =
+    "Usage: lumivane-dump [options]\n"
+    "Prints every DMX frame the USB DMX interface receives, one line per frame.\n"
+    "\n"
+    "  -d, --device DEV     the interface: a port path, 'virtual', or a serial\n"
+    "                       number as listed (default: the last one listed)\n"
+    "  -f, --format FORMAT  text (default), csv or json\n"
+    "  -c, --changes        only the channels that changed since the frame before\n"
+    "      --channels A-B   only channels A to B (1 to 512; A alone for one)\n"
+    "  -n, --count N        stop after N frames\n"
+    "  -t, --time SECONDS   stop after that many seconds\n"
+    "  -o, --output FILE    write the frames to FILE instead of standard output\n"
+    "  -s, --stats          one line of figures a second instead of the frames\n"
+    "  -h, --help           show this text\n"
+    "  -v, --version        show the version\n"
+    "\n"
+    "Ctrl+C stops; a summary goes to standard error. Exit status: 0 done,\n"
+    "1 no interface or interface lost, 2 bad command line.\n";
+
+namespace {
+
+struct OptionName {
+    const char* shortName;  // may be null
+    const char* longName;
+    bool takesValue;
+};
+
+constexpr OptionName Known[] = {
+    {"-d", "--device", true},  {"-f", "--format", true}, {"-c", "--changes", false}, {nullptr, "--channels", true},
+    {"-n", "--count", true},   {"-t", "--time", true},   {"-o", "--output", true},   {"-s", "--stats", false},
+    {"-h", "--help", false},   {"-v", "--version", false},
+};
+
+const OptionName* Find(const std::string& name)
+{
+    for (const auto& o : Known) {
+        if (name == o.longName || (o.shortName && name == o.shortName))
+            return &o;
+    }
+    return nullptr;
+}
+
+bool ParseWhole(const std::string& text, long long low, long long high, long long& value)
+{
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::atoll(text.c_str());
+    return value >= low && value <= high;
+}
+
+// "1-24" or "7".
+bool ParseRange(const std::string& text, ChannelRange& range)
+{
+    const auto dash = text.find('-');
+    long long first = 0;
+    long long last = 0;
+    if (dash == std::string::npos) {
+        if (!ParseWhole(text, 1, 512, first))
+            return false;
+        last = first;
+    } else if (!ParseWhole(text.substr(0, dash), 1, 512, first) || !ParseWhole(text.substr(dash + 1), 1, 512, last)) {
+        return false;
+    }
+    if (first > last)
+        return false;
+    range = {static_cast<int>(first), static_cast<int>(last)};
+    return true;
+}
+
+// Decimal seconds, "2" or "0.5"; more than zero and at most a year.
+bool ParseSeconds(const std::string& text, std::chrono::microseconds& time)
+{
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+        std::count(text.begin(), text.end(), '.') > 1 || text == ".")
+        return false;
+    const double seconds = std::strtod(text.c_str(), nullptr);
+    if (!(seconds > 0) || seconds > 366.0 * 86400)
+        return false;
+    time = std::chrono::microseconds{std::llround(seconds * 1e6)};
+    return time.count() > 0;
+}
+
+bool Apply(const OptionName& o, const std::string& value, DumpOptions& options)
+{
+    const std::string name = o.longName;
+    if (name == "--device") {
+        options.device = value;
+        return !value.empty();
+    }
+    if (name == "--format") {
+        if (value == "text")
+            options.format = DumpFormat::Text;
+        else if (value == "csv")
+            options.format = DumpFormat::Csv;
+        else if (value == "json")
+            options.format = DumpFormat::Json;
+        else
+            return false;
+        return true;
+    }
+    if (name == "--channels") {
+        ChannelRange range;
+        if (!ParseRange(value, range))
+            return false;
+        options.channels = range;
+        return true;
+    }
+    if (name == "--count") {
+        long long n = 0;
+        if (!ParseWhole(value, 1, 1'000'000'000'000LL, n))
+            return false;
+        options.count = static_cast<std::uint64_t>(n);
+        return true;
+    }
+    if (name == "--time") {
+        std::chrono::microseconds t{};
+        if (!ParseSeconds(value, t))
+            return false;
+        options.time = t;
+        return true;
+    }
+    if (name == "--output") {
+        options.output = value;
+        return !value.empty();
+    }
+    return false;
+}
+
+}  // namespace
+
+ParseResult ParseDumpOptions(const std::vector<std::string>& args, DumpOptions& options, std::string& error)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (name.starts_with("--")) {
+            if (const auto eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name.resize(eq);
+            }
+        } else if (name.size() > 2 && name[0] == '-') {
+            value = name.substr(2);  // -n10
+            name.resize(2);
+        }
+        const OptionName* o = Find(name);
+        if (!o) {
+            error = "unknown option " + name;
+            return ParseResult::Bad;
+        }
+        if (!o->takesValue) {
+            if (value) {
+                error = name + " takes no value";
+                return ParseResult::Bad;
+            }
+            const std::string n = o->longName;
+            if (n == "--help")
+                return ParseResult::Help;
+            if (n == "--version")
+                return ParseResult::Version;
+            (n == "--changes" ? options.changes : options.stats) = true;
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return ParseResult::Bad;
+            }
+            value = args[++i];
+        }
+        if (!Apply(*o, *value, options)) {
+            error = "bad value '" + *value + "' for " + name;
+            return ParseResult::Bad;
+        }
+    }
+    return ParseResult::Run;
+}

@@ -1,0 +1,46 @@
+// One output line per received frame, in the three formats of lumivane-dump.
+//
+//   text  0.022727 00 512 00 01 02 ...      seconds, start code, slots, values (hex)
+//         0.045454 00 512 1=01 7=FF         with --changes or --channels: the
+//                                           channels shown as number=value
+//   csv   time,start_code,slots,ch1,...      header, then decimal values; a
+//                                           cell is empty where the frame has
+//                                           no such slot or it did not change
+//   json  {"time":0.022727,"start_code":0,"slots":512,"values":[0,1,...]}
+//         with --channels also "first_channel"; null for an unchanged value
+#pragma once
+
+#include "protocol/FrameParser.h"
+#include "tools/dump/DumpOptions.h"
+
+#include <chrono>
+#include <span>
+#include <string>
+
+class FrameFormatter {
+public:
+    explicit FrameFormatter(const DumpOptions& options);
+
+    // The line before the first frame (csv), or empty.
+    std::string Header() const;
+    // Appends the frame's line, with its line end, to `out`; the frame is then
+    // the one that --changes compares the next with.
+    void Format(std::chrono::microseconds time, const ReceivedDmx& frame, std::string& out);
+
+private:
+    bool Shown(int channel, std::span<const std::uint8_t> slots) const;
+    int LastShown(std::size_t slots) const;
+    void Text(const ReceivedDmx& frame, std::string& out) const;
+    void Csv(const ReceivedDmx& frame, std::string& out) const;
+    void Json(const ReceivedDmx& frame, std::string& out) const;
+
+    DumpFormat FFormat;
+    bool FChanges;
+    bool FRangeGiven;
+    ChannelRange FRange;
+    bool FHavePrevious = false;
+    std::vector<std::uint8_t> FPrevious;
+};
+
+// "12.345678": seconds with six decimals.
+void AppendSeconds(std::chrono::microseconds time, std::string& out);
