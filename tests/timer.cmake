@@ -9,3 +9,9 @@ if(LUMIVANE_GUI)
   lumivane_test(test_ZentTimer SOURCES test_ZentTimer.cpp support/GuiTestMain.cpp
     LIBS timer vcl LABELS timer)
 endif()
+
+# The seven priority levels as the system's levels.
+if(WIN32)
+  lumivane_test(test_ThreadPriority_windows SOURCES test_ThreadPriority_windows.cpp
+    LIBS os GTest::gtest_main LABELS timer)
+endif()
