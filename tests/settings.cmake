@@ -2,8 +2,10 @@
 # file system's own cases of each system beside them.
 if(WIN32)
   set(_ini_os_tests test_IniFile_windows.cpp)
+  set(_text_os_tests test_CodePage_windows.cpp)
 else()
   set(_ini_os_tests test_IniFile_linux.cpp)
+  set(_text_os_tests test_CodePage_linux.cpp)
 endif()
 lumivane_test(test_IniFile
   SOURCES test_IniFile.cpp ${_ini_os_tests}
@@ -11,7 +13,7 @@ lumivane_test(test_IniFile
   LABELS settings)
 
 # The window's text type and the hand-over to the main thread, without Qt.
-lumivane_test(test_UnicodeString SOURCES test_UnicodeString.cpp
+lumivane_test(test_UnicodeString SOURCES test_UnicodeString.cpp ${_text_os_tests}
   LIBS vclsys GTest::gtest_main LABELS text)
 lumivane_test(test_Synchronize SOURCES test_Synchronize.cpp
   LIBS vclsys GTest::gtest_main LABELS timer)

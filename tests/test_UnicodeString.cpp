@@ -61,11 +61,3 @@ TEST(UnicodeString, IntToStrGivesDecimalText)
     EXPECT_EQ(IntToStr(255), "255");
     EXPECT_EQ(IntToStr(-17), "-17");
 }
-
-TEST(UnicodeString, CodePageTextIsUtf8OnThisSystem)
-{
-    const char bytes[] = "Interface \xC3\xA9t\xC3\xA9";
-    EXPECT_EQ(AnsiToUi(bytes, sizeof bytes - 1).Units(), u"Interface \u00E9t\u00E9");
-    EXPECT_EQ(UiToAnsi(AnsiToUi(bytes, sizeof bytes - 1)), bytes);
-    EXPECT_EQ(AnsiToUi(bytes, 3), "Int"); // only the count given
-}
