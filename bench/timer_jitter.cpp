@@ -7,6 +7,7 @@
 //
 // Run on Qt's offscreen platform: timer_jitter (no arguments).
 #include "timer/ZentTimer.h"
+#include "vcl/Synchronize.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -187,6 +188,11 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // The ticks are handed over to this thread: a call posted to the
+    // application object runs them in whichever loop the thread is in.
+    SetSynchronizeWakeHook([&app] {
+        QMetaObject::invokeMethod(&app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    });
 
     std::printf("Tick lateness on the main thread against enable time + k * period, microseconds\n");
     std::printf("%9s %6s  %-22s %10s %10s %10s\n", "period", "ticks", "timer", "median", "p99", "max");
