@@ -1,10 +1,15 @@
 // Main-thread cost of showing one 512-slot packet in 512 channel labels, on
 // the offscreen platform: (a) every value changed, (b) no value changed, and
-// how many labels repaint in (b). Prints medians over 100 applications.
+// how many labels repaint in (b). Beside (a), the reference: one plain
+// widget in the panel's place that paints the same 512 numbers at the same
+// positions (set the texts, repaint the whole widget). Prints medians over
+// 100 applications.
 #include "app/dmxread.h"
 #include "widget/USBDMXPro.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +26,7 @@ ByteString Packet(int first)
     return p + '\xE7';
 }
 
+// Counts the labels each paint of the panel covers.
 class PaintCounter : public QObject {
 public:
     int Paints = 0;
@@ -28,9 +34,42 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
-            ++Paints;
+            for (const TscLabel* l : ChannelLabels)
+                if (static_cast<QPaintEvent*>(e)->region().intersects(
+                        QRect(l->Left(), l->Top(), l->Width(), l->Height())))
+                    ++Paints;
         return false;
     }
+};
+
+// The reference: 512 numbers painted by one widget, centred in 40 x 13 cells
+// laid out as the labels are.
+class PlainNumbers : public QWidget {
+public:
+    explicit PlainNumbers(QWidget* parent) : QWidget(parent)
+    {
+        TLabelCursor at;
+        for (QRect& r : FCells) {
+            r = QRect(at.Left, at.Top, 40, 13);
+            at.Advance(Form1->scPanel1->Width());
+        }
+    }
+    void Show(const ByteString& packet)
+    {
+        for (int i = 0; i < 512; ++i)
+            FTexts[i] = QString::number(static_cast<unsigned char>(packet[6 + i]));
+        update();
+    }
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        for (int i = 0; i < 512; ++i)
+            p.drawText(FCells[i], Qt::AlignCenter, FTexts[i]);
+    }
+private:
+    QRect FCells[512];
+    QString FTexts[512];
 };
 
 double MedianMicros(std::vector<double> v)
@@ -57,12 +96,30 @@ int main(int argc, char** argv)
     Form1->show();
     Application->ProcessMessages();
 
-    PaintCounter counter;
-    for (TscLabel* l : ChannelLabels)
-        l->installEventFilter(&counter);
-
     using Clock = std::chrono::steady_clock;
     const ByteString packets[2] = {Packet(0), Packet(1)};
+
+    Form1->scPanel1->SetVisible(false);
+    auto* plain = new PlainNumbers(Form1);
+    plain->setGeometry(Form1->scPanel1->geometry());
+    plain->show();
+    Application->ProcessMessages();
+    std::vector<double> plainCall, plainWithPaint;
+    for (int i = 0; i < 100; ++i) {
+        auto t0 = Clock::now();
+        plain->Show(packets[i % 2]);
+        auto t1 = Clock::now();
+        Application->ProcessMessages();
+        auto t2 = Clock::now();
+        plainCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        plainWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+    }
+    plain->hide();
+    Form1->scPanel1->SetVisible(true);
+    Application->ProcessMessages();
+
+    PaintCounter counter;
+    Form1->scPanel1->installEventFilter(&counter);
     std::vector<double> changedCall, changedWithPaint, sameCall, sameWithPaint;
     for (int i = 0; i < 100; ++i) {
         auto t0 = Clock::now();
@@ -73,6 +130,7 @@ int main(int argc, char** argv)
         changedCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         changedWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     }
+    const int changedPaints = counter.Paints;
     counter.Paints = 0;
     for (int i = 0; i < 100; ++i) {
         auto t0 = Clock::now();
@@ -86,9 +144,14 @@ int main(int argc, char** argv)
     std::printf("monitor_tick: 512 labels, median of 100 applications\n");
     std::printf("  (a) every value changed: %8.1f us (set texts), %8.1f us (with repaint)\n",
                 MedianMicros(changedCall), MedianMicros(changedWithPaint));
+    std::printf("      reference, one widget: %8.1f us (set texts), %8.1f us (with repaint)\n",
+                MedianMicros(plainCall), MedianMicros(plainWithPaint));
+    std::printf("      ratio with repaint: %.2f (goal at most 1.50)\n",
+                MedianMicros(changedWithPaint) / MedianMicros(plainWithPaint));
     std::printf("  (b) no value changed:    %8.1f us (set texts), %8.1f us (with repaint)\n",
                 MedianMicros(sameCall), MedianMicros(sameWithPaint));
-    std::printf("  labels repainted in (b): %d\n", counter.Paints);
+    std::printf("  labels repainted: %d per application in (a), %d in all of (b)\n",
+                changedPaints / 100, counter.Paints);
     delete Form1;
     return 0;
 }

@@ -1,0 +1,197 @@
+#include "GraphicControl.h"
+
+#include "GraphicAccessible.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <stdexcept>
+
+// ---- TGraphicHost -----------------------------------------------------------
+
+TGraphicHost::TGraphicHost(QWidget* self) : FSelf(self)
+{
+    InstallGraphicAccessibleFactory();
+}
+
+TGraphicHost::~TGraphicHost()
+{
+    std::vector<TGraphicControl*> controls;
+    controls.swap(FControls);
+    FWindowedBefore.clear();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        (*it)->FHost = nullptr; // nothing to repaint or to leave any more
+        delete *it;
+    }
+}
+
+int TGraphicHost::IndexOf(const TGraphicControl* control) const
+{
+    const auto it = std::find(FControls.begin(), FControls.end(), control);
+    return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());
+}
+
+void TGraphicHost::Insert(TGraphicControl* control)
+{
+    int windowed = 0;
+    for (const QObject* child : FSelf->children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())
+            ++windowed;
+    FControls.push_back(control);
+    FWindowedBefore.push_back(windowed);
+}
+
+void TGraphicHost::Remove(TGraphicControl* control)
+{
+    const int i = IndexOf(control);
+    if (i < 0)
+        return;
+    FControls.erase(FControls.begin() + i);
+    FWindowedBefore.erase(FWindowedBefore.begin() + i);
+}
+
+void TGraphicHost::PaintControls(QPaintEvent* event)
+{
+    if (FControls.empty())
+        return;
+    const QRect dirty = event->rect();
+    const QRegion& region = event->region();
+    const bool oneRect = region.rectCount() <= 1;
+    QPainter painter(FSelf);
+    for (const TGraphicControl* c : FControls) {
+        const QRect& r = c->FBounds;
+        if (c->FVisible && r.intersects(dirty) && (oneRect || region.intersects(r)))
+            c->Paint(painter);
+    }
+}
+
+void TGraphicHost::RealignGraphicControls(int clientWidth, int clientHeight)
+{
+    for (TGraphicControl* c : FControls)
+        c->Realign(clientWidth, clientHeight);
+}
+
+void TGraphicHost::GraphicControlsFontChanged()
+{
+    for (TGraphicControl* c : FControls)
+        c->FontChanged();
+}
+
+// ---- TGraphicControl --------------------------------------------------------
+
+namespace {
+
+TGraphicHost* HostOf(QWidget* parent)
+{
+    auto* host = dynamic_cast<TGraphicHost*>(parent);
+    if (!host)
+        throw std::invalid_argument("a light control needs a form or a panel as its parent");
+    return host;
+}
+
+} // namespace
+
+TGraphicControl::TGraphicControl(QWidget* parent) : FHost(HostOf(parent))
+{
+    FHost->Insert(this);
+}
+
+TGraphicControl::~TGraphicControl()
+{
+    if (FAccessibleId)
+        QAccessible::deleteAccessibleInterface(FAccessibleId);
+    if (FHost) {
+        Invalidate();
+        FHost->Remove(this);
+    }
+}
+
+QWidget* TGraphicControl::Parent() const
+{
+    return FHost ? FHost->HostWidget() : nullptr;
+}
+
+QFont TGraphicControl::font() const
+{
+    return FHost ? FHost->HostWidget()->font() : QFont();
+}
+
+bool TGraphicControl::Showing() const
+{
+    return FVisible && FHost && FHost->HostWidget()->isVisible();
+}
+
+void TGraphicControl::SetVisible(bool v)
+{
+    if (v == FVisible)
+        return;
+    FVisible = true; // so that the rectangle is repainted either way
+    Invalidate();
+    FVisible = v;
+    NotifyAccessible(v ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+}
+
+void TGraphicControl::setAccessibleName(const QString& name)
+{
+    if (name == FAccessibleName)
+        return;
+    FAccessibleName = name;
+    NotifyAccessible(QAccessible::NameChanged);
+}
+
+void TGraphicControl::setAccessibleDescription(const QString& description)
+{
+    if (description == FAccessibleDescription)
+        return;
+    FAccessibleDescription = description;
+    NotifyAccessible(QAccessible::DescriptionChanged);
+}
+
+QString TGraphicControl::AccessibleText(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name: return FAccessibleName;
+    case QAccessible::Description: return FAccessibleDescription;
+    default: return {};
+    }
+}
+
+QAccessibleInterface* TGraphicControl::AccessibleInterface()
+{
+    if (!FAccessibleId)
+        FAccessibleId = QAccessible::registerAccessibleInterface(new TGraphicAccessible(this));
+    return QAccessible::accessibleInterface(FAccessibleId);
+}
+
+void TGraphicControl::Invalidate()
+{
+    if (FHost && FVisible && !FBounds.isEmpty())
+        FHost->HostWidget()->update(FBounds);
+}
+
+void TGraphicControl::NotifyAccessible(QAccessible::Event event)
+{
+    // Only an object a screen reader has asked for can have listeners.
+    if (!FAccessibleId || !QAccessible::isActive())
+        return;
+    QAccessibleEvent e(QAccessible::accessibleInterface(FAccessibleId), event);
+    QAccessible::updateAccessibility(&e);
+}
+
+void TGraphicControl::PlaceAt(const QRect& bounds)
+{
+    if (bounds == FBounds)
+        return;
+    Invalidate();
+    FBounds = bounds;
+    Invalidate();
+    NotifyAccessible(QAccessible::LocationChanged);
+}
+
+std::optional<QSize> TGraphicControl::ParentClientSize() const
+{
+    if (!FHost)
+        return std::nullopt;
+    return FHost->HostWidget()->size();
+}
