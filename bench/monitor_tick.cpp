@@ -99,28 +99,20 @@ int main(int argc, char** argv)
     using Clock = std::chrono::steady_clock;
     const ByteString packets[2] = {Packet(0), Packet(1)};
 
-    Form1->scPanel1->SetVisible(false);
-    auto* plain = new PlainNumbers(Form1);
+    // The reference in a window of the form's size, at the panel's place;
+    // both take turns, so both see the same load of a shared machine.
+    QWidget plainWindow;
+    plainWindow.setFont(Form1->font());
+    plainWindow.resize(Form1->size());
+    auto* plain = new PlainNumbers(&plainWindow);
     plain->setGeometry(Form1->scPanel1->geometry());
-    plain->show();
-    Application->ProcessMessages();
-    std::vector<double> plainCall, plainWithPaint;
-    for (int i = 0; i < 100; ++i) {
-        auto t0 = Clock::now();
-        plain->Show(packets[i % 2]);
-        auto t1 = Clock::now();
-        Application->ProcessMessages();
-        auto t2 = Clock::now();
-        plainCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        plainWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
-    }
-    plain->hide();
-    Form1->scPanel1->SetVisible(true);
+    plainWindow.show();
     Application->ProcessMessages();
 
     PaintCounter counter;
     Form1->scPanel1->installEventFilter(&counter);
     std::vector<double> changedCall, changedWithPaint, sameCall, sameWithPaint;
+    std::vector<double> plainCall, plainWithPaint;
     for (int i = 0; i < 100; ++i) {
         auto t0 = Clock::now();
         ShowChannelValues(packets[i % 2]);
@@ -129,6 +121,14 @@ int main(int argc, char** argv)
         auto t2 = Clock::now();
         changedCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         changedWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+
+        t0 = Clock::now();
+        plain->Show(packets[i % 2]);
+        t1 = Clock::now();
+        Application->ProcessMessages();
+        t2 = Clock::now();
+        plainCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        plainWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     }
     const int changedPaints = counter.Paints;
     counter.Paints = 0;

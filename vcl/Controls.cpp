@@ -169,21 +169,33 @@ void TscLabel::FontChanged()
 
 void TscLabel::AdjustToText()
 {
-    const QFontMetrics fm(font());
-    const QSize extent(fm.horizontalAdvance(FCaption), fm.height());
+    TGraphicHost* host = Host();
+    if (!host)
+        return;
+    const QSize extent = host->TextExtent(FCaption);
     if (extent != QSize(Width(), Height()))
         SetBounds(Left(), Top(), extent.width(), extent.height()); // anchors follow the new size
 }
 
-// As a plain-text label draws itself: the host's style, palette and font,
-// the text within the label's rectangle.
+// As a plain-text label draws itself: the host's palette and font, the text
+// within the label's rectangle. A disabled one as the style draws it.
 void TscLabel::Paint(QPainter& painter) const
 {
     if (FCaption.isEmpty())
         return;
     const QWidget* host = Parent();
-    host->style()->drawItemText(&painter, BoundsRect(), int(FAlignment), host->palette(),
-                                host->isEnabled(), FCaption, QPalette::WindowText);
+    if (!host->isEnabled()) {
+        QPalette palette = host->palette();
+        palette.setCurrentColorGroup(QPalette::Disabled);
+        host->style()->drawItemText(&painter, BoundsRect(), int(FAlignment), palette, false,
+                                    FCaption, QPalette::WindowText);
+        return;
+    }
+    const QColor text = host->palette().color(
+        host->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText);
+    if (painter.pen().color() != text)
+        painter.setPen(text);
+    painter.drawText(BoundsRect(), int(FAlignment), FCaption);
 }
 
 QString TscLabel::AccessibleText(QAccessible::Text t) const

@@ -51,17 +51,33 @@ void TGraphicHost::Remove(TGraphicControl* control)
     FWindowedBefore.erase(FWindowedBefore.begin() + i);
 }
 
+QSize TGraphicHost::TextExtent(const QString& text)
+{
+    const auto it = FTextExtents.constFind(text);
+    if (it != FTextExtents.constEnd())
+        return *it;
+    if (FTextExtents.size() > 4096) // labels of ever new texts
+        FTextExtents.clear();
+    const QFontMetrics fm(FSelf->font());
+    const QSize extent(fm.horizontalAdvance(text), fm.height());
+    FTextExtents.insert(text, extent);
+    return extent;
+}
+
+// A region of a few rectangles is tested exactly; one of many (every value
+// of the monitor changed) by its bounding rectangle, as testing each control
+// against each of its rectangles would cost more than the painter's own clip.
 void TGraphicHost::PaintControls(QPaintEvent* event)
 {
     if (FControls.empty())
         return;
     const QRect dirty = event->rect();
     const QRegion& region = event->region();
-    const bool oneRect = region.rectCount() <= 1;
+    const bool exact = region.rectCount() > 1 && region.rectCount() <= 16;
     QPainter painter(FSelf);
     for (const TGraphicControl* c : FControls) {
         const QRect& r = c->FBounds;
-        if (c->FVisible && r.intersects(dirty) && (oneRect || region.intersects(r)))
+        if (c->FVisible && r.intersects(dirty) && (!exact || region.intersects(r)))
             c->Paint(painter);
     }
 }
@@ -74,6 +90,7 @@ void TGraphicHost::RealignGraphicControls(int clientWidth, int clientHeight)
 
 void TGraphicHost::GraphicControlsFontChanged()
 {
+    FTextExtents.clear();
     for (TGraphicControl* c : FControls)
         c->FontChanged();
 }

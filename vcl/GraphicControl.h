@@ -12,6 +12,7 @@
 #include "ControlBase.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     int WindowedBefore(int index) const { return FWindowedBefore[static_cast<std::size_t>(index)]; }
     int IndexOf(const TGraphicControl* control) const;
 
+    // Extent of a one-line text in the host's font (advance x line height),
+    // remembered until the font changes: a channel label measures one of 256
+    // texts on every new value.
+    QSize TextExtent(const QString& text);
+
 protected:
     // Paints the visible light controls that meet the event's region.
     void PaintControls(QPaintEvent* event);
@@ -51,6 +57,7 @@ private:
     QWidget* FSelf;
     std::vector<TGraphicControl*> FControls;
     std::vector<int> FWindowedBefore;
+    QHash<QString, QSize> FTextExtents;
 };
 
 class TGraphicControl : public TObject, public TControlBase {
@@ -65,6 +72,7 @@ public:
     void SetVisible(bool v) override;
     // The windowed control that paints this one.
     QWidget* Parent() const;
+    TGraphicHost* Host() const { return FHost; }
     // The parent's font, as a child widget would inherit it.
     QFont font() const;
 
