@@ -193,3 +193,20 @@ TEST_F(Labels, AFormsLabelStandsAmongItsControlsInTheOrderTheyWereMade)
     EXPECT_EQ(f->role(), QAccessible::Client);
     EXPECT_EQ(Accessible(Panel)->role(), QAccessible::Border);
 }
+
+TEST_F(Labels, ALabelLiesAboveTheWindowedControlsMadeBeforeIt)
+{
+    auto* earlier = new QPushButton("Earlier", Form.get());
+    earlier->setGeometry(80, 150, 60, 20);
+    auto* caption = new TscLabel(Form.get());
+    caption->SetAutoSize(false);
+    caption->SetBounds(8, 153, 75, 13); // its last 3 pixels lie on the button
+    auto* later = new QPushButton("Later", Form.get());
+    later->setGeometry(8, 170, 60, 20);
+    EXPECT_EQ(earlier->mask(), QRegion(0, 0, 60, 20) - QRegion(0, 3, 3, 13));
+    caption->SetLeft(4); // now it ends one pixel short of the button
+    EXPECT_TRUE(earlier->mask().isEmpty());
+    caption->SetTop(165); // onto the later button: that one stays above it
+    caption->SetLeft(8);
+    EXPECT_TRUE(later->mask().isEmpty());
+}

@@ -1,5 +1,7 @@
 #include "ControlBase.h"
 
+#include "GraphicControl.h"
+
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -75,7 +77,13 @@ void TControlBase::Realign(int parentWidth, int parentHeight)
 bool TWinControl::Visible() const { return !FSelf->isHidden(); }
 void TWinControl::SetVisible(bool v) { FSelf->setVisible(v); }
 QRect TWinControl::BoundsRect() const { return FSelf->geometry(); }
-void TWinControl::PlaceAt(const QRect& bounds) { FSelf->setGeometry(bounds); }
+void TWinControl::PlaceAt(const QRect& bounds)
+{
+    FSelf->setGeometry(bounds);
+    // Labels made after this control on the same host lie above it.
+    if (auto* host = dynamic_cast<TGraphicHost*>(FSelf->parentWidget()))
+        host->CutOverlappedWindows();
+}
 
 std::optional<QSize> TWinControl::ParentClientSize() const
 {

@@ -51,6 +51,30 @@ void TGraphicHost::Remove(TGraphicControl* control)
     FWindowedBefore.erase(FWindowedBefore.begin() + i);
 }
 
+void TGraphicHost::CutOverlappedWindows()
+{
+    int index = 0; // windowed children in the order they were made
+    for (QObject* child : FSelf->children()) {
+        if (!child->isWidgetType() || static_cast<QWidget*>(child)->isWindow())
+            continue;
+        auto* w = static_cast<QWidget*>(child);
+        const QRegion whole(w->rect());
+        QRegion shown = whole;
+        for (std::size_t g = 0; g < FControls.size(); ++g) {
+            const TGraphicControl* c = FControls[g];
+            if (FWindowedBefore[g] > index && c->FVisible && c->FBounds.intersects(w->geometry()))
+                shown -= c->FBounds.translated(-w->pos());
+        }
+        ++index;
+        if (shown == whole) {
+            if (!w->mask().isEmpty())
+                w->clearMask();
+        } else if (w->mask() != shown) {
+            w->setMask(shown);
+        }
+    }
+}
+
 QSize TGraphicHost::TextExtent(const QString& text)
 {
     const auto it = FTextExtents.constFind(text);
@@ -121,6 +145,7 @@ TGraphicControl::~TGraphicControl()
     if (FHost) {
         Invalidate();
         FHost->Remove(this);
+        FHost->CutOverlappedWindows();
     }
 }
 
@@ -146,6 +171,8 @@ void TGraphicControl::SetVisible(bool v)
     FVisible = true; // so that the rectangle is repainted either way
     Invalidate();
     FVisible = v;
+    if (FHost)
+        FHost->CutOverlappedWindows();
     NotifyAccessible(v ? QAccessible::ObjectShow : QAccessible::ObjectHide);
 }
 
@@ -203,6 +230,8 @@ void TGraphicControl::PlaceAt(const QRect& bounds)
     Invalidate();
     FBounds = bounds;
     Invalidate();
+    if (FHost)
+        FHost->CutOverlappedWindows();
     NotifyAccessible(QAccessible::LocationChanged);
 }
 

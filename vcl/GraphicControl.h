@@ -38,6 +38,11 @@ public:
     int WindowedBefore(int index) const { return FWindowedBefore[static_cast<std::size_t>(index)]; }
     int IndexOf(const TGraphicControl* control) const;
 
+    // A light control lies above the windowed controls made before it, as a
+    // label with a window of its own did: those are cut (masked) where it
+    // lies. Runs whenever a control on this host is placed or shown.
+    void CutOverlappedWindows();
+
     // Extent of a one-line text in the host's font (advance x line height),
     // remembered until the font changes: a channel label measures one of 256
     // texts on every new value.
