@@ -2,8 +2,9 @@
 // the offscreen platform: (a) every value changed, (b) no value changed, and
 // how many labels repaint in (b). Beside (a), the reference: one plain
 // widget in the panel's place that paints the same 512 numbers at the same
-// positions (set the texts, repaint the whole widget). Prints medians over
-// 100 applications.
+// positions (the texts taken from the packet as the labels take them, then
+// the whole widget repainted). Prints medians over 100 applications, in the
+// main thread's CPU time.
 #include "app/dmxread.h"
 #include "widget/USBDMXPro.h"
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -26,18 +28,24 @@ ByteString Packet(int first)
     return p + '\xE7';
 }
 
-// Counts the labels each paint of the panel covers.
+// Keeps the region of each paint of the panel; Paints() counts the labels
+// they covered, outside the timed part.
 class PaintCounter : public QObject {
 public:
-    int Paints = 0;
+    std::vector<QRegion> Regions;
+    int Paints() const
+    {
+        int n = 0;
+        for (const QRegion& region : Regions)
+            for (const TscLabel* l : ChannelLabels)
+                n += region.intersects(QRect(l->Left(), l->Top(), l->Width(), l->Height()));
+        return n;
+    }
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
-            for (const TscLabel* l : ChannelLabels)
-                if (static_cast<QPaintEvent*>(e)->region().intersects(
-                        QRect(l->Left(), l->Top(), l->Width(), l->Height())))
-                    ++Paints;
+            Regions.push_back(static_cast<QPaintEvent*>(e)->region());
         return false;
     }
 };
@@ -54,10 +62,21 @@ public:
             at.Advance(Form1->scPanel1->Width());
         }
     }
+    // The area the numbers take, with the layout's margin of 4.
+    QRect Used() const
+    {
+        QRect used;
+        for (const QRect& r : FCells)
+            used |= r;
+        return used.adjusted(-4, -4, 4, 4);
+    }
+    // The texts come from the packet as the labels' do.
     void Show(const ByteString& packet)
     {
+        const int p = FindDmxPacket(packet);
         for (int i = 0; i < 512; ++i)
-            FTexts[i] = QString::number(static_cast<unsigned char>(packet[6 + i]));
+            if (auto text = ChannelValueText(packet, p, i + 1))
+                FTexts[i] = *text;
         update();
     }
 protected:
@@ -96,16 +115,28 @@ int main(int argc, char** argv)
     Form1->show();
     Application->ProcessMessages();
 
-    using Clock = std::chrono::steady_clock;
+    // The main thread's CPU time: on a shared machine, time the thread spends
+    // waiting for a core would otherwise land in random intervals.
+    struct Clock {
+        using duration = std::chrono::nanoseconds;
+        using time_point = std::chrono::time_point<Clock, duration>;
+        static time_point now()
+        {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return time_point(duration(std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+        }
+    };
     const ByteString packets[2] = {Packet(0), Packet(1)};
 
-    // The reference in a window of the form's size, at the panel's place;
-    // both take turns, so both see the same load of a shared machine.
+    // The reference in a window of the form's size, at the panel's place and
+    // as large as the numbers need (a larger one would only repaint more
+    // background); both take turns, so both see the same load.
     QWidget plainWindow;
     plainWindow.setFont(Form1->font());
     plainWindow.resize(Form1->size());
     auto* plain = new PlainNumbers(&plainWindow);
-    plain->setGeometry(Form1->scPanel1->geometry());
+    plain->setGeometry(plain->Used().translated(Form1->scPanel1->pos()));
     plainWindow.show();
     Application->ProcessMessages();
 
@@ -130,8 +161,8 @@ int main(int argc, char** argv)
         plainCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         plainWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     }
-    const int changedPaints = counter.Paints;
-    counter.Paints = 0;
+    const int changedPaints = counter.Paints();
+    counter.Regions.clear();
     for (int i = 0; i < 100; ++i) {
         auto t0 = Clock::now();
         ShowChannelValues(packets[1]);
@@ -151,7 +182,7 @@ int main(int argc, char** argv)
     std::printf("  (b) no value changed:    %8.1f us (set texts), %8.1f us (with repaint)\n",
                 MedianMicros(sameCall), MedianMicros(sameWithPaint));
     std::printf("  labels repainted: %d per application in (a), %d in all of (b)\n",
-                changedPaints / 100, counter.Paints);
+                changedPaints / 100, counter.Paints());
     delete Form1;
     return 0;
 }

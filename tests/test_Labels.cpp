@@ -100,6 +100,24 @@ TEST_F(Labels, ANewTextRepaintsOnlyItsLabelAndTheSameTextNothing)
     EXPECT_EQ(paints.Regions[0], QRegion(Bounds(Second)));
 }
 
+TEST_F(Labels, WhenEveryLabelChangesTheyRepaintAsOneRectangleElseEachAlone)
+{
+    TscLabel* third = AddLabel("Channel 3", 96, 4);
+    Settle();
+    PaintRecorder paints(Panel);
+    First->SetCaption("1");
+    third->SetCaption("3"); // the unchanged second lies between them
+    Settle();
+    ASSERT_EQ(paints.Regions.size(), 1u);
+    EXPECT_EQ(paints.Regions[0], QRegion(Bounds(First)).united(Bounds(third)));
+    Second->SetCaption("2");
+    First->SetCaption("4");
+    third->SetCaption("5");
+    Settle();
+    ASSERT_EQ(paints.Regions.size(), 2u);
+    EXPECT_EQ(paints.Regions[1], QRegion(Bounds(First).united(Bounds(third))));
+}
+
 TEST_F(Labels, AnAutoSizedLabelRepaintsWhereItWasAndWhereItIs)
 {
     First->SetAutoSize(true);

@@ -26,6 +26,19 @@ TGraphicHost::~TGraphicHost()
     }
 }
 
+// Once every control waits for its repaint (every channel changed), the
+// rectangle around them all holds nothing else: repainted as one rectangle,
+// the painter clips each text to one rectangle instead of to hundreds.
+void TGraphicHost::CountDirty()
+{
+    if (++FDirtyCount != ControlCount())
+        return;
+    QRect all;
+    for (const TGraphicControl* c : FControls)
+        all |= c->FBounds;
+    FSelf->update(all);
+}
+
 int TGraphicHost::IndexOf(const TGraphicControl* control) const
 {
     const auto it = std::find(FControls.begin(), FControls.end(), control);
@@ -77,14 +90,33 @@ void TGraphicHost::CutOverlappedWindows()
 
 QSize TGraphicHost::TextExtent(const QString& text)
 {
-    const auto it = FTextExtents.constFind(text);
-    if (it != FTextExtents.constEnd())
-        return *it;
-    if (FTextExtents.size() > 4096) // labels of ever new texts
-        FTextExtents.clear();
+    // Texts of up to three code units (every channel value) are found by a
+    // number made of their length and code units, cheaper than a string hash.
+    std::uint64_t key = 0;
+    const bool shortText = text.size() <= 3;
+    if (shortText) {
+        key = static_cast<std::uint64_t>(text.size());
+        for (const QChar ch : text)
+            key = key << 16 | ch.unicode();
+        const auto it = FShortExtents.find(key);
+        if (it != FShortExtents.end())
+            return it->second;
+    } else {
+        const auto it = FTextExtents.constFind(text);
+        if (it != FTextExtents.constEnd())
+            return *it;
+        if (FTextExtents.size() > 4096) // labels of ever new texts
+            FTextExtents.clear();
+    }
     const QFontMetrics fm(FSelf->font());
     const QSize extent(fm.horizontalAdvance(text), fm.height());
-    FTextExtents.insert(text, extent);
+    if (shortText) {
+        if (FShortExtents.size() > 4096)
+            FShortExtents.clear();
+        FShortExtents.emplace(key, extent);
+    }
+    else
+        FTextExtents.insert(text, extent);
     return extent;
 }
 
@@ -95,6 +127,9 @@ void TGraphicHost::PaintControls(QPaintEvent* event)
 {
     if (FControls.empty())
         return;
+    for (TGraphicControl* c : FControls)
+        c->FDirty = false;
+    FDirtyCount = 0;
     const QRect dirty = event->rect();
     const QRegion& region = event->region();
     const bool exact = region.rectCount() > 1 && region.rectCount() <= 16;
@@ -115,6 +150,7 @@ void TGraphicHost::RealignGraphicControls(int clientWidth, int clientHeight)
 void TGraphicHost::GraphicControlsFontChanged()
 {
     FTextExtents.clear();
+    FShortExtents.clear();
     for (TGraphicControl* c : FControls)
         c->FontChanged();
 }
@@ -210,8 +246,13 @@ QAccessibleInterface* TGraphicControl::AccessibleInterface()
 
 void TGraphicControl::Invalidate()
 {
-    if (FHost && FVisible && !FBounds.isEmpty())
-        FHost->HostWidget()->update(FBounds);
+    if (!FHost || !FVisible || FBounds.isEmpty())
+        return;
+    FHost->HostWidget()->update(FBounds);
+    if (!FDirty) {
+        FDirty = true;
+        FHost->CountDirty();
+    }
 }
 
 void TGraphicControl::NotifyAccessible(QAccessible::Event event)

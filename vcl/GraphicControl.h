@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -58,11 +60,16 @@ private:
     friend class TGraphicControl;
     void Insert(TGraphicControl* control);
     void Remove(TGraphicControl* control);
+    // Counts a control that now waits for its repaint; once all of them
+    // do, repaints them as one rectangle.
+    void CountDirty();
 
     QWidget* FSelf;
     std::vector<TGraphicControl*> FControls;
     std::vector<int> FWindowedBefore;
     QHash<QString, QSize> FTextExtents;
+    std::unordered_map<std::uint64_t, QSize> FShortExtents;
+    int FDirtyCount = 0; // controls waiting for their repaint
 };
 
 class TGraphicControl : public TObject, public TControlBase {
@@ -121,6 +128,7 @@ private:
     TGraphicHost* FHost;
     QRect FBounds;
     bool FVisible = true;
+    bool FDirty = false; // waits for its repaint
     QString FName;
     QString FAccessibleName;
     QString FAccessibleDescription;
