@@ -110,9 +110,9 @@ TEST_F(Views, LabelsAreLaidOutInRowsOverThePanelWidth)
     EXPECT_EQ(At(14), QPoint(4, 21));
     EXPECT_EQ(At(512), QPoint(188, 667));
     const TscLabel* label = ChannelLabels[0];
-    EXPECT_EQ(label->parentWidget(), Form1->scPanel1);
-    EXPECT_EQ(label->size(), QSize(40, 13));
-    EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(label->Parent(), Form1->scPanel1);
+    EXPECT_EQ(QSize(label->Width(), label->Height()), QSize(40, 13));
+    EXPECT_EQ(label->Alignment(), Qt::AlignCenter);
     EXPECT_EQ(label->Caption(), "");
     EXPECT_EQ(label->accessibleName(), "Channel 1");
     EXPECT_EQ(ChannelLabels[511]->accessibleName(), "Channel 512");
@@ -236,7 +236,7 @@ TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
     CountMonitorTicks();
     Form1->scButton3->click();
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 2; }));
-    EXPECT_TRUE(Form1->scPanel1->findChildren<TscLabel*>().isEmpty());
+    EXPECT_EQ(Form1->scPanel1->ControlCount(), 0);
     EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
                                                    OutputOnlyFrame}));
 }

@@ -4,90 +4,15 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QTextBlock>
 #include <QValidator>
 #include <cmath>
 
-// ---- TControlBase ---------------------------------------------------------
-
-int TControlBase::Left() const { return FSelf->x(); }
-int TControlBase::Top() const { return FSelf->y(); }
-int TControlBase::Width() const { return FSelf->width(); }
-int TControlBase::Height() const { return FSelf->height(); }
-
-void TControlBase::SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
-void TControlBase::SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
-void TControlBase::SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
-void TControlBase::SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
-
-void TControlBase::SetBounds(int left, int top, int width, int height)
-{
-    FSelf->setGeometry(left, top, std::max(0, width), std::max(0, height));
-    // A control moved by the program keeps its new place as its anchor origin.
-    if (FDesigned && FSelf->parentWidget()) {
-        FLeft = left;
-        FTop = top;
-        FWidth = width;
-        FHeight = height;
-        FParentWidth = FSelf->parentWidget()->width();
-        FParentHeight = FSelf->parentWidget()->height();
-    }
-}
-
-bool TControlBase::Visible() const { return !FSelf->isHidden(); }
-void TControlBase::SetVisible(bool v) { FSelf->setVisible(v); }
-
-void TControlBase::Design(int left, int top, int width, int height, TAnchors anchors,
-                          int parentWidth, int parentHeight)
-{
-    FAnchors = anchors;
-    FLeft = left;
-    FTop = top;
-    FWidth = width;
-    FHeight = height;
-    FParentWidth = parentWidth;
-    FParentHeight = parentHeight;
-    FDesigned = true;
-    FSelf->setGeometry(left, top, width, height);
-}
-
-namespace {
-
-// One axis of the anchor rule: both edges stretch, one edge keeps its
-// distance, neither keeps the control's centre at the same proportion.
-void Follow(bool nearEdge, bool farEdge, int pos, int size, int oldParent, int newParent,
-            int& outPos, int& outSize)
-{
-    const int delta = newParent - oldParent;
-    outPos = pos;
-    outSize = size;
-    if (nearEdge && farEdge) {
-        outSize = size + delta;
-    } else if (farEdge) {
-        outPos = pos + delta;
-    } else if (!nearEdge && oldParent > 0) {
-        const double centre = (pos + size / 2.0) * newParent / oldParent;
-        outPos = static_cast<int>(std::lround(centre - size / 2.0));
-    }
-}
-
-} // namespace
-
-void TControlBase::Realign(int parentWidth, int parentHeight)
-{
-    if (!FDesigned)
-        return;
-    int left, width, top, height;
-    Follow(FAnchors & akLeft, FAnchors & akRight, FLeft, FWidth, FParentWidth, parentWidth, left,
-           width);
-    Follow(FAnchors & akTop, FAnchors & akBottom, FTop, FHeight, FParentHeight, parentHeight, top,
-           height);
-    FSelf->setGeometry(left, top, std::max(0, width), std::max(0, height));
-}
-
 // ---- TscMemo ----------------------------------------------------------------
 
-TscMemo::TscMemo(QWidget* parent) : QPlainTextEdit(parent), TControlBase(this)
+TscMemo::TscMemo(QWidget* parent) : QPlainTextEdit(parent), TWinControl(this)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -126,7 +51,7 @@ QStringList TscMemo::TLines::ToStringList() const
 
 // ---- TscButton --------------------------------------------------------------
 
-TscButton::TscButton(QWidget* parent) : QPushButton(parent), TControlBase(this)
+TscButton::TscButton(QWidget* parent) : QPushButton(parent), TWinControl(this)
 {
     QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
@@ -141,7 +66,7 @@ void TscButton::Click()
 
 // ---- TscComboBox ------------------------------------------------------------
 
-TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TControlBase(this)
+TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TWinControl(this)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -164,7 +89,7 @@ void TscComboBox::SetItemHeight(int h)
 
 // ---- TscSpinEdit ------------------------------------------------------------
 
-TscSpinEdit::TscSpinEdit(QWidget* parent) : QSpinBox(parent), TControlBase(this)
+TscSpinEdit::TscSpinEdit(QWidget* parent) : QSpinBox(parent), TWinControl(this)
 {
     setSingleStep(1);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
@@ -206,20 +131,19 @@ void TscSpinEdit::fixup(QString& input) const
 
 // ---- TscLabel ---------------------------------------------------------------
 
-TscLabel::TscLabel(QWidget* parent) : QLabel(parent), TControlBase(this)
-{
-    setAutoFillBackground(false); // the parent shows through
-    setTextFormat(Qt::PlainText);
-}
+TscLabel::TscLabel(QWidget* parent) : TGraphicControl(parent) {}
 
 void TscLabel::SetCaption(const QString& c)
 {
-    if (c == text())
+    if (c == FCaption)
         return; // same text: no resize, no repaint
-    setText(c);
+    FCaption = c;
+    Invalidate();
     // Assistive technology hears a named label's value through its description.
     if (!accessibleName().isEmpty())
         setAccessibleDescription(c);
+    else
+        NotifyAccessible(QAccessible::NameChanged);
     if (FAutoSize)
         AdjustToText();
 }
@@ -233,29 +157,72 @@ void TscLabel::SetAutoSize(bool v)
 
 void TscLabel::SetAlignmentCentered()
 {
-    setAlignment(Qt::AlignCenter);
+    FAlignment = Qt::AlignCenter;
+    Invalidate();
 }
 
-void TscLabel::changeEvent(QEvent* event)
+void TscLabel::FontChanged()
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && FAutoSize && !text().isEmpty())
+    if (FAutoSize && !FCaption.isEmpty())
         AdjustToText();
 }
 
 void TscLabel::AdjustToText()
 {
-    const QFontMetrics fm(font());
-    const QSize extent(fm.horizontalAdvance(text()), fm.height());
-    if (extent != size())
+    TGraphicHost* host = Host();
+    if (!host)
+        return;
+    const QSize extent = host->TextExtent(FCaption);
+    if (extent != QSize(Width(), Height()))
         SetBounds(Left(), Top(), extent.width(), extent.height()); // anchors follow the new size
+}
+
+// As a plain-text label draws itself: the host's palette and font, the text
+// within the label's rectangle. A disabled one as the style draws it.
+void TscLabel::Paint(QPainter& painter) const
+{
+    if (FCaption.isEmpty())
+        return;
+    const QWidget* host = Parent();
+    if (!host->isEnabled()) {
+        QPalette palette = host->palette();
+        palette.setCurrentColorGroup(QPalette::Disabled);
+        host->style()->drawItemText(&painter, BoundsRect(), int(FAlignment), palette, false,
+                                    FCaption, QPalette::WindowText);
+        return;
+    }
+    const QColor text = host->palette().color(
+        host->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText);
+    if (painter.pen().color() != text)
+        painter.setPen(text);
+    painter.drawText(BoundsRect(), int(FAlignment), FCaption);
+}
+
+QString TscLabel::AccessibleText(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && accessibleName().isEmpty())
+        return FCaption;
+    return TGraphicControl::AccessibleText(t);
 }
 
 // ---- TscPanel ---------------------------------------------------------------
 
-TscPanel::TscPanel(QWidget* parent) : QFrame(parent), TControlBase(this)
+TscPanel::TscPanel(QWidget* parent) : QFrame(parent), TWinControl(this), TGraphicHost(this)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAutoFillBackground(true);
+}
+
+void TscPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    PaintControls(event);
+}
+
+void TscPanel::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        GraphicControlsFontChanged();
 }

@@ -24,7 +24,8 @@ QMargins LastKnownFrame;
 
 // ---- TForm ------------------------------------------------------------------
 
-TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr), TComponent(nullptr)
+TForm::TForm(int clientWidth, int clientHeight)
+    : QWidget(nullptr), TComponent(nullptr), TGraphicHost(this)
 {
     resize(clientWidth, clientHeight);
 }
@@ -188,6 +189,7 @@ void TForm::RealignControls()
     for (QObject* child : children())
         if (auto* control = dynamic_cast<TControlBase*>(child))
             control->Realign(width(), height());
+    RealignGraphicControls(width(), height());
 }
 
 void TForm::FireResize()
@@ -216,6 +218,18 @@ void TForm::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     ApplyPendingGeometry();
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    PaintControls(event);
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        GraphicControlsFontChanged();
 }
 
 // ---- TApplication -----------------------------------------------------------
