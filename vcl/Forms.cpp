@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QSessionManager>
 
 TApplication* Application = nullptr;
@@ -214,6 +215,16 @@ void TForm::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     ApplyPendingGeometry();
+}
+
+TScreenExtent LargestScreenExtent()
+{
+    TScreenExtent largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        largest.Width = std::max(largest.Width, screen->geometry().width());
+        largest.Height = std::max(largest.Height, screen->geometry().height());
+    }
+    return largest;
 }
 
 // ---- TApplication -----------------------------------------------------------
