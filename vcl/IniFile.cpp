@@ -230,6 +230,15 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
     return text + "[" + std::string(section) + "]" + eol + keyLine + eol;
 }
 
+// Editors on Windows begin a UTF-8 file with a byte-order mark. It belongs to
+// no line: it is skipped for reading and kept in front when writing.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view MarkOf(std::string_view text)
+{
+    return text.starts_with(ByteOrderMark) ? ByteOrderMark : std::string_view{};
+}
+
 // ---- file access ---------------------------------------------------------
 
 class FileDescriptor {
@@ -347,17 +356,35 @@ bool ReplaceFile(const std::string& path, const std::string& text)
     return replaced;
 }
 
-// The path a write replaces: the target of a symbolic link, so the link stays.
+// The target of a symbolic link, as the link holds it; empty when path is no
+// link or cannot be read.
+std::string LinkText(const std::string& path)
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n <= 0)
+            return {};
+        if (static_cast<std::size_t>(n) < buffer.size())
+            return std::string(buffer.data(), static_cast<std::size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The path a write replaces: where a symbolic link points, so that the link
+// stays, also when it points at no file yet (the write creates it there, as
+// a write through the link does). A chain of links is followed as far as the
+// system follows one; a loop is left to fail when the file is read.
 std::string WriteTarget(const std::string& path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr)
-        return path;
-    std::string target(resolved);
-    ::free(resolved);
+    constexpr int MaxLinks = 40;
+    std::string target = path;
+    for (int i = 0; i < MaxLinks; ++i) {
+        const std::string next = LinkText(target);
+        if (next.empty())
+            return target;
+        target = next.front() == '/' ? next : FolderOf(target) + "/" + next;
+    }
     return target;
 }
 
@@ -371,6 +398,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     std::string text;
     if (LoadFile(FFileName, text) != LoadResult::Loaded)
         return def;
+    text.erase(0, MarkOf(text).size());
     return ValueIn(text, section, key).value_or(def);
 }
 
@@ -389,8 +417,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     const std::string target = WriteTarget(FFileName);
     std::string text;
     const LoadResult loaded = LoadFile(target, text);
+    const std::string mark(MarkOf(text));
+    text.erase(0, mark.size());
     if (loaded == LoadResult::Failed ||
-        !ReplaceFile(target, WithValue(loaded == LoadResult::Loaded ? text : "", section, key, value)))
+        !ReplaceFile(target, mark + WithValue(loaded == LoadResult::Loaded ? text : "", section, key, value)))
         throw EIniFileException("Unable to write to " + FFileName);
 }
 
