@@ -167,13 +167,15 @@ TEST_F(SerialBackend, ListsTheNamedTerminalAndExchangesParameters)
     EXPECT_EQ(FT_Close(h), FT_OK);
 }
 
-TEST_F(SerialBackend, ToolOptionsSetTheParameters)
+TEST_F(SerialBackend, ToolOptionsSetTheParametersAndTheBannersSerialNumber)
 {
     EmulatorProcess tool({"--firmware", "2.7", "--break=9", "--mark", "13", "--output-rate", "30", "--serial", "EMU42"});
     ASSERT_FALSE(tool.Path().empty()) << tool.Error();
     UseDevices(tool.Path());
     const FT_HANDLE h = Open(tool.Path());
     ExpectParametersExchange(h, {0x7E, 0x03, 0x05, 0x00, 0x07, 0x02, 0x09, 0x0D, 0x1E, 0xE7});
+    // The banner comes before the tool serves; a terminal carries no serial number.
+    EXPECT_THAT(tool.ErrorOutput(), testing::StartsWith("lumivane-widget-emulator: interface EMU42 (firmware 2.7, "));
 }
 
 TEST_F(SerialBackend, ReceivesDmxPacketsUntilOutputOnly)
