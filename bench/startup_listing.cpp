@@ -40,14 +40,20 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);
     Application->Initialize();
+    constexpr int Base = 10;
     constexpr int Small = 1000;
     constexpr int Large = 8000;
-    StartUpMillis(10); // warm-up
+    StartUpMillis(Base); // warm-up
+    // What a start-up costs besides the list (the window, its labels) is
+    // measured with a short list and taken off.
+    const double base = StartUpMillis(Base);
     const double small = StartUpMillis(Small);
     const double large = StartUpMillis(Large);
-    std::printf("start-up with %5d interfaces: %8.1f ms (%.3f ms per interface)\n", Small, small, small / Small);
-    std::printf("start-up with %5d interfaces: %8.1f ms (%.3f ms per interface)\n", Large, large, large / Large);
-    std::printf("time per interface, %d against %d: %.2f (1 when linear)\n", Large, Small,
-                (large / Large) / (small / Small));
+    const double perSmall = (small - base) / (Small - Base);
+    const double perLarge = (large - base) / (Large - Base);
+    std::printf("start-up with %5d interfaces: %8.1f ms\n", Base, base);
+    std::printf("start-up with %5d interfaces: %8.1f ms (%.4f ms more per interface)\n", Small, small, perSmall);
+    std::printf("start-up with %5d interfaces: %8.1f ms (%.4f ms more per interface)\n", Large, large, perLarge);
+    std::printf("time per interface, %d against %d: %.2f (about 1 when linear)\n", Large, Small, perLarge / perSmall);
     return 0;
 }
