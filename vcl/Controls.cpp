@@ -145,6 +145,11 @@ TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TControlBase(this
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // No completion: what is typed here chooses nothing (the interface opened
+    // is the last one listed), and Qt's completer matches every item again
+    // for each item added after one was selected, so a long list would take
+    // time growing with the square of its length to fill.
+    setCompleter(nullptr);
 }
 
 int TscComboBox::TItems::Add(const UnicodeString& item)
