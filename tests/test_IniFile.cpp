@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -263,6 +265,53 @@ void ExpectWriteFailure(const std::string& file)
     }
 }
 
+TEST_F(IniFileTest, ALinkToNoFileYetStaysALinkAndTheFileIsCreatedWhereItPoints)
+{
+    fs::create_directory(dir / "real");
+    const struct {
+        const char* name;
+        std::string linkText;
+        fs::path created;
+    } cases[] = {
+        {"relative", "real/settings.ini", dir / "real" / "settings.ini"},
+        {"absolute", (dir / "real" / "abs.ini").string(), dir / "real" / "abs.ini"},
+        {"through a second link", "second-link", dir / "real" / "end.ini"},
+    };
+    fs::create_symlink("real/end.ini", dir / "second-link");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::create_symlink(c.linkText, path);
+        TIniFile ini(path);
+        ini.WriteInteger("Settings", "Top", 9);
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_EQ(fs::read_symlink(path), c.linkText);
+        EXPECT_EQ(Get(c.created.string()), "[Settings]\nTop=9\n");
+        EXPECT_EQ(ini.ReadInteger("Settings", "Top", 0), 9);
+    }
+    // A link whose folder is missing cannot be written through: it stays too.
+    fs::remove(path);
+    fs::create_symlink("missing/settings.ini", path);
+    ExpectWriteFailure(path);
+    EXPECT_TRUE(fs::is_symlink(path));
+}
+
+TEST_F(IniFileTest, AByteOrderMarkIsSkippedForReadingAndKeptWhenWriting)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    Put(path, bom + "[Settings]\r\nMaxChannels=100\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Settings", "MaxChannels", 256), 100);
+    ini.WriteInteger("Settings", "MaxChannels", 12);
+    ini.WriteInteger("Settings", "Top", 3);
+    EXPECT_EQ(Get(path), bom + "[Settings]\r\nMaxChannels=12\r\nTop=3\r\n");
+
+    // The mark alone: the section comes behind it.
+    Put(path, bom);
+    ini.WriteInteger("Settings", "Top", 4);
+    EXPECT_EQ(Get(path), bom + "[Settings]\nTop=4\n");
+}
+
 TEST_F(IniFileTest, UnwritablePathRaisesWithTheFullPath)
 {
     fs::create_directory(path); // tests run as root: a folder is what cannot be written
@@ -389,6 +438,35 @@ TEST(ExecutablePath, NamesThisTestBinaryWhateverTheWorkingFolder)
     fs::current_path("/");
     EXPECT_EQ(ExecutablePath(), exe);
     fs::current_path(before);
+}
+
+TEST(ExecutablePath, StaysTheSameWhenTheFileIsReplacedWhileRunning)
+{
+    if (std::getenv("LUMIVANE_TEST_REPLACE_OWN_EXECUTABLE")) {
+        // In the copy: taken at start-up, then the file is replaced as a
+        // rebuild or an update replaces it.
+        const std::string before = ExecutablePath();
+        ASSERT_EQ(::unlink(before.c_str()), 0);
+        std::ofstream(before) << "the new build";
+        std::printf("before: %s\nafter: %s\n", before.c_str(), ExecutablePath().c_str());
+        return;
+    }
+    const fs::path dir = fs::temp_directory_path() / ("lumivane-exe-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path copy = dir / "lumivane";
+    fs::copy_file(ExecutablePath(), copy);
+    const std::string command = "LUMIVANE_TEST_REPLACE_OWN_EXECUTABLE=1 '" + copy.string() +
+                                "' --gtest_filter=ExecutablePath.StaysTheSameWhenTheFileIsReplacedWhileRunning";
+    std::string output;
+    if (FILE* child = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, child))
+            output += buffer;
+        EXPECT_EQ(::pclose(child), 0) << output;
+    }
+    EXPECT_NE(output.find("before: " + copy.string() + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("after: " + copy.string() + "\n"), std::string::npos) << output;
+    fs::remove_all(dir);
 }
 
 } // namespace

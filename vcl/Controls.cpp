@@ -70,6 +70,11 @@ TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TWinControl(this)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // No completion: what is typed here chooses nothing (the interface opened
+    // is the last one listed), and Qt's completer matches every item again
+    // for each item added after one was selected, so a long list would take
+    // time growing with the square of its length to fill.
+    setCompleter(nullptr);
 }
 
 int TscComboBox::TItems::Add(const QString& item)
@@ -103,8 +108,9 @@ void TscSpinEdit::SetValue(double v)
     setValue(static_cast<int>(std::lround(clamped)));
 }
 
-// Only digits can be typed; a number outside the range is accepted as typed
-// and then clamped to the nearer bound instead of being refused.
+// Only digits can be typed, of any script; a number outside the range is
+// accepted as typed and then clamped to the nearer bound instead of being
+// refused.
 QValidator::State TscSpinEdit::validate(QString& input, int&) const
 {
     if (input.isEmpty())
@@ -115,12 +121,21 @@ QValidator::State TscSpinEdit::validate(QString& input, int&) const
     return QValidator::Acceptable;
 }
 
+// Each digit counts by its value, whatever its script: a fullwidth 3 or an
+// Arabic-Indic 3 is 3, as the user meant it.
 int TscSpinEdit::valueFromText(const QString& text) const
 {
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (!ok)
-        return text.isEmpty() ? value() : maximum(); // digits only: too long means too big
+    if (text.isEmpty())
+        return value();
+    qlonglong n = 0;
+    for (QChar c : text) {
+        const int digit = c.digitValue();
+        if (digit < 0)
+            return value(); // no number: validate lets none through
+        n = n * 10 + digit;
+        if (n > maximum())
+            return maximum(); // the rest can only make it bigger
+    }
     return static_cast<int>(std::clamp<qlonglong>(n, minimum(), maximum()));
 }
 

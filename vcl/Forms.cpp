@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QSessionManager>
 
 TApplication* Application = nullptr;
@@ -230,6 +231,16 @@ void TForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         GraphicControlsFontChanged();
+}
+
+TScreenExtent LargestScreenExtent()
+{
+    TScreenExtent largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        largest.Width = std::max(largest.Width, screen->geometry().width());
+        largest.Height = std::max(largest.Height, screen->geometry().height());
+    }
+    return largest;
 }
 
 // ---- TApplication -----------------------------------------------------------

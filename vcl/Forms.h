@@ -76,6 +76,14 @@ private:
     bool FInCloseQuery = false;
 };
 
+// The largest width and the largest height among the attached screens, in
+// the units of a window's position and size; 0 and 0 when there is none.
+struct TScreenExtent {
+    int Width = 0;
+    int Height = 0;
+};
+TScreenExtent LargestScreenExtent();
+
 class TApplication {
 public:
     TApplication(int& argc, char** argv);

@@ -1,0 +1,2 @@
+add_executable(startup_listing startup_listing.cpp)
+target_link_libraries(startup_listing PRIVATE app ftd2xx)
