@@ -10,11 +10,10 @@
 // tick the worker would wait for.
 #pragma once
 
+#include "os/ThreadPriority.h"
 #include "vcl/Classes.h"
 
 #include <cstdint>
-
-enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 class TZentTimerThread;
 

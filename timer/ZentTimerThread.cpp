@@ -1,8 +1,8 @@
 #include "ZentTimerThread.h"
 
-#include "ThreadPriority.h"
 #include "os/AutoResetEvent.h"
 #include "os/PeriodicTimer.h"
+#include "os/ThreadPriority.h"
 #include "vcl/Synchronize.h"
 
 #include <pthread.h>
