@@ -7,8 +7,8 @@
 
 #include <pthread.h>
 
-
-TZentTimerThread::TZentTimerThread(TZentTimer* AOwner) : FOwner(AOwner)
+TZentTimerThread::TZentTimerThread(TZentTimer* AOwner)
+    : FOwner(AOwner), FTick(std::make_shared<TPendingTick>(AOwner))
 {
     FThread = std::thread([this] { Run(); });
 }
@@ -17,6 +17,7 @@ TZentTimerThread::~TZentTimerThread()
 {
     if (FThread.joinable())
         FThread.join();
+    FTick->Owner = nullptr;
 }
 
 void TZentTimerThread::Suspend()
@@ -136,6 +137,12 @@ void TimerCallback(std::uint32_t id, void* user)
         thread->FTimerID.compare_exchange_strong(armed, 0);
         return;
     }
-    TZentTimer* owner = thread->FOwner;
-    Synchronize([owner] { owner->DoTimer(); });
+    const std::shared_ptr<TPendingTick>& tick = thread->FTick;
+    if (tick->Waiting.exchange(true))
+        return; // the last tick has not run yet: this deadline is dropped
+    Queue([tick] {
+        if (tick->Owner)
+            tick->Owner->DoTimer();
+        tick->Waiting = false;
+    });
 }
