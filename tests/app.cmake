@@ -26,8 +26,7 @@ target_compile_definitions(test_SettingsInConfigFolder PRIVATE LUMIVANE_SETTINGS
 # The command line, without a window.
 lumivane_test(test_CommandLine
   SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp
-  LIBS Qt6::Core GTest::gtest_main)
-target_compile_definitions(test_CommandLine PRIVATE LUMIVANE_VERSION="${PROJECT_VERSION}")
+  LIBS Qt6::Core lumivane_version GTest::gtest_main)
 
 # The program's code against the emulator tool through the serial backend.
 lumivane_test(test_EndToEnd
