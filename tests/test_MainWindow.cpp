@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        setenv("LUMIVANE_DEVICES", "virtual:2", 1); // the window opens the second
         fs::remove_all(SettingsFileName());
         ResetProgramState();
     }
