@@ -36,7 +36,9 @@ struct DetachedCall : QueuedCall {
 
 std::mutex Mutex;
 std::condition_variable CallRan;
-std::deque<QueuedCall*> Pending;
+// Never destroyed: calls handed over by Queue may still wait in it when the
+// process ends, and stay reachable from here.
+std::deque<QueuedCall*>& Pending = *new std::deque<QueuedCall*>;
 // For RunSynchronizeUntil: a call was queued, or its condition may hold now.
 std::condition_variable QueueChanged;
 unsigned long long Wakes = 0;
