@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -42,6 +43,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        setenv("LUMIVANE_DEVICES", "virtual:2", 1); // the window opens the second
         fs::remove_all(SettingsFileName());
         ResetProgramState();
     }

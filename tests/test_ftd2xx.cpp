@@ -302,12 +302,14 @@ TEST_F(FtCalls, UsbEnumerationListsWhatIsAttached)
 {
     UseDevices("");
     const DWORD n = Count();
+    char beyond[FT_SERIAL_NUMBER_SIZE];
+    EXPECT_EQ(FT_ListDevices(IndexArg(n), beyond, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
+    if (n == 0)
+        GTEST_SKIP() << "no USB interface attached: nothing listed to look at";
     for (DWORD i = 0; i < n; ++i) {
         EXPECT_FALSE(Listed(i, FT_OPEN_BY_SERIAL_NUMBER, FT_SERIAL_NUMBER_SIZE).empty()) << "device " << i;
         EXPECT_FALSE(Listed(i, FT_OPEN_BY_DESCRIPTION, FT_DESCRIPTION_SIZE).empty()) << "device " << i;
     }
-    char buffer[FT_SERIAL_NUMBER_SIZE];
-    EXPECT_EQ(FT_ListDevices(IndexArg(n), buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
 }
 
 TEST(PortNaming, EveryPortGetsASerialNumberOfItsOwn)

@@ -272,7 +272,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     QApplication::setApplicationName(QStringLiteral("Lumivane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(LUMIVANE_FILE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the main form's close ends the loop
     // Log-off or shut-down asks the main window the same question as a close.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager&) {

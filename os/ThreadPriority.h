@@ -1,7 +1,8 @@
 // Scheduling priority of one thread of this process.
 #pragma once
 
-#include "ZentTimer.h"
+// The toolkit's seven thread priorities, from idle to time critical.
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 // The system's id of the calling thread.
 long CurrentThreadSystemId();
