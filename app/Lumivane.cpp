@@ -2,12 +2,16 @@
 // interface, as a hex dump line in a log or as a live grid of channel values.
 #include "CommandLine.h"
 #include "dmxread.h"
+#include "os/ExePath.h"
 #include "vcl/Styles.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
+    // Taken now, before a rebuild or an update can replace the file; the
+    // settings file is named after it.
+    ExecutablePath();
     // Read before the application object exists: --help and --version must
     // work without a display and without touching a device.
     QCoreApplication::setApplicationName(QStringLiteral("Lumivane"));

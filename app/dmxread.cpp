@@ -1,6 +1,7 @@
 #include "dmxread.h"
 
 #include "Settings.h"
+#include "WindowPlacement.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
 #include "vcl/QtText.h"
@@ -143,10 +144,13 @@ void TForm1::FormCreate(TObject*)
         chnlcnt->SetValue(ini.ReadInteger(SettingsSection, "MaxChannels", 256));
         ChannelCount = chnlcnt->ValueAsInt();
         Creating = true;
-        SetTop(ini.ReadInteger(SettingsSection, "Top", Top()));
-        SetLeft(ini.ReadInteger(SettingsSection, "Left", Left()));
-        SetHeight(ini.ReadInteger(SettingsSection, "Height", Height()));
-        SetWidth(ini.ReadInteger(SettingsSection, "Width", Width()));
+        // A stored size or position that cannot work is brought back; it
+        // would be written back at closing and come again at every start.
+        const TScreenExtent screen = LargestScreenExtent();
+        SetTop(UsableWindowPosition(ini.ReadInteger(SettingsSection, "Top", Top())));
+        SetLeft(UsableWindowPosition(ini.ReadInteger(SettingsSection, "Left", Left())));
+        SetHeight(UsableWindowSize(ini.ReadInteger(SettingsSection, "Height", Height()), Height(), screen.Height));
+        SetWidth(UsableWindowSize(ini.ReadInteger(SettingsSection, "Width", Width()), Width(), screen.Width));
     }
     DmxHeader = DmxPacketMarker;
     ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
@@ -158,6 +162,10 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::FormCloseQuery(TObject*, bool&)
 {
+    // Nothing may run against the interface once closing has begun: a tick
+    // handled in the loop of a box shown from here would meet it closed.
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
     CloseInterface();
     PrepareSettingsFolder();
     TIniFile ini(SettingsFileName());

@@ -6,7 +6,9 @@
 
 #include <string>
 
-std::string ExecutablePath()
+namespace {
+
+std::string ReadExecutablePath()
 {
     // GetModuleFileNameW cuts the path to the buffer without saying how long
     // it is, so grow the buffer until the path fits; a long path (with the
@@ -24,4 +26,13 @@ std::string ExecutablePath()
             return {};
         buffer.resize(buffer.size() * 2);
     }
+}
+
+}  // namespace
+
+std::string ExecutablePath()
+{
+    // Taken once, as on Linux: the same path for the whole run.
+    static const std::string path = ReadExecutablePath();
+    return path;
 }

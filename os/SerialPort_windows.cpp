@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -86,21 +87,63 @@ void ApplyLineSettings(HANDLE h)
 
 }  // namespace
 
-int OpenSerialPort(const std::string& path)
+// The cause of an open that reached something other than a COM port.
+constexpr int NoSerialPort = ERROR_NOT_SUPPORTED;
+
+int OpenSerialPort(const std::string& path, int& error)
 {
     const HANDLE h = CreateFileW(DevicePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        error = static_cast<int>(GetLastError());
         return -1;
+    }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (GetFileType(h) != FILE_TYPE_CHAR || !GetCommState(h, &dcb)) {
         CloseHandle(h);  // a file or another device, no COM port
+        error = NoSerialPort;
         return -1;
     }
     ApplyLineSettings(h);
     PurgeComm(h, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    error = 0;
     return HandleToLong(h);
+}
+
+// The system's own text for the error code, without its line end.
+std::string SerialOpenFailureText(int cause)
+{
+    if (cause == SerialPortKeptCookedMode)
+        return "The port kept echo, line editing or XON/XOFF";
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, static_cast<DWORD>(cause), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = n && text ? std::string(text, n) : "Error " + std::to_string(cause);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                                message.back() == '.'))
+        message.pop_back();
+    return message;
+}
+
+const char* SerialOpenFailureHint(int cause)
+{
+    switch (cause) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        // A COM port opens once: another program holds it.
+        return "another program is using the port; end it and start Lumivane again";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DEVICE_NOT_CONNECTED:
+        return "the port is gone; plug the interface in again";
+    case NoSerialPort:
+        return "this is no serial port";
+    default:
+        return nullptr;
+    }
 }
 
 void CloseSerialPort(int port)

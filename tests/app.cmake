@@ -4,18 +4,19 @@ if(LUMIVANE_GUI)
   lumivane_test(test_MainWindow
     SOURCES test_MainWindow.cpp support/GuiTestMain.cpp
     LIBS app ftd2xx
-    ENV LUMIVANE_DEVICES=virtual:2)
+    LABELS app)
 
   # Snapshot and monitor against the scripted device.
   lumivane_test(test_Views
     SOURCES test_Views.cpp support/GuiTestMain.cpp
-    LIBS app fakeftd2xx)
+    LIBS app fakeftd2xx
+    LABELS app)
 
   # The command line, without a window.
   lumivane_test(test_CommandLine
     SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp
-    LIBS Qt6::Core GTest::gtest_main)
-  target_compile_definitions(test_CommandLine PRIVATE LUMIVANE_VERSION="${PROJECT_VERSION}")
+    LIBS Qt6::Core lumivane_version GTest::gtest_main
+    LABELS app)
 
   # The program's code against the emulator tool through the serial backend.
   lumivane_test(test_EndToEnd
@@ -27,8 +28,10 @@ endif()
 # The settings file's place, built once for each choice.
 lumivane_test(test_SettingsBeside
   SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main)
+  LIBS vclsys os GTest::gtest_main
+  LABELS settings)
 lumivane_test(test_SettingsInConfigFolder
   SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main)
+  LIBS vclsys os GTest::gtest_main
+  LABELS settings)
 target_compile_definitions(test_SettingsInConfigFolder PRIVATE LUMIVANE_SETTINGS_IN_CONFIG_FOLDER)

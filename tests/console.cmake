@@ -2,10 +2,8 @@
 if(NOT LUMIVANE_GUI)
   lumivane_test(test_Console
     SOURCES test_Console.cpp
-    LIBS console ftd2xx GTest::gtest_main
-    LABELS console
-    ENV LUMIVANE_DEVICES=virtual:2)
-  target_compile_definitions(test_Console PRIVATE LUMIVANE_VERSION="${PROJECT_VERSION}")
+    LIBS console ftd2xx os lumivane_version GTest::gtest_main
+    LABELS console)
 
   # The program itself (under Wine in the Windows build).
   add_test(NAME ConsoleVersion COMMAND lumivane --version)

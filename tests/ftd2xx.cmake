@@ -13,7 +13,7 @@ lumivane_test(test_ftd2xx
 if(NOT WIN32)
 # Starts the built emulator tool as a child process (tests/e2e/EmulatorProcess.h).
 # The tool's path is built in, so tests need no environment to find it;
-# LUMIVANE_BUILD_DIR, where set, names another build's tool.
+# LUMIVANE_BUILD_DIR, where set in the environment, names another build's tool.
 add_library(e2e_emulator_process STATIC e2e/EmulatorProcess.cpp)
 target_include_directories(e2e_emulator_process PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(e2e_emulator_process PRIVATE
@@ -36,16 +36,14 @@ if(WIN32)
   lumivane_test(test_ftd2xx_windows
     SOURCES test_ftd2xx_windows.cpp
     LIBS ftd2xx GTest::gtest_main
-    LABELS ftd2xx
-    ENV LUMIVANE_DEVICES=)
+    LABELS ftd2xx)
   set_target_properties(test_ftd2xx_windows PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/library)
   add_dependencies(test_ftd2xx_windows ftd2xx_double)
 
   lumivane_test(test_ftd2xx_nolibrary
     SOURCES test_ftd2xx_nolibrary.cpp
     LIBS ftd2xx GTest::gtest_main
-    LABELS ftd2xx
-    ENV LUMIVANE_DEVICES=)
+    LABELS ftd2xx)
 endif()
 
 # The FT_* calls on Windows against the Linux emulator tool behind a COM port

@@ -2,6 +2,8 @@
 // printing their log lines, against the emulated interfaces.
 #include "console/ConsoleCommandLine.h"
 #include "console/ConsoleView.h"
+#include "ftd2xx/BackendSelect.h"
+#include "os/Environment.h"
 #include "vcl/Synchronize.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,8 @@ TEST(ConsoleCommandLine, EndsAtOnceOrStartsAsTheTableSays)
 
 TEST(ConsoleStartUp, ListsTheInterfacesOpensTheLastAndPrintsItsParameters)
 {
+    SetEnvironmentValue("LUMIVANE_DEVICES", "virtual:2");
+    FtResetBackendForTests();
     Capture out;
     TConsoleView view(out.File(), 256);
     TProtocolView* const before = ProtocolView();

@@ -203,6 +203,22 @@ TEST_F(IniFileTest, KeyGoesRightUnderTheHeaderOfAnEmptySection)
     EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", 0), 4);
 }
 
+TEST_F(IniFileTest, AByteOrderMarkIsSkippedForReadingAndKeptWhenWriting)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    Put(path, bom + "[Settings]\r\nMaxChannels=100\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Settings", "MaxChannels", 256), 100);
+    ini.WriteInteger("Settings", "MaxChannels", 12);
+    ini.WriteInteger("Settings", "Top", 3);
+    EXPECT_EQ(Get(path), bom + "[Settings]\r\nMaxChannels=12\r\nTop=3\r\n");
+
+    // The mark alone: the section comes behind it.
+    Put(path, bom);
+    ini.WriteInteger("Settings", "Top", 4);
+    EXPECT_EQ(Get(path), bom + "[Settings]\nTop=4\n");
+}
+
 TEST_F(IniFileTest, UnwritablePathRaisesWithTheFullPath)
 {
     fs::create_directory(path); // tests run as root: a folder is what cannot be written

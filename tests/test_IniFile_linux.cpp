@@ -1,5 +1,6 @@
 // Settings file on Linux: permissions, symbolic links, a read-only file for
 // an unprivileged user, a full disk.
+#include "os/ExePath.h"
 #include "support/IniFileTest.h"
 
 #include <csignal>
@@ -25,6 +26,37 @@ TEST_F(IniFileTest, WriteKeepsTheFilesPermissionsAndSymbolicLink)
     EXPECT_EQ(Get(target), "[Settings]\nTop=2\n");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(IniFileTest, ALinkToNoFileYetStaysALinkAndTheFileIsCreatedWhereItPoints)
+{
+    fs::create_directory(dir / "real");
+    const struct {
+        const char* name;
+        std::string linkText;
+        fs::path created;
+    } cases[] = {
+        {"relative", "real/settings.ini", dir / "real" / "settings.ini"},
+        {"absolute", (dir / "real" / "abs.ini").string(), dir / "real" / "abs.ini"},
+        {"through a second link", "second-link", dir / "real" / "end.ini"},
+    };
+    fs::create_symlink("real/end.ini", dir / "second-link");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::create_symlink(c.linkText, path);
+        TIniFile ini(path);
+        ini.WriteInteger("Settings", "Top", 9);
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_EQ(fs::read_symlink(path), c.linkText);
+        EXPECT_EQ(Get(c.created.string()), "[Settings]\nTop=9\n");
+        EXPECT_EQ(ini.ReadInteger("Settings", "Top", 0), 9);
+    }
+    // A link whose folder is missing cannot be written through: it stays too.
+    fs::remove(path);
+    fs::create_symlink("missing/settings.ini", path);
+    ExpectWriteFailure(path);
+    EXPECT_TRUE(fs::is_symlink(path));
 }
 
 // Runs the write in a child process without root's right to write any file.
@@ -90,6 +122,35 @@ TEST_F(IniFileTest, FailedWriteLeavesTheEarlierKeysAndTheFileWhole)
     EXPECT_EQ(Get(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
         << "no temporary file may stay behind";
+}
+
+TEST(ExecutablePath, StaysTheSameWhenTheFileIsReplacedWhileRunning)
+{
+    if (std::getenv("LUMIVANE_TEST_REPLACE_OWN_EXECUTABLE")) {
+        // In the copy: taken at start-up, then the file is replaced as a
+        // rebuild or an update replaces it.
+        const std::string before = ExecutablePath();
+        ASSERT_EQ(::unlink(before.c_str()), 0);
+        std::ofstream(before) << "the new build";
+        std::printf("before: %s\nafter: %s\n", before.c_str(), ExecutablePath().c_str());
+        return;
+    }
+    const fs::path dir = fs::temp_directory_path() / ("lumivane-exe-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path copy = dir / "lumivane";
+    fs::copy_file(ExecutablePath(), copy);
+    const std::string command = "LUMIVANE_TEST_REPLACE_OWN_EXECUTABLE=1 '" + copy.string() +
+                                "' --gtest_filter=ExecutablePath.StaysTheSameWhenTheFileIsReplacedWhileRunning";
+    std::string output;
+    if (FILE* child = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, child))
+            output += buffer;
+        EXPECT_EQ(::pclose(child), 0) << output;
+    }
+    EXPECT_NE(output.find("before: " + copy.string() + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("after: " + copy.string() + "\n"), std::string::npos) << output;
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window against two emulated interfaces: its design, start-up,
 // settings, closing, style and the handler guard.
 #include "app/Settings.h"
+#include "app/WindowPlacement.h"
 #include "support/DialogRecorder.h"
 #include "support/Frames.h"
 #include "support/WaitUntil.h"
@@ -13,8 +14,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -38,6 +43,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        setenv("LUMIVANE_DEVICES", "virtual:2", 1); // the window opens the second
         fs::remove_all(SettingsFileName());
         ResetProgramState();
     }
@@ -193,6 +199,44 @@ TEST_F(MainWindow, ChannelCountComesFromTheSettingsClampedToTheBox)
     }
 }
 
+TEST_F(MainWindow, TypedDigitsOfEveryScriptCountByTheirValue)
+{
+    Create();
+    const struct {
+        const char* typed; // UTF-8
+        int value;
+    } cases[] = {
+        {"10", 10},
+        {"\uFF13", 3},                 // fullwidth 3
+        {"\u0663", 3},                 // Arabic-Indic 3
+        {"\u0967\u0968", 12},          // Devanagari 1 2
+        {"\uFF11\uFF10\uFF10", 100},   // fullwidth 100
+        {"\u0663\u0660\u0660", 300},   // Arabic-Indic 300
+        {"\uFF19\uFF19\uFF19", 512},   // fullwidth 999: the bound
+        {"99999999999999999999", 512},
+        {"0000007", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Form1->chnlcnt->SetValue(42);
+        Form1->chnlcnt->selectAll();
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(Form1->chnlcnt, &press);
+        }
+        Form1->chnlcnt->interpretText();
+        EXPECT_EQ(Form1->chnlcnt->ValueAsInt(), c.value);
+        EXPECT_EQ(Form1->chnlcnt->text(), QString::number(c.value));
+    }
+    // A letter is refused as it is typed.
+    Form1->chnlcnt->SetValue(42);
+    Form1->chnlcnt->selectAll();
+    QKeyEvent letter(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(Form1->chnlcnt, &letter);
+    Form1->chnlcnt->interpretText();
+    EXPECT_EQ(Form1->chnlcnt->ValueAsInt(), 42);
+}
+
 TEST_F(MainWindow, StoredPositionAndSizeAreAppliedAsRead)
 {
     WriteFile(SettingsFileName(), "[Settings]\nTop=-20000\nLeft=37\nHeight=400\nWidth=700\n");
@@ -203,6 +247,64 @@ TEST_F(MainWindow, StoredPositionAndSizeAreAppliedAsRead)
     EXPECT_EQ(Form1->Width(), 700);
     // The resize reached the form before it was shown: the panel follows the log.
     EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
+}
+
+TEST_F(MainWindow, StoredSizesAndPositionsThatCannotWorkAreBroughtBack)
+{
+    Create();
+    const int designedWidth = Form1->Width();
+    const int designedHeight = Form1->Height();
+    TearDown();
+    const TScreenExtent screen = LargestScreenExtent();
+    ASSERT_GT(screen.Width, 0);
+    ASSERT_GT(screen.Height, 0);
+    const std::optional<int> Placed; // no position stored: the system's choice
+    const struct {
+        const char* settings;
+        int width, height;
+        std::optional<int> top, left;
+    } cases[] = {
+        {"Width=2147483647\nHeight=2147483647", screen.Width, screen.Height, Placed, Placed},
+        {"Width=40000\nHeight=40000", screen.Width, screen.Height, Placed, Placed},
+        {"Width=0\nHeight=0", designedWidth, designedHeight, Placed, Placed},
+        {"Width=-5\nHeight=-2147483648", designedWidth, designedHeight, Placed, Placed},
+        {"Top=2147483647\nLeft=2147483647", designedWidth, designedHeight, MaxWindowCoordinate, MaxWindowCoordinate},
+        {"Top=-2147483648\nHeight=0\nLeft=-2147483648", designedWidth, designedHeight, -MaxWindowCoordinate,
+         -MaxWindowCoordinate},
+        // Usable values stay exactly as stored, far off-screen too.
+        {"Top=-20000\nLeft=30000", designedWidth, designedHeight, -20000, 30000},
+        {"Width=1\nHeight=1", 1, 1, Placed, Placed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        SetUp();
+        WriteFile(SettingsFileName(), std::string("[Settings]\n") + c.settings + "\n");
+        Create();
+        EXPECT_EQ(Form1->Width(), c.width);
+        EXPECT_EQ(Form1->Height(), c.height);
+        if (c.top) {
+            EXPECT_EQ(Form1->Top(), *c.top);
+        }
+        if (c.left) {
+            EXPECT_EQ(Form1->Left(), *c.left);
+        }
+        TearDown();
+    }
+    // Exactly the largest screen is usable.
+    SetUp();
+    WriteFile(SettingsFileName(), "[Settings]\nWidth=" + std::to_string(screen.Width) +
+                                      "\nHeight=" + std::to_string(screen.Height) + "\n");
+    Create();
+    EXPECT_EQ(Form1->Width(), screen.Width);
+    EXPECT_EQ(Form1->Height(), screen.Height);
+}
+
+TEST(WindowPlacement, WithoutAKnownScreenOnlyTheToolkitsLimitCuts)
+{
+    EXPECT_EQ(UsableWindowSize(INT_MAX, 640, 0), MaxWindowCoordinate);
+    EXPECT_EQ(UsableWindowSize(40000, 640, 0), 40000);
+    EXPECT_EQ(UsableWindowSize(0, 640, 0), 640);
+    EXPECT_EQ(UsableWindowSize(3000, 640, 2560), 2560);
 }
 
 TEST_F(MainWindow, ClosingInTheNormalStateWritesAllFiveKeys)
@@ -248,6 +350,26 @@ TEST_F(MainWindow, UnwritableSettingsShowTheErrorAndTheWindowStillCloses)
     ASSERT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(dialogs.Requests[0].Source, TDialogSource::Exception);
     EXPECT_EQ(UiToUtf8(dialogs.Requests[0].Text), "Unable to write to " + SettingsFileName() + ".");
+    EXPECT_FALSE(Form1->isVisible());
+}
+
+TEST_F(MainWindow, ClosingStopsTheMonitorBeforeTheInterfaceIsClosed)
+{
+    Create();
+    Form1->show();
+    Form1->scButton3->click();
+    ASSERT_TRUE(WaitUntil([] { return !Form1->scPanel1->isHidden() && Form1->Timer1->Enabled(); }));
+    fs::create_directories(SettingsFileName()); // the settings cannot be written
+    DialogRecorder dialogs;
+    // The user reads the "Unable to write" box for a while: ticks would run.
+    dialogs.WhileOpen = [](const TDialogRequest& r) {
+        if (r.Source == TDialogSource::Exception)
+            WaitUntil([] { return false; }, std::chrono::milliseconds(1200));
+    };
+    Form1->Close();
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to write to " + SettingsFileName() + "."});
+    EXPECT_FALSE(Form1->Timer1->Enabled());
+    EXPECT_FALSE(Form1->Timer2->Enabled());
     EXPECT_FALSE(Form1->isVisible());
 }
 

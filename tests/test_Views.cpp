@@ -3,6 +3,7 @@
 // another's event-loop turn.
 #include "fakes/FakeFtd2xx.h"
 #include "support/DialogRecorder.h"
+#include "support/DmxPackets.h"
 #include "support/QtPrinters.h"
 #include "support/ProgramState.h"
 #include "support/WaitUntil.h"
@@ -23,16 +24,6 @@ namespace {
 
 const std::string ReceiveFrame("\x7E\x08\x01\x00\x00\xE7", 6);
 const std::string OutputOnlyFrame("\x7E\x06\x01\x00\x00\xE7", 6);
-
-// A received-DMX packet with a 512-slot header (so the marker 7E 05 02 finds
-// it) carrying only the channel bytes a case needs, counting from first.
-ByteString Packet(int slotCount, int first)
-{
-    ByteString p{'\x7E', '\x05', '\x02', '\x02', '\0', '\0'};
-    for (int i = 0; i < slotCount; ++i)
-        p += char((first + i) & 0xFF);
-    return p + '\xE7';
-}
 
 class Views : public ::testing::Test {
 protected:
@@ -110,9 +101,9 @@ TEST_F(Views, LabelsAreLaidOutInRowsOverThePanelWidth)
     EXPECT_EQ(At(14), QPoint(4, 21));
     EXPECT_EQ(At(512), QPoint(188, 667));
     const TscLabel* label = ChannelLabels[0];
-    EXPECT_EQ(label->parentWidget(), Form1->scPanel1);
-    EXPECT_EQ(label->size(), QSize(40, 13));
-    EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(label->Parent(), Form1->scPanel1);
+    EXPECT_EQ(QSize(label->Width(), label->Height()), QSize(40, 13));
+    EXPECT_EQ(label->Alignment(), Qt::AlignCenter);
     EXPECT_EQ(label->Caption(), "");
     EXPECT_EQ(label->accessibleName(), "Channel 1");
     EXPECT_EQ(ChannelLabels[511]->accessibleName(), "Channel 512");
@@ -137,7 +128,7 @@ TEST_F(Views, SnapshotLogsOneLineAndStopsItselfOnTheNextTick)
 {
     Create(4);
     Form1->scMemo1->Lines()->Add("earlier line");
-    FakeFtd2xx::QueueRead(Packet(8, 0x10));
+    FakeFtd2xx::QueueRead(Packet(Counting(8, 0x10)));
     std::vector<QString> captions;
     FakeFtd2xx::SetHook(Call::Write, [&](const auto&) { captions.push_back(Form1->scButton1->Caption()); });
     Form1->scButton1->click();
@@ -165,14 +156,14 @@ TEST_F(Views, ASecondClickInsideTheReceiveTurnStopsAndTheAutoStopTickStartsAgain
     FakeFtd2xx::SetHook(Call::Read, [&](const auto&) {
         ++reads;
         if (reads == 1) // after the nested stop's read: the outer read's reply
-            FakeFtd2xx::QueueRead(Packet(3, 0x40));
+            FakeFtd2xx::QueueRead(Packet(Counting(3, 0x40)));
         if (reads == 2) // the second snapshot's receive read
-            FakeFtd2xx::QueueRead(Packet(3, 0x50));
+            FakeFtd2xx::QueueRead(Packet(Counting(3, 0x50)));
     });
     Form1->scButton1->click();
     // The nested click ran the whole stopping branch; the outer reply, read
     // with the flag already false, went to LastReply.
-    EXPECT_EQ(LastReply, Packet(3, 0x40));
+    EXPECT_EQ(LastReply, Packet(Counting(3, 0x40)));
     EXPECT_TRUE(Form1->scMemo1->Lines()->ToStringList().isEmpty());
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
     EXPECT_TRUE(Form1->Timer2->Enabled());
@@ -208,7 +199,7 @@ TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
     FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
         if (r.Bytes == ReceiveFrame) {
             order.push_back("receive");
-            FakeFtd2xx::QueueRead(Packet(4, 0xFE)); // fewer slots than labels
+            FakeFtd2xx::QueueRead(Packet(Counting(4, 0xFE))); // fewer slots than labels
         } else {
             order.push_back("output-only");
             FakeFtd2xx::QueueRead("not a packet"); // replaces LastReply, not the copy
@@ -236,7 +227,7 @@ TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
     CountMonitorTicks();
     Form1->scButton3->click();
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 2; }));
-    EXPECT_TRUE(Form1->scPanel1->findChildren<TscLabel*>().isEmpty());
+    EXPECT_EQ(Form1->scPanel1->ControlCount(), 0);
     EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
                                                    OutputOnlyFrame}));
 }
@@ -248,7 +239,7 @@ TEST_F(Views, SnapshotBetweenMonitorTicksEmptiesTheLogAndStopsTheMonitor)
     CountMonitorTicks();
     Form1->scButton3->click();
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
-    FakeFtd2xx::QueueRead(Packet(3, 7));
+    FakeFtd2xx::QueueRead(Packet(Counting(3, 7)));
     Form1->scButton1->click();
     EXPECT_FALSE(Form1->Timer1->Enabled());
     EXPECT_TRUE(Form1->scMemo1->Visible());

@@ -4,90 +4,15 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QTextBlock>
 #include <QValidator>
 #include <cmath>
 
-// ---- TControlBase ---------------------------------------------------------
-
-int TControlBase::Left() const { return FSelf->x(); }
-int TControlBase::Top() const { return FSelf->y(); }
-int TControlBase::Width() const { return FSelf->width(); }
-int TControlBase::Height() const { return FSelf->height(); }
-
-void TControlBase::SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
-void TControlBase::SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
-void TControlBase::SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
-void TControlBase::SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
-
-void TControlBase::SetBounds(int left, int top, int width, int height)
-{
-    FSelf->setGeometry(left, top, std::max(0, width), std::max(0, height));
-    // A control moved by the program keeps its new place as its anchor origin.
-    if (FDesigned && FSelf->parentWidget()) {
-        FLeft = left;
-        FTop = top;
-        FWidth = width;
-        FHeight = height;
-        FParentWidth = FSelf->parentWidget()->width();
-        FParentHeight = FSelf->parentWidget()->height();
-    }
-}
-
-bool TControlBase::Visible() const { return !FSelf->isHidden(); }
-void TControlBase::SetVisible(bool v) { FSelf->setVisible(v); }
-
-void TControlBase::Design(int left, int top, int width, int height, TAnchors anchors,
-                          int parentWidth, int parentHeight)
-{
-    FAnchors = anchors;
-    FLeft = left;
-    FTop = top;
-    FWidth = width;
-    FHeight = height;
-    FParentWidth = parentWidth;
-    FParentHeight = parentHeight;
-    FDesigned = true;
-    FSelf->setGeometry(left, top, width, height);
-}
-
-namespace {
-
-// One axis of the anchor rule: both edges stretch, one edge keeps its
-// distance, neither keeps the control's centre at the same proportion.
-void Follow(bool nearEdge, bool farEdge, int pos, int size, int oldParent, int newParent,
-            int& outPos, int& outSize)
-{
-    const int delta = newParent - oldParent;
-    outPos = pos;
-    outSize = size;
-    if (nearEdge && farEdge) {
-        outSize = size + delta;
-    } else if (farEdge) {
-        outPos = pos + delta;
-    } else if (!nearEdge && oldParent > 0) {
-        const double centre = (pos + size / 2.0) * newParent / oldParent;
-        outPos = static_cast<int>(std::lround(centre - size / 2.0));
-    }
-}
-
-} // namespace
-
-void TControlBase::Realign(int parentWidth, int parentHeight)
-{
-    if (!FDesigned)
-        return;
-    int left, width, top, height;
-    Follow(FAnchors & akLeft, FAnchors & akRight, FLeft, FWidth, FParentWidth, parentWidth, left,
-           width);
-    Follow(FAnchors & akTop, FAnchors & akBottom, FTop, FHeight, FParentHeight, parentHeight, top,
-           height);
-    FSelf->setGeometry(left, top, std::max(0, width), std::max(0, height));
-}
-
 // ---- TscMemo ----------------------------------------------------------------
 
-TscMemo::TscMemo(QWidget* parent) : QPlainTextEdit(parent), TControlBase(this)
+TscMemo::TscMemo(QWidget* parent) : QPlainTextEdit(parent), TWinControl(this)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -126,7 +51,7 @@ QStringList TscMemo::TLines::ToStringList() const
 
 // ---- TscButton --------------------------------------------------------------
 
-TscButton::TscButton(QWidget* parent) : QPushButton(parent), TControlBase(this)
+TscButton::TscButton(QWidget* parent) : QPushButton(parent), TWinControl(this)
 {
     QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
@@ -141,10 +66,15 @@ void TscButton::Click()
 
 // ---- TscComboBox ------------------------------------------------------------
 
-TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TControlBase(this)
+TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TWinControl(this)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // No completion: what is typed here chooses nothing (the interface opened
+    // is the last one listed), and Qt's completer matches every item again
+    // for each item added after one was selected, so a long list would take
+    // time growing with the square of its length to fill.
+    setCompleter(nullptr);
 }
 
 int TscComboBox::TItems::Add(const QString& item)
@@ -164,7 +94,7 @@ void TscComboBox::SetItemHeight(int h)
 
 // ---- TscSpinEdit ------------------------------------------------------------
 
-TscSpinEdit::TscSpinEdit(QWidget* parent) : QSpinBox(parent), TControlBase(this)
+TscSpinEdit::TscSpinEdit(QWidget* parent) : QSpinBox(parent), TWinControl(this)
 {
     setSingleStep(1);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
@@ -178,8 +108,9 @@ void TscSpinEdit::SetValue(double v)
     setValue(static_cast<int>(std::lround(clamped)));
 }
 
-// Only digits can be typed; a number outside the range is accepted as typed
-// and then clamped to the nearer bound instead of being refused.
+// Only digits can be typed, of any script; a number outside the range is
+// accepted as typed and then clamped to the nearer bound instead of being
+// refused.
 QValidator::State TscSpinEdit::validate(QString& input, int&) const
 {
     if (input.isEmpty())
@@ -190,12 +121,21 @@ QValidator::State TscSpinEdit::validate(QString& input, int&) const
     return QValidator::Acceptable;
 }
 
+// Each digit counts by its value, whatever its script: a fullwidth 3 or an
+// Arabic-Indic 3 is 3, as the user meant it.
 int TscSpinEdit::valueFromText(const QString& text) const
 {
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (!ok)
-        return text.isEmpty() ? value() : maximum(); // digits only: too long means too big
+    if (text.isEmpty())
+        return value();
+    qlonglong n = 0;
+    for (QChar c : text) {
+        const int digit = c.digitValue();
+        if (digit < 0)
+            return value(); // no number: validate lets none through
+        n = n * 10 + digit;
+        if (n > maximum())
+            return maximum(); // the rest can only make it bigger
+    }
     return static_cast<int>(std::clamp<qlonglong>(n, minimum(), maximum()));
 }
 
@@ -206,20 +146,19 @@ void TscSpinEdit::fixup(QString& input) const
 
 // ---- TscLabel ---------------------------------------------------------------
 
-TscLabel::TscLabel(QWidget* parent) : QLabel(parent), TControlBase(this)
-{
-    setAutoFillBackground(false); // the parent shows through
-    setTextFormat(Qt::PlainText);
-}
+TscLabel::TscLabel(QWidget* parent) : TGraphicControl(parent) {}
 
 void TscLabel::SetCaption(const QString& c)
 {
-    if (c == text())
+    if (c == FCaption)
         return; // same text: no resize, no repaint
-    setText(c);
+    FCaption = c;
+    Invalidate();
     // Assistive technology hears a named label's value through its description.
     if (!accessibleName().isEmpty())
         setAccessibleDescription(c);
+    else
+        NotifyAccessible(QAccessible::NameChanged);
     if (FAutoSize)
         AdjustToText();
 }
@@ -233,29 +172,72 @@ void TscLabel::SetAutoSize(bool v)
 
 void TscLabel::SetAlignmentCentered()
 {
-    setAlignment(Qt::AlignCenter);
+    FAlignment = Qt::AlignCenter;
+    Invalidate();
 }
 
-void TscLabel::changeEvent(QEvent* event)
+void TscLabel::FontChanged()
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && FAutoSize && !text().isEmpty())
+    if (FAutoSize && !FCaption.isEmpty())
         AdjustToText();
 }
 
 void TscLabel::AdjustToText()
 {
-    const QFontMetrics fm(font());
-    const QSize extent(fm.horizontalAdvance(text()), fm.height());
-    if (extent != size())
+    TGraphicHost* host = Host();
+    if (!host)
+        return;
+    const QSize extent = host->TextExtent(FCaption);
+    if (extent != QSize(Width(), Height()))
         SetBounds(Left(), Top(), extent.width(), extent.height()); // anchors follow the new size
+}
+
+// As a plain-text label draws itself: the host's palette and font, the text
+// within the label's rectangle. A disabled one as the style draws it.
+void TscLabel::Paint(QPainter& painter) const
+{
+    if (FCaption.isEmpty())
+        return;
+    const QWidget* host = Parent();
+    if (!host->isEnabled()) {
+        QPalette palette = host->palette();
+        palette.setCurrentColorGroup(QPalette::Disabled);
+        host->style()->drawItemText(&painter, BoundsRect(), int(FAlignment), palette, false,
+                                    FCaption, QPalette::WindowText);
+        return;
+    }
+    const QColor text = host->palette().color(
+        host->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText);
+    if (painter.pen().color() != text)
+        painter.setPen(text);
+    painter.drawText(BoundsRect(), int(FAlignment), FCaption);
+}
+
+QString TscLabel::AccessibleText(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && accessibleName().isEmpty())
+        return FCaption;
+    return TGraphicControl::AccessibleText(t);
 }
 
 // ---- TscPanel ---------------------------------------------------------------
 
-TscPanel::TscPanel(QWidget* parent) : QFrame(parent), TControlBase(this)
+TscPanel::TscPanel(QWidget* parent) : QFrame(parent), TWinControl(this), TGraphicHost(this)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAutoFillBackground(true);
+}
+
+void TscPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    PaintControls(event);
+}
+
+void TscPanel::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        GraphicControlsFontChanged();
 }

@@ -1,60 +1,23 @@
-// The control kinds of the main window, thin Qt subclasses named and used as
-// the window code calls them. Each control keeps its designed bounds and
-// anchors; the form moves anchored controls when its client area changes.
+// The control kinds of the main window, named and used as the window code
+// calls them: thin Qt subclasses for the windowed ones, and the label, a
+// light control its form or panel paints. Each control keeps its designed
+// bounds and anchors; the form moves anchored controls when its client area
+// changes.
 #pragma once
 
 #include "Classes.h"
+#include "ControlBase.h"
+#include "GraphicControl.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStringList>
 
-enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
-using TAnchors = unsigned;
-
-// What every control of ours shares: designed bounds and anchors, and the
-// VCL-style position and visibility accessors.
-class TControlBase {
-public:
-    explicit TControlBase(QWidget* self) : FSelf(self) {}
-    virtual ~TControlBase() = default;
-
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void SetLeft(int v);
-    void SetTop(int v);
-    void SetWidth(int v);
-    void SetHeight(int v);
-    void SetBounds(int left, int top, int width, int height);
-    bool Visible() const;
-    void SetVisible(bool v);
-
-    // Records the designed place within a parent whose client size is
-    // parentWidth x parentHeight, then follows it by the anchors on resize.
-    void Design(int left, int top, int width, int height, TAnchors anchors, int parentWidth,
-                int parentHeight);
-    // Re-places the control for its parent's new client size, by the anchors.
-    void Realign(int parentWidth, int parentHeight);
-    TAnchors Anchors() const { return FAnchors; }
-
-protected:
-    QWidget* FSelf;
-
-private:
-    TAnchors FAnchors = akLeft | akTop;
-    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-    int FParentWidth = 0, FParentHeight = 0;
-    bool FDesigned = false;
-};
-
 // The log view: multi-line, vertical scroll bar, word wrap, editable.
-class TscMemo : public QPlainTextEdit, public TObject, public TControlBase {
+class TscMemo : public QPlainTextEdit, public TObject, public TWinControl {
 public:
     explicit TscMemo(QWidget* parent);
 
@@ -78,7 +41,7 @@ private:
 };
 
 // Push button with a caption and a click handler.
-class TscButton : public QPushButton, public TObject, public TControlBase {
+class TscButton : public QPushButton, public TObject, public TWinControl {
 public:
     explicit TscButton(QWidget* parent);
     QString Caption() const { return text(); }
@@ -89,7 +52,7 @@ public:
 };
 
 // Drop-down combo box with an editable text field.
-class TscComboBox : public QComboBox, public TObject, public TControlBase {
+class TscComboBox : public QComboBox, public TObject, public TWinControl {
 public:
     explicit TscComboBox(QWidget* parent);
     class TItems {
@@ -112,7 +75,7 @@ private:
 
 // Integer spin box that clamps every value, set or typed, to the nearer
 // bound of its range (a plain QSpinBox would refuse the keystroke instead).
-class TscSpinEdit : public QSpinBox, public TObject, public TControlBase {
+class TscSpinEdit : public QSpinBox, public TObject, public TWinControl {
 public:
     explicit TscSpinEdit(QWidget* parent);
     double Value() const { return value(); }
@@ -127,29 +90,49 @@ protected:
     void fixup(QString& input) const override;
 };
 
-// Text label. With AutoSize on, each new text resizes it to the text's
-// extent, keeping Left and Top; the same text again changes nothing.
-class TscLabel : public QLabel, public TObject, public TControlBase {
+// Text label, painted by its form or panel: it has no window of its own.
+// With AutoSize on, each new text resizes it to the text's extent, keeping
+// Left and Top; the same text again changes nothing and repaints nothing, a
+// new one repaints only the label's rectangle. A named label (a channel)
+// tells a screen reader its text as its description.
+class TscLabel : public TGraphicControl {
 public:
     explicit TscLabel(QWidget* parent);
-    QString Caption() const { return text(); }
+    QString Caption() const { return FCaption; }
     void SetCaption(const QString& c);
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool v);
     // Centred text, the VCL's taCenter.
     void SetAlignmentCentered();
+    Qt::Alignment Alignment() const { return FAlignment; }
+    // The control this label names (named as on QLabel).
+    void setBuddy(QWidget* buddy) { FBuddy = buddy; }
+
+    void Paint(QPainter& painter) const override;
+    QString AccessibleText(QAccessible::Text t) const override;
+    QWidget* LabelledWidget() const override { return FBuddy; }
 
 protected:
     // A new font (the style's, the parent's) changes the text's extent too.
-    void changeEvent(QEvent* event) override;
+    void FontChanged() override;
 
 private:
     void AdjustToText();
+    QString FCaption;
+    Qt::Alignment FAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool FAutoSize = true;
+    QPointer<QWidget> FBuddy;
 };
 
-// Panel with a raised bevel; children are cut off at its edges.
-class TscPanel : public QFrame, public TObject, public TControlBase {
+// Panel with a raised bevel; children are cut off at its edges. It paints
+// the labels placed on it.
+class TscPanel : public QFrame, public TObject, public TWinControl, public TGraphicHost {
+    Q_OBJECT
+    Q_CLASSINFO("AccessibleHostRole", "Border")
 public:
     explicit TscPanel(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QSessionManager>
 
 TApplication* Application = nullptr;
@@ -24,7 +25,8 @@ QMargins LastKnownFrame;
 
 // ---- TForm ------------------------------------------------------------------
 
-TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr), TComponent(nullptr)
+TForm::TForm(int clientWidth, int clientHeight)
+    : QWidget(nullptr), TComponent(nullptr), TGraphicHost(this)
 {
     resize(clientWidth, clientHeight);
 }
@@ -188,6 +190,7 @@ void TForm::RealignControls()
     for (QObject* child : children())
         if (auto* control = dynamic_cast<TControlBase*>(child))
             control->Realign(width(), height());
+    RealignGraphicControls(width(), height());
 }
 
 void TForm::FireResize()
@@ -216,6 +219,28 @@ void TForm::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     ApplyPendingGeometry();
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    PaintControls(event);
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        GraphicControlsFontChanged();
+}
+
+TScreenExtent LargestScreenExtent()
+{
+    TScreenExtent largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        largest.Width = std::max(largest.Width, screen->geometry().width());
+        largest.Height = std::max(largest.Height, screen->geometry().height());
+    }
+    return largest;
 }
 
 // ---- TApplication -----------------------------------------------------------
@@ -247,7 +272,7 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     QApplication::setApplicationName(QStringLiteral("Lumivane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(LUMIVANE_FILE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the main form's close ends the loop
     // Log-off or shut-down asks the main window the same question as a close.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager&) {

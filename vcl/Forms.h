@@ -17,7 +17,10 @@ enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-class TForm : public QWidget, public TComponent {
+// The form paints the labels placed on it.
+class TForm : public QWidget, public TComponent, public TGraphicHost {
+    Q_OBJECT
+    Q_CLASSINFO("AccessibleHostRole", "Client")
 public:
     // Builds an empty form with the designed client size; the subclass then
     // creates its controls from its design.
@@ -57,6 +60,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The window manager's frame becomes known after showing, with a move.
     void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Applies an outer size asked for before showing, once the frame is known.
@@ -70,6 +75,14 @@ private:
     int FPendingWidth = 0, FPendingHeight = 0;
     bool FInCloseQuery = false;
 };
+
+// The largest width and the largest height among the attached screens, in
+// the units of a window's position and size; 0 and 0 when there is none.
+struct TScreenExtent {
+    int Width = 0;
+    int Height = 0;
+};
+TScreenExtent LargestScreenExtent();
 
 class TApplication {
 public:

@@ -1,20 +1,25 @@
 // The program's code against the emulator tool on a pseudo-terminal, through
 // the real serial backend: start-up lines, a snapshot line and monitor labels
-// that agree with the emulator's frames (channels counting up by one), and the
-// exact messages the window sends at start-up and on closing.
+// that agree with the emulator's frames (channels counting up by one), the
+// exact messages the window sends at start-up and on closing, and a port that
+// another program holds.
 #include "EmulatorProcess.h"
 #include "app/Settings.h"
 #include "app/dmxread.h"
+#include "os/SerialPort.h"
 #include "support/DialogRecorder.h"
 #include "support/Frames.h"
+#include "support/ProgramState.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
+#include "support/WireFrames.h"
 #include "protocol/USBDMXPro.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -171,5 +176,41 @@ TEST_F(EndToEndRequests, StartUpSendsOutputOnlyThenGetParametersAndClosingSendsN
     ASSERT_TRUE(WriteToTerminal(Tool.Path(), marker));
     ASSERT_TRUE(Tool.WaitForLines(3)) << JoinLines(Tool.Lines());
     EXPECT_EQ(Tool.Lines(), (std::vector<std::string>{outputOnly, getParameters, "request: 7E 3F 00 00 E7"}));
+    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
+}
+
+TEST_F(EndToEndRequests, APortHeldByAnotherProgramFailsToOpenAndTheHolderReadsOn)
+{
+    // The other program holds the port, the reply to its request unread.
+    int cause = 0;
+    const int other = OpenSerialPort(Tool.Path(), cause);
+    ASSERT_GE(other, 0) << std::strerror(cause);
+    std::size_t n = 0;
+    ASSERT_TRUE(WriteSerialPort(other, GetParameters.data(), GetParameters.size(), std::chrono::seconds(1), n));
+    ASSERT_TRUE(WaitUntil([&] { return SerialPortWaiting(other, n) && n >= DefaultParametersReply.size(); }));
+
+    ResetProgramState();
+    Application->CreateForm(Form1);
+    const QString path = QString::fromStdString(Tool.Path());
+    EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>{"Open_USB_Device_By_Serial_Number - Device not opened..."});
+    const QStringList log = Form1->scMemo1->Lines()->ToStringList();
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log[1], "Failed to open DMX interface Serial #: " + path);
+
+    Bytes reply(DefaultParametersReply.size());
+    ASSERT_TRUE(ReadSerialPort(other, reply.data(), reply.size(), std::chrono::seconds(2), n));
+    reply.resize(n);
+    EXPECT_EQ(reply, DefaultParametersReply) << "the failed open took or dropped the holder's bytes";
+    EXPECT_EQ(Tool.Lines(), std::vector<std::string>{"request: 7E 03 02 00 00 00 E7"}) << "the window sent something";
+
+    // Once the other program has closed the port, the next start opens it.
+    CloseSerialPort(other);
+    CloseWindow();
+    ResetProgramState();
+    Dialogs.Requests.clear();
+    Application->CreateForm(Form1);
+    const QStringList opened = Form1->scMemo1->Lines()->ToStringList();
+    ASSERT_EQ(opened.size(), 3) << opened.join('\n').toStdString();
+    EXPECT_EQ(opened[1], "Output on USBDMX Pro port: " + path + "  Firmware: 1.44");
     EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
 }
