@@ -7,7 +7,7 @@ if(NOT LUMIVANE_GUI)
 
   # The program itself (under Wine in the Windows build).
   add_test(NAME ConsoleVersion COMMAND lumivane --version)
-  set_tests_properties(ConsoleVersion PROPERTIES LABELS console
+  set_tests_properties(ConsoleVersion PROPERTIES LABELS console TIMEOUT 60
     PASS_REGULAR_EXPRESSION "^Lumivane ${PROJECT_VERSION}\r?\n$")
 
   # Against the emulator tool on a pseudo-terminal: on Linux by its path, on

@@ -14,3 +14,14 @@ if(NOT WIN32)
   target_compile_definitions(test_Dump PRIVATE LUMIVANE_DUMP_TOOL="$<TARGET_FILE:lumivane-dump>")
   add_dependencies(test_Dump lumivane-dump)
 endif()
+
+# Windows: the program itself under Wine, against the emulated interface
+# (its runs against a port are the Linux tests above).
+if(WIN32)
+  add_test(NAME DumpVersion COMMAND lumivane-dump --version)
+  set_tests_properties(DumpVersion PROPERTIES LABELS dump TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "^lumivane-dump ${PROJECT_VERSION}\r?\n$")
+  add_test(NAME DumpTwoFramesOfTheEmulatedInterface COMMAND lumivane-dump --device virtual --count 2 --channels 1-3)
+  set_tests_properties(DumpTwoFramesOfTheEmulatedInterface PROPERTIES LABELS dump TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "^[0-9]+\\.[0-9]+ 00 512 1=00 2=01 3=02\r?\n[0-9]+\\.[0-9]+ 00 512 1=01 2=02 3=03\r?\n")
+endif()
