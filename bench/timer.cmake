@@ -1,7 +1,7 @@
 # Tick lateness and CPU cost of the threaded periodic timer, beside a QTimer.
 if(LUMIVANE_GUI)
   add_executable(timer_jitter timer_jitter.cpp)
-  target_link_libraries(timer_jitter PRIVATE timer Qt6::Widgets)
+  target_link_libraries(timer_jitter PRIVATE timer vcl Qt6::Widgets)
 endif()
 # Its tick lateness in a console loop beside a sleeping main thread: no
 # toolkit, so it builds for Windows too.

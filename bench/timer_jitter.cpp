@@ -10,7 +10,7 @@
 //
 // Run on Qt's offscreen platform: timer_jitter (no arguments).
 #include "timer/ZentTimer.h"
-#include "vcl/Synchronize.h"
+#include "vcl/Forms.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -269,12 +269,9 @@ void CpuCost()
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    // The ticks are handed over to this thread: a call posted to the
-    // application object runs them in whichever loop the thread is in.
-    SetSynchronizeWakeHook([&app] {
-        QMetaObject::invokeMethod(&app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
-    });
+    // The toolkit's application object installs the wake hook that runs the
+    // handed-over ticks in Qt's event loop, as in the program.
+    TApplication app(argc, argv);
 
     std::printf("Tick lateness on the main thread against enable time + k * period, microseconds;\n"
                 "wake-ups per second of the process over the same ticks, and of each thread\n");
