@@ -3,7 +3,7 @@
 #include "CommandLine.h"
 #include "dmxread.h"
 #include "os/ExePath.h"
-#include "vcl/Styles.h"
+#include "vcl/qt/Styles.h"
 
 #include <QCoreApplication>
 

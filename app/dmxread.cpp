@@ -4,7 +4,7 @@
 #include "WindowPlacement.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
-#include "vcl/QtText.h"
+#include "vcl/qt/QtText.h"
 #include "protocol/DmxDecode.h"
 #include "protocol/USBDMXPro.h"
 

@@ -7,7 +7,7 @@
 // main thread's CPU time.
 #include "app/dmxread.h"
 #include "protocol/USBDMXPro.h"
-#include "vcl/QtText.h"
+#include "vcl/qt/QtText.h"
 
 #include <QApplication>
 #include <QPaintEvent>

@@ -9,7 +9,7 @@
 //
 // Run: startup_cpu [runs]     (default 15 runs of each)
 #include "app/dmxread.h"
-#include "vcl/Styles.h"
+#include "vcl/qt/Styles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

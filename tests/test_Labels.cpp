@@ -1,7 +1,7 @@
 // Labels are painted by the form or panel they sit on: what repaints when a
 // text changes, what the host paints, and what a screen reader is told.
 #include "support/QtPrinters.h"
-#include "vcl/Forms.h"
+#include "vcl/qt/Forms.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/WaitUntil.h"
 #include "support/QtPrinters.h"
 #include "support/ProgramState.h"
-#include "vcl/Styles.h"
+#include "vcl/qt/Styles.h"
 #include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "QtText.h"
 
-#include "Dialogs.h"
+#include "vcl/Dialogs.h"
 
 #include <QApplication>
 #include <QPalette>

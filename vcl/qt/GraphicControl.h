@@ -8,7 +8,7 @@
 // "AccessibleHostRole" (e.g. "Client", "Border").
 #pragma once
 
-#include "Classes.h"
+#include "vcl/Classes.h"
 #include "ControlBase.h"
 
 #include <QAccessible>

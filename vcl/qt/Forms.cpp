@@ -1,10 +1,10 @@
 #include "Forms.h"
 
-#include "Dialogs.h"
+#include "vcl/Dialogs.h"
 #include "MessageBox.h"
 #include "QtText.h"
-#include "Synchronize.h"
-#include "SysUtils.h"
+#include "vcl/Synchronize.h"
+#include "vcl/SysUtils.h"
 
 #include <QApplication>
 #include <QCloseEvent>
