@@ -3,9 +3,7 @@
 #include "CommandLine.h"
 #include "dmxread.h"
 #include "os/ExePath.h"
-#include "vcl/qt/Styles.h"
-
-#include <QCoreApplication>
+#include "vcl/Styles.h"
 
 int main(int argc, char** argv)
 {
@@ -14,18 +12,13 @@ int main(int argc, char** argv)
     ExecutablePath();
     // Read before the application object exists: --help and --version must
     // work without a display and without touching a device.
-    QCoreApplication::setApplicationName(QStringLiteral("Lumivane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LUMIVANE_VERSION));
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (const auto status = HandleCommandLine(arguments, stdout, stderr))
+    if (const auto status = HandleCommandLine(std::vector<std::string>(argv, argv + argc), stdout, stderr))
         return *status;
 
     TApplication app(argc, argv);
     Application->Initialize();
     Application->SetMainFormOnTaskBar(true);
-    TStyleManager::TrySetStyle(QStringLiteral("Charcoal Dark Slate"));
+    TStyleManager::TrySetStyle("Charcoal Dark Slate");
     Application->CreateForm(Form1);
     Application->Run();
     return 0;

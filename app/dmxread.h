@@ -6,7 +6,7 @@
 
 #include "protocol/ProtocolView.h"
 #include "timer/ZentTimer.h"
-#include "vcl/qt/Forms.h"
+#include "vcl/Forms.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // Cost of one request/reply exchange with the emulated interface beyond the
 // 100 ms read timeout every exchange waits out: median and p99 over 50.
 #include "device/D2XXUnit.h"
-#include "vcl/qt/Forms.h"
+#include "vcl/Forms.h"
 #include "protocol/USBDMXPro.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-# The window's tests need Qt; the settings file's place is plain C++.
+# The window's tests need Qt; the command line and the settings file's place
+# are plain C++.
 if(LUMIVANE_GUI)
   # The main window against two emulated interfaces.
   lumivane_test(test_MainWindow
@@ -12,18 +13,18 @@ if(LUMIVANE_GUI)
     LIBS app fakeftd2xx
     LABELS app)
 
-  # The command line, without a window.
-  lumivane_test(test_CommandLine
-    SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp
-    LIBS Qt6::Core lumivane_version GTest::gtest_main
-    LABELS app)
-
   # The program's code against the emulator tool through the serial backend.
   lumivane_test(test_EndToEnd
     SOURCES e2e/test_EndToEnd.cpp support/GuiTestMain.cpp
     LIBS app ftd2xx e2e_emulator_process
     LABELS e2e)
 endif()
+
+# The command line, plain C++: built without the window too.
+lumivane_test(test_CommandLine
+  SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp
+  LIBS lumivane_version GTest::gtest_main
+  LABELS app)
 
 # The settings file's place, built once for each choice.
 lumivane_test(test_SettingsBeside

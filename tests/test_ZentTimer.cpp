@@ -3,7 +3,7 @@
 #include "os/PeriodicTimer.h"
 #include "timer/ZentTimer.h"
 #include "vcl/Dialogs.h"
-#include "vcl/qt/Forms.h"
+#include "vcl/Forms.h"
 #include "vcl/Synchronize.h"
 #include "vcl/SysUtils.h"
 

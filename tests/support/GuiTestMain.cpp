@@ -2,7 +2,7 @@
 // Qt's offscreen platform, then every test. The tests see the emulated
 // interface unless they choose other interfaces themselves, whatever the
 // shell that started them has set.
-#include "vcl/qt/Forms.h"
+#include "vcl/Forms.h"
 
 #include <gtest/gtest.h>
 

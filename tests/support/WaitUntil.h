@@ -1,7 +1,7 @@
 // Runs the event loop until a condition holds or a generous time has passed.
 #pragma once
 
-#include "vcl/qt/Forms.h"
+#include "vcl/Forms.h"
 
 #include <chrono>
 #include <functional>

@@ -1,8 +1,4 @@
-#include "Styles.h"
-
-#include "QtText.h"
-
-#include "vcl/Dialogs.h"
+#include "vcl/Peers.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -10,9 +6,6 @@
 #include <QStyleFactory>
 
 namespace {
-
-const QString DarkSlate = QStringLiteral("Charcoal Dark Slate");
-QString Active = QStringLiteral("Windows");
 
 // Charcoal surfaces, slate-blue accents, light text.
 QPalette CharcoalDarkSlatePalette()
@@ -57,22 +50,13 @@ QPushButton:focus { border-color: #8fb4d9; }
 
 } // namespace
 
-bool TStyleManager::TrySetStyle(const QString& name, bool showErrorDialog)
+// The one look this backend has: Fusion with the dark palette and buttons.
+bool Backend::ApplyStyle(const UnicodeString& name)
 {
-    if (name.compare(DarkSlate, Qt::CaseInsensitive) != 0) {
-        if (showErrorDialog)
-            ShowDialog({TDialogSource::Style, TMsgDlgType::mtError,
-                        FromQString(QStringLiteral("Style '%1' not found.").arg(name)), mbOK, 0});
+    if (!(name == UnicodeString("Charcoal Dark Slate")))
         return false;
-    }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(CharcoalDarkSlatePalette());
     qApp->setStyleSheet(QString::fromLatin1(StyleSheet));
-    Active = DarkSlate;
     return true;
-}
-
-QString TStyleManager::ActiveStyleName()
-{
-    return Active;
 }
