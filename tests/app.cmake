@@ -4,19 +4,19 @@ if(LUMIVANE_GUI)
   # The main window against two emulated interfaces.
   lumivane_test(test_MainWindow
     SOURCES test_MainWindow.cpp support/GuiTestMain.cpp
-    LIBS app ftd2xx
+    LIBS app vcl_qt ftd2xx
     LABELS app)
 
   # Snapshot and monitor against the scripted device.
   lumivane_test(test_Views
     SOURCES test_Views.cpp support/GuiTestMain.cpp
-    LIBS app fakeftd2xx
+    LIBS app vcl_qt fakeftd2xx
     LABELS app)
 
   # The program's code against the emulator tool through the serial backend.
   lumivane_test(test_EndToEnd
     SOURCES e2e/test_EndToEnd.cpp support/GuiTestMain.cpp
-    LIBS app ftd2xx e2e_emulator_process
+    LIBS app vcl_qt ftd2xx e2e_emulator_process
     LABELS e2e)
 endif()
 
