@@ -170,12 +170,16 @@ void TLabelCursor::Advance(int panelWidth)
 
 void TForm1::drawlabels()
 {
+    // The texts' common parts made once: up to 512 labels are made here.
+    const UnicodeString namePrefix = "ChannelLabel";
+    const UnicodeString accessiblePrefix = "Channel ";
     TLabelCursor at;
     for (int i = 0; i < ChannelCount; ++i) {
         auto* label = new TscLabel(scPanel1);
         ChannelLabels[static_cast<std::size_t>(i)] = label;
-        label->SetName("ChannelLabel" + IntToStr(i + 1));
-        label->SetAccessibleName("Channel " + IntToStr(i + 1));
+        const UnicodeString number = IntToStr(i + 1);
+        label->SetName(namePrefix + number);
+        label->SetAccessibleName(accessiblePrefix + number);
         label->SetWidth(40);
         label->SetHeight(13);
         label->SetAlignment(TAlignment::taCenter);

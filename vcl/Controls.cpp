@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 // ---- TControl ---------------------------------------------------------------
 
@@ -17,8 +18,11 @@ TControl::TControl(TWinControl* parent) : TComponent(nullptr), FParent(parent)
 TControl::~TControl()
 {
     if (FParent) {
+        // Looked for from the end: a parent frees its controls newest first.
         auto& siblings = FParent->FControls;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend())
+            siblings.erase(std::next(it).base());
     }
     FPeer.reset(); // the window goes before the control is gone
 }
@@ -33,10 +37,29 @@ int TControl::Left() const { return BoundsRect().Left; }
 int TControl::Top() const { return BoundsRect().Top; }
 int TControl::Width() const { return BoundsRect().Width; }
 int TControl::Height() const { return BoundsRect().Height; }
-void TControl::SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
-void TControl::SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
-void TControl::SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
-void TControl::SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+void TControl::SetLeft(int v)
+{
+    const TRect b = BoundsRect();
+    SetBounds(v, b.Top, b.Width, b.Height);
+}
+
+void TControl::SetTop(int v)
+{
+    const TRect b = BoundsRect();
+    SetBounds(b.Left, v, b.Width, b.Height);
+}
+
+void TControl::SetWidth(int v)
+{
+    const TRect b = BoundsRect();
+    SetBounds(b.Left, b.Top, v, b.Height);
+}
+
+void TControl::SetHeight(int v)
+{
+    const TRect b = BoundsRect();
+    SetBounds(b.Left, b.Top, b.Width, v);
+}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {

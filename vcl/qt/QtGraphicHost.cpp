@@ -53,13 +53,15 @@ void QtGraphicHost::Insert(QtGraphicControl* control)
     FWindowedBefore.push_back(windowed);
 }
 
+// Looked for from the end: controls are freed newest first.
 void QtGraphicHost::Remove(QtGraphicControl* control)
 {
-    const int i = IndexOf(control);
-    if (i < 0)
+    const auto it = std::find(FControls.rbegin(), FControls.rend(), control);
+    if (it == FControls.rend())
         return;
-    FControls.erase(FControls.begin() + i);
-    FWindowedBefore.erase(FWindowedBefore.begin() + i);
+    const auto i = FControls.size() - 1 - static_cast<std::size_t>(it - FControls.rbegin());
+    FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(i));
+    FWindowedBefore.erase(FWindowedBefore.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void QtGraphicHost::CutOverlappedWindows()
