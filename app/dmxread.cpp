@@ -180,11 +180,8 @@ void TForm1::drawlabels()
         const UnicodeString number = IntToStr(i + 1);
         label->SetName(namePrefix + number);
         label->SetAccessibleName(accessiblePrefix + number);
-        label->SetWidth(40);
-        label->SetHeight(13);
         label->SetAlignment(TAlignment::taCenter);
-        label->SetTop(at.Top);
-        label->SetLeft(at.Left);
+        label->SetBounds(at.Left, at.Top, 40, 13); // placed once, not edge by edge
         label->Show();
         at.Advance(scPanel1->Width());
     }
