@@ -2,20 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 
 namespace {
 
-// Options the window system's backend reads from the command line (Qt's);
-// they are handed on to it untouched, so they must not count as unknown here.
-const char* const BackendOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "style", "stylesheet", "display", "geometry"};
-const char* const BackendFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
-
-bool IsOneOf(const std::string& name, const auto& names)
+bool IsOneOf(const std::string& name, const std::vector<std::string>& names)
 {
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::string Usage(const std::vector<std::string>& arguments)
@@ -47,7 +39,7 @@ struct Parsed {
 
 // One dash or two both start an option word (-platform as --platform); a
 // value follows after '=' or as the next argument; "--" ends the options.
-Parsed Parse(const std::vector<std::string>& arguments)
+Parsed Parse(const std::vector<std::string>& arguments, const TPassThroughOptions& passThrough)
 {
     Parsed p;
     bool optionsEnded = false;
@@ -70,10 +62,10 @@ Parsed Parse(const std::vector<std::string>& arguments)
             p.help = true;
         } else if (name == "v" || name == "version") {
             p.version = true;
-        } else if (IsOneOf(name, BackendOptionsWithValue)) {
+        } else if (IsOneOf(name, passThrough.WithValue)) {
             if (!hasValue && ++i >= arguments.size() && p.error.empty())
                 p.error = "Missing value after '" + arg + "'.";
-        } else if (IsOneOf(name, BackendFlags)) {
+        } else if (IsOneOf(name, passThrough.Flags)) {
             if (hasValue && p.error.empty())
                 p.error = "Unexpected value after '" + arg.substr(0, arg.find('=')) + "'.";
         } else {
@@ -102,9 +94,10 @@ std::string ErrorText(const Parsed& p)
 
 } // namespace
 
-std::optional<int> HandleCommandLine(const std::vector<std::string>& arguments, FILE* out, FILE* err)
+std::optional<int> HandleCommandLine(const std::vector<std::string>& arguments,
+                                     const TPassThroughOptions& passThrough, FILE* out, FILE* err)
 {
-    const Parsed parsed = Parse(arguments);
+    const Parsed parsed = Parse(arguments, passThrough);
     // --help and --version win over anything else on the line.
     if (parsed.help) {
         Print(out, Usage(arguments));

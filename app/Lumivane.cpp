@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "dmxread.h"
 #include "os/ExePath.h"
+#include "vcl/Forms.h"
 #include "vcl/Styles.h"
 
 int main(int argc, char** argv)
@@ -12,7 +13,9 @@ int main(int argc, char** argv)
     ExecutablePath();
     // Read before the application object exists: --help and --version must
     // work without a display and without touching a device.
-    if (const auto status = HandleCommandLine(std::vector<std::string>(argv, argv + argc), stdout, stderr))
+    const TBackendOptions backend = BackendCommandLineOptions();
+    if (const auto status = HandleCommandLine(std::vector<std::string>(argv, argv + argc),
+                                              {backend.WithValue, backend.Flags}, stdout, stderr))
         return *status;
 
     TApplication app(argc, argv);

@@ -28,6 +28,9 @@ std::string Slurp(FILE* f)
 
 using Args = std::vector<std::string>;
 
+// Options a backend reads itself, as Qt's are.
+const TPassThroughOptions BackendOptions{{"platform", "style"}, {"reverse"}};
+
 std::string Joined(const Args& args)
 {
     std::string text;
@@ -42,7 +45,7 @@ Outcome Parse(Args args)
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
     Outcome o;
-    o.status = HandleCommandLine(args, out, err);
+    o.status = HandleCommandLine(args, BackendOptions, out, err);
     o.out = Slurp(out);
     o.err = Slurp(err);
     return o;
@@ -92,7 +95,7 @@ TEST(CommandLine, UnknownOptionsAndArgumentsPrintUsageAndEndWithStatusTwo)
     }
 }
 
-TEST(CommandLine, NoOptionsOrQtsOwnStartTheProgram)
+TEST(CommandLine, NoOptionsOrTheBackendsOwnStartTheProgram)
 {
     for (const Args& args : {Args{}, Args{"-platform", "offscreen"}, Args{"--platform=offscreen"},
                              Args{"-style", "Fusion", "-reverse"}}) {

@@ -1,5 +1,6 @@
 // The main window against two emulated interfaces: its design, start-up,
 // settings, closing, style and the handler guard.
+#include "app/CommandLine.h"
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
 #include "support/DialogRecorder.h"
@@ -445,4 +446,15 @@ TEST(Style, DarkSlateDarkensEveryWindowAndUnknownNamesKeepTheLook)
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
     EXPECT_GT(QApplication::palette().color(QPalette::WindowText).lightness(), 180);
     EXPECT_EQ(TStyleManager::ActiveStyleName(), "Charcoal Dark Slate");
+}
+
+TEST(CommandLine, QtsOwnOptionsPassToTheBackend)
+{
+    const TBackendOptions qt = BackendCommandLineOptions();
+    const TPassThroughOptions passThrough{qt.WithValue, qt.Flags};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"lumivane", "-platform", "offscreen", "-reverse"},
+          std::vector<std::string>{"lumivane", "--style=Fusion", "-qwindowtitle", "x", "-sync"}}) {
+        EXPECT_EQ(HandleCommandLine(args, passThrough, stdout, stderr), std::nullopt) << args[1];
+    }
 }

@@ -105,6 +105,11 @@ TScreenExtent LargestScreenExtent()
     return Backend::LargestScreenExtent();
 }
 
+TBackendOptions BackendCommandLineOptions()
+{
+    return Backend::CommandLineOptions();
+}
+
 // ---- TApplication -----------------------------------------------------------
 
 TApplication::TApplication(int& argc, char** argv)

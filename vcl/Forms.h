@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 #include <vector>
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -98,6 +99,15 @@ struct TScreenExtent {
     int Height = 0;
 };
 TScreenExtent LargestScreenExtent();
+
+// The options the backend reads from the command line itself (Qt: -platform
+// NAME, -style NAME, -reverse, ...), by name without dashes, so that the
+// program's own parser lets them pass. Known before the application exists.
+struct TBackendOptions {
+    std::vector<std::string> WithValue;
+    std::vector<std::string> Flags;
+};
+TBackendOptions BackendCommandLineOptions();
 
 class TApplication {
 public:

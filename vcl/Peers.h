@@ -131,6 +131,7 @@ void RunEventLoop();          // until MainFormClosed
 void QuitEventLoop();
 void ProcessEvents();         // every pending event (not the handed-over calls)
 TScreenExtent LargestScreenExtent();
+TBackendOptions CommandLineOptions(); // callable before StartApplication
 // Applies the dark look; false for a name the backend has no look for.
 bool ApplyStyle(const UnicodeString& name);
 } // namespace Backend

@@ -308,4 +308,14 @@ TScreenExtent LargestScreenExtent()
     return largest;
 }
 
+// Options Qt itself reads from the command line (QGuiApplication and
+// QApplication); they are handed on to it untouched.
+TBackendOptions CommandLineOptions()
+{
+    return {{"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+             "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display",
+             "geometry"},
+            {"reverse", "widgetcount", "nograb", "dograb", "sync"}};
+}
+
 } // namespace Backend
