@@ -149,6 +149,19 @@ TEST_F(Labels, ThePanelPaintsItsVisibleLabels)
     EXPECT_EQ(TextPixels(Second), TextPixels(First));
 }
 
+TEST_F(Labels, TextsSetWhileThePanelIsHiddenShowWithIt)
+{
+    Panel->SetVisible(false);
+    Settle();
+    First->SetCaption("255");
+    Second->SetCaption("1");
+    Second->SetCaption("255");
+    Panel->SetVisible(true);
+    Settle();
+    EXPECT_GT(TextPixels(First), 0);
+    EXPECT_EQ(TextPixels(Second), TextPixels(First));
+}
+
 TEST_F(Labels, AnAutoSizedLabelFollowsItsHostsFont)
 {
     auto* caption = new TscLabel(Form.get());

@@ -238,7 +238,9 @@ QAccessibleInterface* QtGraphicControl::AccessibleInterface()
 
 void QtGraphicControl::Invalidate()
 {
-    if (!FHost || !FVisible || FBounds.isEmpty())
+    // A host not on screen paints all of itself when it is shown: nothing
+    // waits for a repaint meanwhile (the monitor's labels are made hidden).
+    if (!FHost || !FVisible || FBounds.isEmpty() || !FHost->HostWidget()->isVisible())
         return;
     FHost->HostWidget()->update(FBounds);
     if (!FDirty) {
