@@ -305,8 +305,9 @@ void TscLabel::FontChanged()
 void TscLabel::AdjustToText()
 {
     const TSize extent = PeerOf<TLabelPeer>(this)->TextExtent(FCaption);
-    if (extent != TSize{Width(), Height()})
-        SetBounds(Left(), Top(), extent.Width, extent.Height); // anchors follow the new size
+    const TRect b = BoundsRect();
+    if (extent != TSize{b.Width, b.Height})
+        SetBounds(b.Left, b.Top, extent.Width, extent.Height); // anchors follow the new size
 }
 
 // ---- TscPanel ---------------------------------------------------------------
