@@ -3,9 +3,8 @@
 #include "CommandLine.h"
 #include "dmxread.h"
 #include "os/ExePath.h"
+#include "vcl/Forms.h"
 #include "vcl/Styles.h"
-
-#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
@@ -14,18 +13,15 @@ int main(int argc, char** argv)
     ExecutablePath();
     // Read before the application object exists: --help and --version must
     // work without a display and without touching a device.
-    QCoreApplication::setApplicationName(QStringLiteral("Lumivane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LUMIVANE_VERSION));
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (const auto status = HandleCommandLine(arguments, stdout, stderr))
+    const TBackendOptions backend = BackendCommandLineOptions();
+    if (const auto status = HandleCommandLine(std::vector<std::string>(argv, argv + argc),
+                                              {backend.WithValue, backend.Flags}, stdout, stderr))
         return *status;
 
     TApplication app(argc, argv);
     Application->Initialize();
     Application->SetMainFormOnTaskBar(true);
-    TStyleManager::TrySetStyle(QStringLiteral("Charcoal Dark Slate"));
+    TStyleManager::TrySetStyle("Charcoal Dark Slate");
     Application->CreateForm(Form1);
     Application->Run();
     return 0;

@@ -7,7 +7,7 @@
 // main thread's CPU time.
 #include "app/dmxread.h"
 #include "protocol/USBDMXPro.h"
-#include "vcl/QtText.h"
+#include "vcl/qt/QtPeer.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -109,11 +109,11 @@ int main(int argc, char** argv)
     DmxHeader = ByteString("\x7E\x05\x02", 3);
     ChannelCount = 512;
     ChannelLabels.assign(512, nullptr);
-    Form1->resize(2400, 1400); // every label on screen, so repaints are real
+    QtPeer(Form1)->resize(2400, 1400); // every label on screen, so repaints are real
     Form1->drawlabels();
     Form1->scMemo1->SetVisible(false);
     Form1->scPanel1->SetVisible(true);
-    Form1->show();
+    Form1->Show();
     Application->ProcessMessages();
 
     // The main thread's CPU time: on a shared machine, time the thread spends
@@ -134,15 +134,15 @@ int main(int argc, char** argv)
     // as large as the numbers need (a larger one would only repaint more
     // background); both take turns, so both see the same load.
     QWidget plainWindow;
-    plainWindow.setFont(Form1->font());
-    plainWindow.resize(Form1->size());
+    plainWindow.setFont(QtPeer(Form1)->font());
+    plainWindow.resize(QtPeer(Form1)->size());
     auto* plain = new PlainNumbers(&plainWindow);
-    plain->setGeometry(plain->Used().translated(Form1->scPanel1->pos()));
+    plain->setGeometry(plain->Used().translated(QtPeer(Form1->scPanel1)->pos()));
     plainWindow.show();
     Application->ProcessMessages();
 
     PaintCounter counter;
-    Form1->scPanel1->installEventFilter(&counter);
+    QtPeer(Form1->scPanel1)->installEventFilter(&counter);
     std::vector<double> changedCall, changedWithPaint, sameCall, sameWithPaint;
     std::vector<double> plainCall, plainWithPaint;
     for (int i = 0; i < 100; ++i) {

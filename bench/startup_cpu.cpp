@@ -10,6 +10,7 @@
 // Run: startup_cpu [runs]     (default 15 runs of each)
 #include "app/dmxread.h"
 #include "vcl/Styles.h"
+#include "vcl/qt/QtPeer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -71,11 +72,11 @@ int RunLumivane(int argc, char** argv)
     TApplication app(argc, argv);
     Application->Initialize();
     Application->SetMainFormOnTaskBar(true);
-    TStyleManager::TrySetStyle(QStringLiteral("Charcoal Dark Slate"));
+    TStyleManager::TrySetStyle("Charcoal Dark Slate");
     Application->CreateForm(Form1);
     FirstPaint painted;
-    Form1->installEventFilter(&painted);
-    Form1->show();
+    QtPeer(Form1)->installEventFilter(&painted);
+    Form1->Show();
     QApplication::exec();
     std::printf("%.3f\n", CpuMsSoFar());
     return 0;
@@ -95,7 +96,7 @@ int RunPlain(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumivane"));
-    TStyleManager::TrySetStyle(QStringLiteral("Charcoal Dark Slate"));
+    TStyleManager::TrySetStyle("Charcoal Dark Slate");
     InitResources();
     QWidget window;
     window.resize(635, 299);

@@ -23,7 +23,7 @@ double StartUpMillis(int interfaces)
     std::remove(SettingsFileName().c_str());
     const auto start = std::chrono::steady_clock::now();
     Application->CreateForm(Form1);
-    Form1->show();
+    Form1->Show();
     Application->ProcessMessages();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     Form1->Close();

@@ -2,6 +2,7 @@
 // text changes, what the host paints, and what a screen reader is told.
 #include "support/QtPrinters.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/QtPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,16 @@ protected:
         Panel->SetBounds(10, 10, 200, 100);
         First = AddLabel("Channel 1", 4, 4);
         Second = AddLabel("Channel 2", 50, 4);
-        Form->show();
+        Form->Show();
         Settle();
     }
     TscLabel* AddLabel(const char* name, int left, int top)
     {
         auto* l = new TscLabel(Panel);
-        l->setAccessibleName(QString::fromLatin1(name));
+        l->SetAccessibleName(name);
         l->SetAutoSize(false);
         l->SetBounds(left, top, 40, 13);
-        l->SetAlignmentCentered();
+        l->SetAlignment(TAlignment::taCenter);
         return l;
     }
     static void Settle()
@@ -53,19 +54,22 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    static QRect Bounds(const TControlBase* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
+    static QRect Bounds(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
     // Pixels of the label's rectangle in the text colour.
     int TextPixels(const TscLabel* l) const
     {
-        const QImage image = Panel->grab(Bounds(l)).toImage();
-        const QRgb text = Panel->palette().color(QPalette::WindowText).rgb();
+        const QImage image = QtPeer(Panel)->grab(Bounds(l)).toImage();
+        const QRgb text = QtPeer(Panel)->palette().color(QPalette::WindowText).rgb();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 n += image.pixel(x, y) == text;
         return n;
     }
-    static QAccessibleInterface* Accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+    static QAccessibleInterface* Accessible(const TWinControl* c)
+    {
+        return QAccessible::queryAccessibleInterface(QtPeer(c));
+    }
 
     std::unique_ptr<TForm> Form;
     TscPanel* Panel = nullptr;
@@ -80,8 +84,8 @@ TEST_F(Labels, AreControlsOfTheirPanelWithoutAWindow)
     EXPECT_EQ(Panel->ControlCount(), 2);
     EXPECT_EQ(Panel->Controls(0), First);
     EXPECT_EQ(First->Parent(), Panel);
-    EXPECT_TRUE(Panel->findChildren<QWidget*>().isEmpty());
-    EXPECT_THROW(TscLabel(new QWidget(Form.get())), std::invalid_argument);
+    EXPECT_TRUE(QtPeer(Panel)->findChildren<QWidget*>().isEmpty());
+    EXPECT_THROW(TscLabel(new TscMemo(Form.get())), std::invalid_argument);
     delete Second;
     EXPECT_EQ(Panel->ControlCount(), 1);
 }
@@ -90,7 +94,7 @@ TEST_F(Labels, ANewTextRepaintsOnlyItsLabelAndTheSameTextNothing)
 {
     First->SetCaption("1");
     Settle();
-    PaintRecorder paints(Panel);
+    PaintRecorder paints(QtPeer(Panel));
     First->SetCaption("1");
     Settle();
     EXPECT_TRUE(paints.Regions.empty());
@@ -104,7 +108,7 @@ TEST_F(Labels, WhenEveryLabelChangesTheyRepaintAsOneRectangleElseEachAlone)
 {
     TscLabel* third = AddLabel("Channel 3", 96, 4);
     Settle();
-    PaintRecorder paints(Panel);
+    PaintRecorder paints(QtPeer(Panel));
     First->SetCaption("1");
     third->SetCaption("3"); // the unchanged second lies between them
     Settle();
@@ -124,7 +128,7 @@ TEST_F(Labels, AnAutoSizedLabelRepaintsWhereItWasAndWhereItIs)
     First->SetCaption("1");
     Settle();
     const QRect before = Bounds(First);
-    PaintRecorder paints(Panel);
+    PaintRecorder paints(QtPeer(Panel));
     First->SetCaption("100000");
     Settle();
     ASSERT_GT(First->Width(), before.width());
@@ -145,15 +149,28 @@ TEST_F(Labels, ThePanelPaintsItsVisibleLabels)
     EXPECT_EQ(TextPixels(Second), TextPixels(First));
 }
 
+TEST_F(Labels, TextsSetWhileThePanelIsHiddenShowWithIt)
+{
+    Panel->SetVisible(false);
+    Settle();
+    First->SetCaption("255");
+    Second->SetCaption("1");
+    Second->SetCaption("255");
+    Panel->SetVisible(true);
+    Settle();
+    EXPECT_GT(TextPixels(First), 0);
+    EXPECT_EQ(TextPixels(Second), TextPixels(First));
+}
+
 TEST_F(Labels, AnAutoSizedLabelFollowsItsHostsFont)
 {
     auto* caption = new TscLabel(Form.get());
     caption->SetBounds(8, 150, 75, 13);
     caption->SetCaption("Channel Count:");
-    EXPECT_EQ(caption->Width(), QFontMetrics(Form->font()).horizontalAdvance("Channel Count:"));
-    QFont bigger = Form->font();
+    EXPECT_EQ(caption->Width(), QFontMetrics(QtPeer(Form.get())->font()).horizontalAdvance("Channel Count:"));
+    QFont bigger = QtPeer(Form.get())->font();
     bigger.setPointSize(bigger.pointSize() * 2);
-    Form->setFont(bigger);
+    QtPeer(Form.get())->setFont(bigger);
     EXPECT_EQ(caption->Width(), QFontMetrics(bigger).horizontalAdvance("Channel Count:"));
     EXPECT_EQ(caption->Height(), QFontMetrics(bigger).height());
     EXPECT_EQ(QPoint(caption->Left(), caption->Top()), QPoint(8, 150));
@@ -176,7 +193,7 @@ TEST_F(Labels, EachLabelIsAnAccessibleChildOfItsPanel)
     EXPECT_EQ(panel->indexOfChild(first), 0);
     EXPECT_EQ(panel->indexOfChild(panel->child(1)), 1);
     EXPECT_EQ(panel->child(1)->text(QAccessible::Name), "Channel 2");
-    EXPECT_EQ(first->rect(), QRect(Panel->mapToGlobal(QPoint(4, 4)), QSize(40, 13)));
+    EXPECT_EQ(first->rect(), QRect(QtPeer(Panel)->mapToGlobal(QPoint(4, 4)), QSize(40, 13)));
     EXPECT_EQ(panel->childAt(first->rect().center().x(), first->rect().center().y()), first);
     EXPECT_FALSE(first->state().invisible);
 }
@@ -188,7 +205,7 @@ TEST_F(Labels, TheAccessibleLabelFollowsTextBoundsAndVisibility)
     First->SetBounds(100, 40, 40, 13);
     First->SetVisible(false);
     EXPECT_EQ(first->text(QAccessible::Description), "7");
-    EXPECT_EQ(first->rect(), QRect(Panel->mapToGlobal(QPoint(100, 40)), QSize(40, 13)));
+    EXPECT_EQ(first->rect(), QRect(QtPeer(Panel)->mapToGlobal(QPoint(100, 40)), QSize(40, 13)));
     EXPECT_TRUE(first->state().invisible);
     delete Second;
     EXPECT_EQ(Accessible(Panel)->childCount(), 1);
@@ -197,10 +214,10 @@ TEST_F(Labels, TheAccessibleLabelFollowsTextBoundsAndVisibility)
 TEST_F(Labels, AFormsLabelStandsAmongItsControlsInTheOrderTheyWereMade)
 {
     TForm form(200, 100);
-    auto* before = new QPushButton("Before", &form);
+    auto* before = new QPushButton("Before", QtPeer(&form));
     auto* caption = new TscLabel(&form);
     caption->SetCaption("Channel Count:");
-    auto* after = new QPushButton("After", &form);
+    auto* after = new QPushButton("After", QtPeer(&form));
     QAccessibleInterface* f = Accessible(&form);
     ASSERT_EQ(f->childCount(), 3);
     EXPECT_EQ(f->child(0)->object(), before);
@@ -214,12 +231,12 @@ TEST_F(Labels, AFormsLabelStandsAmongItsControlsInTheOrderTheyWereMade)
 
 TEST_F(Labels, ALabelLiesAboveTheWindowedControlsMadeBeforeIt)
 {
-    auto* earlier = new QPushButton("Earlier", Form.get());
+    auto* earlier = new QPushButton("Earlier", QtPeer(Form.get()));
     earlier->setGeometry(80, 150, 60, 20);
     auto* caption = new TscLabel(Form.get());
     caption->SetAutoSize(false);
     caption->SetBounds(8, 153, 75, 13); // its last 3 pixels lie on the button
-    auto* later = new QPushButton("Later", Form.get());
+    auto* later = new QPushButton("Later", QtPeer(Form.get()));
     later->setGeometry(8, 170, 60, 20);
     EXPECT_EQ(earlier->mask(), QRegion(0, 0, 60, 20) - QRegion(0, 3, 3, 13));
     caption->SetLeft(4); // now it ends one pixel short of the button

@@ -2,5 +2,5 @@
 # reader as elements of their own.
 if(LUMIVANE_GUI)
   lumivane_test(test_Labels SOURCES test_Labels.cpp support/GuiTestMain.cpp
-    LIBS vcl LABELS vcl)
+    LIBS vcl_qt LABELS vcl)
 endif()

@@ -1,59 +1,203 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "Peers.h"
 
-#include <QAbstractItemView>
-#include <QEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QTextBlock>
-#include <QValidator>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+
+// ---- TControl ---------------------------------------------------------------
+
+TControl::TControl(TWinControl* parent) : TComponent(nullptr), FParent(parent)
+{
+    if (FParent)
+        FParent->FControls.push_back(this);
+}
+
+TControl::~TControl()
+{
+    if (FParent) {
+        // Looked for from the end: a parent frees its controls newest first.
+        auto& siblings = FParent->FControls;
+        const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend())
+            siblings.erase(std::next(it).base());
+    }
+    FPeer.reset(); // the window goes before the control is gone
+}
+
+void TControl::SetPeer(std::unique_ptr<TControlPeer> peer)
+{
+    FPeer = std::move(peer);
+}
+
+TRect TControl::BoundsRect() const { return FPeer->Bounds(); }
+int TControl::Left() const { return BoundsRect().Left; }
+int TControl::Top() const { return BoundsRect().Top; }
+int TControl::Width() const { return BoundsRect().Width; }
+int TControl::Height() const { return BoundsRect().Height; }
+void TControl::SetLeft(int v)
+{
+    const TRect b = BoundsRect();
+    SetBounds(v, b.Top, b.Width, b.Height);
+}
+
+void TControl::SetTop(int v)
+{
+    const TRect b = BoundsRect();
+    SetBounds(b.Left, v, b.Width, b.Height);
+}
+
+void TControl::SetWidth(int v)
+{
+    const TRect b = BoundsRect();
+    SetBounds(b.Left, b.Top, v, b.Height);
+}
+
+void TControl::SetHeight(int v)
+{
+    const TRect b = BoundsRect();
+    SetBounds(b.Left, b.Top, b.Width, v);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    FPeer->Place({left, top, std::max(0, width), std::max(0, height)});
+    // A control moved by the program keeps its new place as its anchor origin.
+    if (!FIsDesigned || !FParent)
+        return;
+    FDesigned = {left, top, width, height};
+    FParentWidth = FParent->ClientWidth();
+    FParentHeight = FParent->ClientHeight();
+}
+
+bool TControl::Visible() const { return FPeer->Visible(); }
+void TControl::SetVisible(bool v) { FPeer->SetVisible(v); }
+
+void TControl::SetName(const UnicodeString& name)
+{
+    FName = name;
+    FPeer->SetName(name);
+}
+
+void TControl::SetAccessibleName(const UnicodeString& name)
+{
+    FAccessibleName = name;
+    FPeer->SetAccessibleName(name);
+}
+
+void TControl::Design(int left, int top, int width, int height, TAnchors anchors, int parentWidth,
+                      int parentHeight)
+{
+    FAnchors = anchors;
+    FDesigned = {left, top, width, height};
+    FParentWidth = parentWidth;
+    FParentHeight = parentHeight;
+    FIsDesigned = true;
+    FPeer->Place({left, top, width, height});
+}
+
+namespace {
+
+// One axis of the anchor rule: both edges stretch, one edge keeps its
+// distance, neither keeps the control's centre at the same proportion.
+void Follow(bool nearEdge, bool farEdge, int pos, int size, int oldParent, int newParent,
+            int& outPos, int& outSize)
+{
+    const int delta = newParent - oldParent;
+    outPos = pos;
+    outSize = size;
+    if (nearEdge && farEdge) {
+        outSize = size + delta;
+    } else if (farEdge) {
+        outPos = pos + delta;
+    } else if (!nearEdge && oldParent > 0) {
+        const double centre = (pos + size / 2.0) * newParent / oldParent;
+        outPos = static_cast<int>(std::lround(centre - size / 2.0));
+    }
+}
+
+} // namespace
+
+void TControl::Realign(int parentWidth, int parentHeight)
+{
+    if (!FIsDesigned)
+        return;
+    int left, width, top, height;
+    Follow(FAnchors & akLeft, FAnchors & akRight, FDesigned.Left, FDesigned.Width, FParentWidth,
+           parentWidth, left, width);
+    Follow(FAnchors & akTop, FAnchors & akBottom, FDesigned.Top, FDesigned.Height, FParentHeight,
+           parentHeight, top, height);
+    FPeer->Place({left, top, std::max(0, width), std::max(0, height)});
+}
+
+// ---- TWinControl ------------------------------------------------------------
+
+TWinControl::~TWinControl()
+{
+    DestroyControls();
+}
+
+void TWinControl::DestroyControls()
+{
+    while (!FControls.empty())
+        delete FControls.back(); // takes itself off the list
+}
+
+TWinControlPeer* TWinControl::WinPeer() const
+{
+    return static_cast<TWinControlPeer*>(Peer());
+}
+
+int TWinControl::ClientWidth() const { return WinPeer()->ClientSize().Width; }
+int TWinControl::ClientHeight() const { return WinPeer()->ClientSize().Height; }
 
 // ---- TscMemo ----------------------------------------------------------------
 
-TscMemo::TscMemo(QWidget* parent) : QPlainTextEdit(parent), TWinControl(this)
+namespace {
+
+template <class P>
+P* PeerOf(const TControl* c)
 {
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setReadOnly(false);
+    return static_cast<P*>(c->Peer());
 }
 
-void TscMemo::TLines::Add(const QString& line)
+} // namespace
+
+TscMemo::TscMemo(TWinControl* parent) : TWinControl(parent)
 {
-    FMemo->appendPlainText(line);
+    SetPeer(CreateMemoPeer(*this, *parent));
 }
 
-void TscMemo::TLines::Clear()
+void TscMemo::TLines::Add(const UnicodeString& line) { PeerOf<TMemoPeer>(FMemo)->AddLine(line); }
+void TscMemo::TLines::Clear() { PeerOf<TMemoPeer>(FMemo)->ClearLines(); }
+int TscMemo::TLines::Count() const { return PeerOf<TMemoPeer>(FMemo)->LineCount(); }
+
+UnicodeString TscMemo::TLines::operator[](int index) const
 {
-    FMemo->clear();
+    return PeerOf<TMemoPeer>(FMemo)->Line(index);
 }
 
-int TscMemo::TLines::Count() const
+std::vector<UnicodeString> TscMemo::TLines::ToStringList() const
 {
-    if (FMemo->document()->isEmpty())
-        return 0;
-    return FMemo->document()->blockCount();
-}
-
-QString TscMemo::TLines::operator[](int index) const
-{
-    return FMemo->document()->findBlockByNumber(index).text();
-}
-
-QStringList TscMemo::TLines::ToStringList() const
-{
-    QStringList lines;
-    for (int i = 0; i < Count(); ++i)
-        lines << (*this)[i];
+    std::vector<UnicodeString> lines;
+    for (int i = 0, n = Count(); i < n; ++i)
+        lines.push_back((*this)[i]);
     return lines;
 }
 
 // ---- TscButton --------------------------------------------------------------
 
-TscButton::TscButton(QWidget* parent) : QPushButton(parent), TWinControl(this)
+TscButton::TscButton(TWinControl* parent) : TWinControl(parent)
 {
-    QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
+    SetPeer(CreateButtonPeer(*this, *parent));
+}
+
+void TscButton::SetCaption(const UnicodeString& c)
+{
+    FCaption = c;
+    PeerOf<TButtonPeer>(this)->SetCaption(c);
 }
 
 void TscButton::Click()
@@ -66,99 +210,69 @@ void TscButton::Click()
 
 // ---- TscComboBox ------------------------------------------------------------
 
-TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TWinControl(this)
+TscComboBox::TscComboBox(TWinControl* parent) : TWinControl(parent)
 {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    // No completion: what is typed here chooses nothing (the interface opened
-    // is the last one listed), and Qt's completer matches every item again
-    // for each item added after one was selected, so a long list would take
-    // time growing with the square of its length to fill.
-    setCompleter(nullptr);
+    SetPeer(CreateComboBoxPeer(*this, *parent));
 }
 
-int TscComboBox::TItems::Add(const QString& item)
+int TscComboBox::TItems::Add(const UnicodeString& item)
 {
-    FBox->addItem(item);
-    return FBox->count() - 1;
+    return PeerOf<TComboBoxPeer>(FBox)->AddItem(item);
 }
 
-int TscComboBox::TItems::Count() const { return FBox->count(); }
+int TscComboBox::TItems::Count() const { return PeerOf<TComboBoxPeer>(FBox)->ItemCount(); }
 
-QString TscComboBox::TItems::operator[](int index) const { return FBox->itemText(index); }
-
-void TscComboBox::SetItemHeight(int h)
+UnicodeString TscComboBox::TItems::operator[](int index) const
 {
-    view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { min-height: %1px; }").arg(h));
+    return PeerOf<TComboBoxPeer>(FBox)->Item(index);
 }
+
+int TscComboBox::ItemIndex() const { return PeerOf<TComboBoxPeer>(this)->ItemIndex(); }
+void TscComboBox::SetItemIndex(int i) { PeerOf<TComboBoxPeer>(this)->SetItemIndex(i); }
+void TscComboBox::SetItemHeight(int h) { PeerOf<TComboBoxPeer>(this)->SetItemHeight(h); }
 
 // ---- TscSpinEdit ------------------------------------------------------------
 
-TscSpinEdit::TscSpinEdit(QWidget* parent) : QSpinBox(parent), TWinControl(this)
+TscSpinEdit::TscSpinEdit(TWinControl* parent) : TWinControl(parent)
 {
-    setSingleStep(1);
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    SetPeer(CreateSpinEditPeer(*this, *parent));
 }
 
 void TscSpinEdit::SetValue(double v)
 {
     if (std::isnan(v))
-        v = minimum();
-    const double clamped = std::clamp(v, double(minimum()), double(maximum()));
-    setValue(static_cast<int>(std::lround(clamped)));
+        v = MinValue();
+    const double clamped = std::clamp(v, double(MinValue()), double(MaxValue()));
+    PeerOf<TSpinEditPeer>(this)->SetValue(static_cast<int>(std::lround(clamped)));
 }
 
-// Only digits can be typed, of any script; a number outside the range is
-// accepted as typed and then clamped to the nearer bound instead of being
-// refused.
-QValidator::State TscSpinEdit::validate(QString& input, int&) const
+int TscSpinEdit::ValueAsInt() const { return PeerOf<TSpinEditPeer>(this)->Value(); }
+int TscSpinEdit::MinValue() const { return PeerOf<TSpinEditPeer>(this)->MinValue(); }
+int TscSpinEdit::MaxValue() const { return PeerOf<TSpinEditPeer>(this)->MaxValue(); }
+
+void TscSpinEdit::SetMinValue(int v)
 {
-    if (input.isEmpty())
-        return QValidator::Intermediate;
-    for (QChar c : input)
-        if (!c.isDigit())
-            return QValidator::Invalid;
-    return QValidator::Acceptable;
+    PeerOf<TSpinEditPeer>(this)->SetRange(v, std::max(v, MaxValue()));
 }
 
-// Each digit counts by its value, whatever its script: a fullwidth 3 or an
-// Arabic-Indic 3 is 3, as the user meant it.
-int TscSpinEdit::valueFromText(const QString& text) const
+void TscSpinEdit::SetMaxValue(int v)
 {
-    if (text.isEmpty())
-        return value();
-    qlonglong n = 0;
-    for (QChar c : text) {
-        const int digit = c.digitValue();
-        if (digit < 0)
-            return value(); // no number: validate lets none through
-        n = n * 10 + digit;
-        if (n > maximum())
-            return maximum(); // the rest can only make it bigger
-    }
-    return static_cast<int>(std::clamp<qlonglong>(n, minimum(), maximum()));
-}
-
-void TscSpinEdit::fixup(QString& input) const
-{
-    input = QString::number(valueFromText(input));
+    PeerOf<TSpinEditPeer>(this)->SetRange(std::min(v, MinValue()), v);
 }
 
 // ---- TscLabel ---------------------------------------------------------------
 
-TscLabel::TscLabel(QWidget* parent) : TGraphicControl(parent) {}
+TscLabel::TscLabel(TWinControl* parent) : TControl(parent)
+{
+    SetPeer(CreateLabelPeer(*this, *parent));
+}
 
-void TscLabel::SetCaption(const QString& c)
+void TscLabel::SetCaption(const UnicodeString& c)
 {
     if (c == FCaption)
         return; // same text: no resize, no repaint
     FCaption = c;
-    Invalidate();
-    // Assistive technology hears a named label's value through its description.
-    if (!accessibleName().isEmpty())
-        setAccessibleDescription(c);
-    else
-        NotifyAccessible(QAccessible::NameChanged);
+    PeerOf<TLabelPeer>(this)->SetCaption(c);
     if (FAutoSize)
         AdjustToText();
 }
@@ -170,74 +284,35 @@ void TscLabel::SetAutoSize(bool v)
         AdjustToText();
 }
 
-void TscLabel::SetAlignmentCentered()
+void TscLabel::SetAlignment(TAlignment a)
 {
-    FAlignment = Qt::AlignCenter;
-    Invalidate();
+    FAlignment = a;
+    PeerOf<TLabelPeer>(this)->SetAlignment(a);
+}
+
+void TscLabel::SetFocusControl(TWinControl* control)
+{
+    FFocusControl = control;
+    PeerOf<TLabelPeer>(this)->SetFocusControl(control);
 }
 
 void TscLabel::FontChanged()
 {
-    if (FAutoSize && !FCaption.isEmpty())
+    if (FAutoSize && !FCaption.IsEmpty())
         AdjustToText();
 }
 
 void TscLabel::AdjustToText()
 {
-    TGraphicHost* host = Host();
-    if (!host)
-        return;
-    const QSize extent = host->TextExtent(FCaption);
-    if (extent != QSize(Width(), Height()))
-        SetBounds(Left(), Top(), extent.width(), extent.height()); // anchors follow the new size
-}
-
-// As a plain-text label draws itself: the host's palette and font, the text
-// within the label's rectangle. A disabled one as the style draws it.
-void TscLabel::Paint(QPainter& painter) const
-{
-    if (FCaption.isEmpty())
-        return;
-    const QWidget* host = Parent();
-    if (!host->isEnabled()) {
-        QPalette palette = host->palette();
-        palette.setCurrentColorGroup(QPalette::Disabled);
-        host->style()->drawItemText(&painter, BoundsRect(), int(FAlignment), palette, false,
-                                    FCaption, QPalette::WindowText);
-        return;
-    }
-    const QColor text = host->palette().color(
-        host->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText);
-    if (painter.pen().color() != text)
-        painter.setPen(text);
-    painter.drawText(BoundsRect(), int(FAlignment), FCaption);
-}
-
-QString TscLabel::AccessibleText(QAccessible::Text t) const
-{
-    if (t == QAccessible::Name && accessibleName().isEmpty())
-        return FCaption;
-    return TGraphicControl::AccessibleText(t);
+    const TSize extent = PeerOf<TLabelPeer>(this)->TextExtent(FCaption);
+    const TRect b = BoundsRect();
+    if (extent != TSize{b.Width, b.Height})
+        SetBounds(b.Left, b.Top, extent.Width, extent.Height); // anchors follow the new size
 }
 
 // ---- TscPanel ---------------------------------------------------------------
 
-TscPanel::TscPanel(QWidget* parent) : QFrame(parent), TWinControl(this), TGraphicHost(this)
+TscPanel::TscPanel(TWinControl* parent) : TWinControl(parent)
 {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setAutoFillBackground(true);
-}
-
-void TscPanel::paintEvent(QPaintEvent* event)
-{
-    QFrame::paintEvent(event);
-    PaintControls(event);
-}
-
-void TscPanel::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        GraphicControlsFontChanged();
+    SetPeer(CreatePanelPeer(*this, *parent));
 }

@@ -110,5 +110,7 @@ std::string UiToUtf8(const UnicodeString& text)
 
 UnicodeString IntToStr(long long value)
 {
-    return Utf8ToUi(std::to_string(value));
+    // Digits and a minus sign are ASCII: each byte is its code unit.
+    const std::string digits = std::to_string(value);
+    return UnicodeString(std::u16string(digits.begin(), digits.end()));
 }

@@ -6,17 +6,17 @@
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
 
-class TGraphicControl;
-class TGraphicHost;
+class QtGraphicControl;
+class QtGraphicHost;
 
 // Makes hosts (classes with the class info "AccessibleHostRole") answer
-// with THostAccessible. Installed once; later calls do nothing.
+// with QtHostAccessible. Installed once; later calls do nothing.
 void InstallGraphicAccessibleFactory();
 
 // A light control: named, described and placed on screen where it is painted.
-class TGraphicAccessible : public QAccessibleInterface {
+class QtGraphicAccessible : public QAccessibleInterface {
 public:
-    explicit TGraphicAccessible(TGraphicControl* control) : FControl(control) {}
+    explicit QtGraphicAccessible(QtGraphicControl* control) : FControl(control) {}
 
     bool isValid() const override { return FControl != nullptr; }
     QObject* object() const override { return nullptr; }
@@ -34,17 +34,17 @@ public:
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
 
-    TGraphicControl* Control() const { return FControl; }
+    QtGraphicControl* Control() const { return FControl; }
 
 private:
-    TGraphicControl* FControl;
+    QtGraphicControl* FControl;
 };
 
 // A host: its windowed children and its light controls, in the order they
 // were created.
-class THostAccessible : public QAccessibleWidget {
+class QtHostAccessible : public QAccessibleWidget {
 public:
-    THostAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    QtHostAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
@@ -53,5 +53,5 @@ public:
 
 private:
     // Null while the host is still being built or already being freed.
-    TGraphicHost* Host() const;
+    QtGraphicHost* Host() const;
 };

@@ -1,21 +1,21 @@
-#include "GraphicAccessible.h"
+#include "QtAccessible.h"
 
-#include "GraphicControl.h"
+#include "QtGraphicHost.h"
 
 #include <QMetaEnum>
 #include <QWidget>
 #include <QWindow>
 
-// ---- TGraphicAccessible -----------------------------------------------------
+// ---- QtGraphicAccessible -----------------------------------------------------
 
-QWindow* TGraphicAccessible::window() const
+QWindow* QtGraphicAccessible::window() const
 {
     QWidget* host = FControl->Parent();
     return host ? host->window()->windowHandle() : nullptr;
 }
 
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-TGraphicAccessible::relations(QAccessible::Relation match) const
+QtGraphicAccessible::relations(QAccessible::Relation match) const
 {
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
     if (match & QAccessible::Labelled)
@@ -25,18 +25,18 @@ TGraphicAccessible::relations(QAccessible::Relation match) const
     return found;
 }
 
-QAccessibleInterface* TGraphicAccessible::parent() const
+QAccessibleInterface* QtGraphicAccessible::parent() const
 {
     QWidget* host = FControl->Parent();
     return host ? QAccessible::queryAccessibleInterface(host) : nullptr;
 }
 
-QString TGraphicAccessible::text(QAccessible::Text t) const
+QString QtGraphicAccessible::text(QAccessible::Text t) const
 {
     return FControl->AccessibleText(t);
 }
 
-QRect TGraphicAccessible::rect() const
+QRect QtGraphicAccessible::rect() const
 {
     QWidget* host = FControl->Parent();
     if (!host)
@@ -45,12 +45,12 @@ QRect TGraphicAccessible::rect() const
     return {host->mapToGlobal(bounds.topLeft()), bounds.size()};
 }
 
-QAccessible::Role TGraphicAccessible::role() const
+QAccessible::Role QtGraphicAccessible::role() const
 {
     return FControl->AccessibleRole();
 }
 
-QAccessible::State TGraphicAccessible::state() const
+QAccessible::State QtGraphicAccessible::state() const
 {
     QAccessible::State s;
     if (!FControl->Showing()) {
@@ -60,25 +60,25 @@ QAccessible::State TGraphicAccessible::state() const
     return s;
 }
 
-// ---- THostAccessible --------------------------------------------------------
+// ---- QtHostAccessible --------------------------------------------------------
 
-TGraphicHost* THostAccessible::Host() const
+QtGraphicHost* QtHostAccessible::Host() const
 {
-    return dynamic_cast<TGraphicHost*>(widget());
+    return dynamic_cast<QtGraphicHost*>(widget());
 }
 
-int THostAccessible::childCount() const
+int QtHostAccessible::childCount() const
 {
-    const TGraphicHost* host = Host();
+    const QtGraphicHost* host = Host();
     return QAccessibleWidget::childCount() + (host ? host->ControlCount() : 0);
 }
 
 // Light control g stands after the windowed children that existed when it
 // was made: index = g + min(windowed before it, windowed now).
-QAccessibleInterface* THostAccessible::child(int index) const
+QAccessibleInterface* QtHostAccessible::child(int index) const
 {
     const int windowed = QAccessibleWidget::childCount();
-    TGraphicHost* host = Host();
+    QtGraphicHost* host = Host();
     const int controls = host ? host->ControlCount() : 0;
     if (index < 0 || index >= windowed + controls)
         return nullptr;
@@ -95,13 +95,13 @@ QAccessibleInterface* THostAccessible::child(int index) const
     return QAccessibleWidget::child(index - controls);
 }
 
-int THostAccessible::indexOfChild(const QAccessibleInterface* child) const
+int QtHostAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    const TGraphicHost* host = Host();
+    const QtGraphicHost* host = Host();
     if (!host)
         return QAccessibleWidget::indexOfChild(child);
     const int windowed = QAccessibleWidget::childCount();
-    if (auto* light = dynamic_cast<const TGraphicAccessible*>(child)) {
+    if (auto* light = dynamic_cast<const QtGraphicAccessible*>(child)) {
         const int g = host->IndexOf(light->Control());
         return g < 0 ? -1 : g + std::min(host->WindowedBefore(g), windowed);
     }
@@ -115,7 +115,7 @@ int THostAccessible::indexOfChild(const QAccessibleInterface* child) const
 }
 
 // Windowed children lie above the light controls painted on the host.
-QAccessibleInterface* THostAccessible::childAt(int x, int y) const
+QAccessibleInterface* QtHostAccessible::childAt(int x, int y) const
 {
     const int windowed = QAccessibleWidget::childCount();
     for (int i = 0; i < windowed; ++i) {
@@ -123,13 +123,13 @@ QAccessibleInterface* THostAccessible::childAt(int x, int y) const
         if (c && !c->state().invisible && c->rect().contains(x, y))
             return c;
     }
-    TGraphicHost* host = Host();
+    QtGraphicHost* host = Host();
     if (!host)
         return nullptr;
     const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
     for (int g = host->ControlCount() - 1; g >= 0; --g) {
-        TGraphicControl* c = host->Controls(g);
-        if (c->Visible() && c->BoundsRect().contains(at))
+        QtGraphicControl* c = host->Controls(g);
+        if (c->IsVisible() && c->BoundsRect().contains(at))
             return c->AccessibleInterface();
     }
     return nullptr;
@@ -156,7 +156,7 @@ QAccessibleInterface* HostFactory(const QString& className, QObject* object)
         QMetaEnum::fromType<QAccessible::Role>().keyToValue(meta->classInfo(info).value(), &ok);
     if (!ok)
         return nullptr;
-    return new THostAccessible(static_cast<QWidget*>(object), QAccessible::Role(role));
+    return new QtHostAccessible(static_cast<QWidget*>(object), QAccessible::Role(role));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "GraphicControl.h"
+#include "QtGraphicHost.h"
 
-#include "GraphicAccessible.h"
+#include "QtAccessible.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,44 +8,42 @@
 #include <algorithm>
 #include <stdexcept>
 
-// ---- TGraphicHost -----------------------------------------------------------
+// ---- QtGraphicHost -----------------------------------------------------------
 
-TGraphicHost::TGraphicHost(QWidget* self) : FSelf(self)
+QtGraphicHost::QtGraphicHost(QWidget* self) : FSelf(self)
 {
     InstallGraphicAccessibleFactory();
 }
 
-TGraphicHost::~TGraphicHost()
+QtGraphicHost::~QtGraphicHost()
 {
-    std::vector<TGraphicControl*> controls;
+    std::vector<QtGraphicControl*> controls;
     controls.swap(FControls);
     FWindowedBefore.clear();
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        (*it)->FHost = nullptr; // nothing to repaint or to leave any more
-        delete *it;
-    }
+    for (QtGraphicControl* c : controls)
+        c->FHost = nullptr; // nothing to repaint or to leave any more
 }
 
 // Once every control waits for its repaint (every channel changed), the
 // rectangle around them all holds nothing else: repainted as one rectangle,
 // the painter clips each text to one rectangle instead of to hundreds.
-void TGraphicHost::CountDirty()
+void QtGraphicHost::CountDirty()
 {
     if (++FDirtyCount != ControlCount())
         return;
     QRect all;
-    for (const TGraphicControl* c : FControls)
+    for (const QtGraphicControl* c : FControls)
         all |= c->FBounds;
     FSelf->update(all);
 }
 
-int TGraphicHost::IndexOf(const TGraphicControl* control) const
+int QtGraphicHost::IndexOf(const QtGraphicControl* control) const
 {
     const auto it = std::find(FControls.begin(), FControls.end(), control);
     return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());
 }
 
-void TGraphicHost::Insert(TGraphicControl* control)
+void QtGraphicHost::Insert(QtGraphicControl* control)
 {
     int windowed = 0;
     for (const QObject* child : FSelf->children())
@@ -55,16 +53,18 @@ void TGraphicHost::Insert(TGraphicControl* control)
     FWindowedBefore.push_back(windowed);
 }
 
-void TGraphicHost::Remove(TGraphicControl* control)
+// Looked for from the end: controls are freed newest first.
+void QtGraphicHost::Remove(QtGraphicControl* control)
 {
-    const int i = IndexOf(control);
-    if (i < 0)
+    const auto it = std::find(FControls.rbegin(), FControls.rend(), control);
+    if (it == FControls.rend())
         return;
-    FControls.erase(FControls.begin() + i);
-    FWindowedBefore.erase(FWindowedBefore.begin() + i);
+    const auto i = FControls.size() - 1 - static_cast<std::size_t>(it - FControls.rbegin());
+    FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(i));
+    FWindowedBefore.erase(FWindowedBefore.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void TGraphicHost::CutOverlappedWindows()
+void QtGraphicHost::CutOverlappedWindows()
 {
     int index = 0; // windowed children in the order they were made
     for (QObject* child : FSelf->children()) {
@@ -74,7 +74,7 @@ void TGraphicHost::CutOverlappedWindows()
         const QRegion whole(w->rect());
         QRegion shown = whole;
         for (std::size_t g = 0; g < FControls.size(); ++g) {
-            const TGraphicControl* c = FControls[g];
+            const QtGraphicControl* c = FControls[g];
             if (FWindowedBefore[g] > index && c->FVisible && c->FBounds.intersects(w->geometry()))
                 shown -= c->FBounds.translated(-w->pos());
         }
@@ -88,20 +88,23 @@ void TGraphicHost::CutOverlappedWindows()
     }
 }
 
-QSize TGraphicHost::TextExtent(const QString& text)
+QSize QtGraphicHost::TextExtent(const char16_t* units, std::size_t length)
 {
     // Texts of up to three code units (every channel value) are found by a
-    // number made of their length and code units, cheaper than a string hash.
+    // number made of their length and code units, cheaper than a string hash
+    // (and than making a QString of them).
     std::uint64_t key = 0;
-    const bool shortText = text.size() <= 3;
+    const bool shortText = length <= 3;
     if (shortText) {
-        key = static_cast<std::uint64_t>(text.size());
-        for (const QChar ch : text)
-            key = key << 16 | ch.unicode();
+        key = static_cast<std::uint64_t>(length);
+        for (std::size_t i = 0; i < length; ++i)
+            key = key << 16 | units[i];
         const auto it = FShortExtents.find(key);
         if (it != FShortExtents.end())
             return it->second;
-    } else {
+    }
+    const QString text = QString::fromUtf16(units, static_cast<qsizetype>(length));
+    if (!shortText) {
         const auto it = FTextExtents.constFind(text);
         if (it != FTextExtents.constEnd())
             return *it;
@@ -123,45 +126,39 @@ QSize TGraphicHost::TextExtent(const QString& text)
 // A region of a few rectangles is tested exactly; one of many (every value
 // of the monitor changed) by its bounding rectangle, as testing each control
 // against each of its rectangles would cost more than the painter's own clip.
-void TGraphicHost::PaintControls(QPaintEvent* event)
+void QtGraphicHost::PaintControls(QPaintEvent* event)
 {
     if (FControls.empty())
         return;
-    for (TGraphicControl* c : FControls)
+    for (QtGraphicControl* c : FControls)
         c->FDirty = false;
     FDirtyCount = 0;
     const QRect dirty = event->rect();
     const QRegion& region = event->region();
     const bool exact = region.rectCount() > 1 && region.rectCount() <= 16;
     QPainter painter(FSelf);
-    for (const TGraphicControl* c : FControls) {
+    for (const QtGraphicControl* c : FControls) {
         const QRect& r = c->FBounds;
         if (c->FVisible && r.intersects(dirty) && (!exact || region.intersects(r)))
             c->Paint(painter);
     }
 }
 
-void TGraphicHost::RealignGraphicControls(int clientWidth, int clientHeight)
-{
-    for (TGraphicControl* c : FControls)
-        c->Realign(clientWidth, clientHeight);
-}
-
-void TGraphicHost::GraphicControlsFontChanged()
+void QtGraphicHost::GraphicControlsFontChanged()
 {
     FTextExtents.clear();
     FShortExtents.clear();
-    for (TGraphicControl* c : FControls)
+    for (QtGraphicControl* c : FControls)
         c->FontChanged();
 }
 
-// ---- TGraphicControl --------------------------------------------------------
+// ---- QtGraphicControl --------------------------------------------------------
 
 namespace {
 
-TGraphicHost* HostOf(QWidget* parent)
+QtGraphicHost* HostOf(QWidget* parent)
 {
-    auto* host = dynamic_cast<TGraphicHost*>(parent);
+    auto* host = dynamic_cast<QtGraphicHost*>(parent);
     if (!host)
         throw std::invalid_argument("a light control needs a form or a panel as its parent");
     return host;
@@ -169,12 +166,12 @@ TGraphicHost* HostOf(QWidget* parent)
 
 } // namespace
 
-TGraphicControl::TGraphicControl(QWidget* parent) : FHost(HostOf(parent))
+QtGraphicControl::QtGraphicControl(QWidget* parent) : FHost(HostOf(parent))
 {
     FHost->Insert(this);
 }
 
-TGraphicControl::~TGraphicControl()
+QtGraphicControl::~QtGraphicControl()
 {
     if (FAccessibleId)
         QAccessible::deleteAccessibleInterface(FAccessibleId);
@@ -185,22 +182,17 @@ TGraphicControl::~TGraphicControl()
     }
 }
 
-QWidget* TGraphicControl::Parent() const
+QWidget* QtGraphicControl::Parent() const
 {
     return FHost ? FHost->HostWidget() : nullptr;
 }
 
-QFont TGraphicControl::font() const
-{
-    return FHost ? FHost->HostWidget()->font() : QFont();
-}
-
-bool TGraphicControl::Showing() const
+bool QtGraphicControl::Showing() const
 {
     return FVisible && FHost && FHost->HostWidget()->isVisible();
 }
 
-void TGraphicControl::SetVisible(bool v)
+void QtGraphicControl::SetShown(bool v)
 {
     if (v == FVisible)
         return;
@@ -212,7 +204,7 @@ void TGraphicControl::SetVisible(bool v)
     NotifyAccessible(v ? QAccessible::ObjectShow : QAccessible::ObjectHide);
 }
 
-void TGraphicControl::setAccessibleName(const QString& name)
+void QtGraphicControl::SetAccessibleName(const QString& name)
 {
     if (name == FAccessibleName)
         return;
@@ -220,7 +212,7 @@ void TGraphicControl::setAccessibleName(const QString& name)
     NotifyAccessible(QAccessible::NameChanged);
 }
 
-void TGraphicControl::setAccessibleDescription(const QString& description)
+void QtGraphicControl::SetAccessibleDescription(const QString& description)
 {
     if (description == FAccessibleDescription)
         return;
@@ -228,7 +220,7 @@ void TGraphicControl::setAccessibleDescription(const QString& description)
     NotifyAccessible(QAccessible::DescriptionChanged);
 }
 
-QString TGraphicControl::AccessibleText(QAccessible::Text t) const
+QString QtGraphicControl::AccessibleText(QAccessible::Text t) const
 {
     switch (t) {
     case QAccessible::Name: return FAccessibleName;
@@ -237,16 +229,18 @@ QString TGraphicControl::AccessibleText(QAccessible::Text t) const
     }
 }
 
-QAccessibleInterface* TGraphicControl::AccessibleInterface()
+QAccessibleInterface* QtGraphicControl::AccessibleInterface()
 {
     if (!FAccessibleId)
-        FAccessibleId = QAccessible::registerAccessibleInterface(new TGraphicAccessible(this));
+        FAccessibleId = QAccessible::registerAccessibleInterface(new QtGraphicAccessible(this));
     return QAccessible::accessibleInterface(FAccessibleId);
 }
 
-void TGraphicControl::Invalidate()
+void QtGraphicControl::Invalidate()
 {
-    if (!FHost || !FVisible || FBounds.isEmpty())
+    // A host not on screen paints all of itself when it is shown: nothing
+    // waits for a repaint meanwhile (the monitor's labels are made hidden).
+    if (!FHost || !FVisible || FBounds.isEmpty() || !FHost->HostWidget()->isVisible())
         return;
     FHost->HostWidget()->update(FBounds);
     if (!FDirty) {
@@ -255,7 +249,7 @@ void TGraphicControl::Invalidate()
     }
 }
 
-void TGraphicControl::NotifyAccessible(QAccessible::Event event)
+void QtGraphicControl::NotifyAccessible(QAccessible::Event event)
 {
     // Only an object a screen reader has asked for can have listeners.
     if (!FAccessibleId || !QAccessible::isActive())
@@ -264,7 +258,7 @@ void TGraphicControl::NotifyAccessible(QAccessible::Event event)
     QAccessible::updateAccessibility(&e);
 }
 
-void TGraphicControl::PlaceAt(const QRect& bounds)
+void QtGraphicControl::PlaceAt(const QRect& bounds)
 {
     if (bounds == FBounds)
         return;
@@ -274,11 +268,4 @@ void TGraphicControl::PlaceAt(const QRect& bounds)
     if (FHost)
         FHost->CutOverlappedWindows();
     NotifyAccessible(QAccessible::LocationChanged);
-}
-
-std::optional<QSize> TGraphicControl::ParentClientSize() const
-{
-    if (!FHost)
-        return std::nullopt;
-    return FHost->HostWidget()->size();
 }
