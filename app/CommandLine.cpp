@@ -14,13 +14,14 @@ std::string Usage(const std::vector<std::string>& arguments)
 {
     const std::string program =
         arguments.empty() ? "lumivane" : std::filesystem::path(arguments[0]).filename().string();
-    return "Usage: " + program + " [options]\n"
-           "Shows the DMX512 data arriving at a USB DMX interface.\n"
-           "\n"
-           "Options:\n"
-           "  -h, --help     Displays help on commandline options.\n"
-           "  --help-all     Displays help including Qt specific options.\n"
-           "  -v, --version  Displays version information.\n";
+    return "Usage: " + program +
+        " [options]\n"
+        "Shows the DMX512 data arriving at a USB DMX interface.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help     Displays help on commandline options.\n"
+        "  --help-all     Displays help including Qt specific options.\n"
+        "  -v, --version  Displays version information.\n";
 }
 
 void Print(FILE* to, const std::string& text)
@@ -94,8 +95,8 @@ std::string ErrorText(const Parsed& p)
 
 } // namespace
 
-std::optional<int> HandleCommandLine(const std::vector<std::string>& arguments,
-                                     const TPassThroughOptions& passThrough, FILE* out, FILE* err)
+std::optional<int> HandleCommandLine(const std::vector<std::string>& arguments, const TPassThroughOptions& passThrough,
+                                     FILE* out, FILE* err)
 {
     const Parsed parsed = Parse(arguments, passThrough);
     // --help and --version win over anything else on the line.

@@ -18,5 +18,5 @@ struct TPassThroughOptions {
 // The exit status when the program should end at once (0 after --help or
 // --version, 2 for an unknown option or argument), or nothing to start.
 // arguments[0] is the program's path. Output goes to the given streams.
-std::optional<int> HandleCommandLine(const std::vector<std::string>& arguments,
-                                     const TPassThroughOptions& passThrough, FILE* out, FILE* err);
+std::optional<int> HandleCommandLine(const std::vector<std::string>& arguments, const TPassThroughOptions& passThrough,
+                                     FILE* out, FILE* err);

@@ -57,8 +57,7 @@ std::filesystem::path PathOf(const std::string& utf8)
 void PrepareSettingsFolder()
 {
     std::error_code ignored;
-    std::filesystem::create_directories(PathOf(SettingsFileName()).parent_path(),
-                                        ignored);
+    std::filesystem::create_directories(PathOf(SettingsFileName()).parent_path(), ignored);
 }
 
 #else

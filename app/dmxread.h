@@ -22,26 +22,26 @@ public:
     TForm1();
     ~TForm1() override;
 
-    TscMemo* scMemo1;       // the log
-    TscButton* scButton1;   // "Read Snapshot" ("Reading..." while one is read)
-    TscButton* scButton2;   // "Quit"
-    TscComboBox* devlist;   // the interfaces found
-    TscSpinEdit* chnlcnt;   // the channel count box
-    TscLabel* scLabel1;     // "Channel Count:"
-    TscPanel* scPanel1;     // the channel monitor, in the log's place
-    TscButton* scButton3;   // "Read Monitor"
-    TZentTimer* Timer1;     // the monitor's tick, MonitorPeriodMs
-    TZentTimer* Timer2;     // the end of a snapshot, SnapshotPeriodMs
+    TscMemo* scMemo1; // the log
+    TscButton* scButton1; // "Read Snapshot" ("Reading..." while one is read)
+    TscButton* scButton2; // "Quit"
+    TscComboBox* devlist; // the interfaces found
+    TscSpinEdit* chnlcnt; // the channel count box
+    TscLabel* scLabel1; // "Channel Count:"
+    TscPanel* scPanel1; // the channel monitor, in the log's place
+    TscButton* scButton3; // "Read Monitor"
+    TZentTimer* Timer1; // the monitor's tick, MonitorPeriodMs
+    TZentTimer* Timer2; // the end of a snapshot, SnapshotPeriodMs
 
     void FormCreate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormResize(TObject* Sender);
-    void scButton1Click(TObject* Sender);  // "Read Snapshot"
-    void scButton2Click(TObject* Sender);  // "Quit"
-    void scButton3Click(TObject* Sender);  // "Read Monitor"
-    void Timer1Timer(TObject* Sender);     // a monitor tick
-    void Timer2Timer(TObject* Sender);     // a snapshot's end
-    void drawlabels();                     // the channel labels, at start-up
+    void scButton1Click(TObject* Sender); // "Read Snapshot"
+    void scButton2Click(TObject* Sender); // "Quit"
+    void scButton3Click(TObject* Sender); // "Read Monitor"
+    void Timer1Timer(TObject* Sender); // a monitor tick
+    void Timer2Timer(TObject* Sender); // a snapshot's end
+    void drawlabels(); // the channel labels, at start-up
 
     // TProtocolView: the log view, the device list, the channel count box.
     void AddLogLine(const UnicodeString& line) override;

@@ -46,7 +46,7 @@ std::vector<unsigned char> Packet(int frame)
 
 struct Terminal {
     int master = -1;
-    int slave = -1;  // held open, so the terminal stays between readers
+    int slave = -1; // held open, so the terminal stays between readers
     std::string path;
 };
 
@@ -77,7 +77,7 @@ Terminal OpenTerminal()
     tcgetattr(fd, &raw);
     cfmakeraw(&raw);
     tcsetattr(fd, TCSANOW, &raw);
-    const unsigned char ready[] = {0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7};  // as the dump asks
+    const unsigned char ready[] = {0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7}; // as the dump asks
     if (write(fd, ready, sizeof ready) != static_cast<ssize_t>(sizeof ready))
         _exit(1);
     unsigned char buffer[4096];
@@ -95,8 +95,8 @@ Terminal OpenTerminal()
 }
 
 struct Result {
-    std::vector<double> latencies;  // microseconds, one per frame
-    double cpuPerSecond = 0;        // microseconds of CPU per second of run
+    std::vector<double> latencies; // microseconds, one per frame
+    double cpuPerSecond = 0; // microseconds of CPU per second of run
     std::size_t lines = 0;
 };
 
@@ -106,7 +106,8 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames)
 {
     std::vector<Clock::time_point> sent;
     std::vector<Clock::time_point> answered;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));
     unsigned char in[4096];
     bool requested = false;
     Clock::time_point next{};
@@ -114,7 +115,7 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames)
     while (static_cast<int>(answered.size()) < frames) {
         const auto now = Clock::now();
         if (now - begin > std::chrono::seconds(5) + period * frames)
-            break;  // a reader that lost frames never answers them all
+            break; // a reader that lost frames never answers them all
         if (requested && static_cast<int>(sent.size()) < frames && now >= next) {
             const auto p = Packet(static_cast<int>(sent.size()));
             sent.push_back(Clock::now());
@@ -125,7 +126,8 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames)
         }
         int wait = 100;
         if (requested && static_cast<int>(sent.size()) < frames)
-            wait = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
+            wait = static_cast<int>(
+                std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(next - now).count()));
         pollfd p[2] = {{lines, POLLIN, 0}, {t.master, POLLIN, 0}};
         if (poll(p, 2, wait) <= 0)
             continue;
@@ -140,7 +142,7 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames)
         }
         if (p[1].revents & POLLIN) {
             if (read(t.master, in, sizeof in) > 0 && !requested) {
-                requested = true;  // the request came: frames from now on
+                requested = true; // the request came: frames from now on
                 next = Clock::now() + period;
             }
         }
@@ -155,7 +157,7 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames)
     for (std::size_t i = 0; i < std::min(sent.size(), answered.size()); ++i)
         r.latencies.push_back(Micros(answered[i] - sent[i]).count());
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     r.cpuPerSecond = cpu / std::chrono::duration<double>(end - begin).count();
     return r;
 }
@@ -217,7 +219,7 @@ void Print(const char* name, const Result& r, int frames)
                 r.cpuPerSecond / 1000, r.cpuPerSecond / 1e4);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -42,6 +42,7 @@ public:
                 n += region.intersects(QRect(l->Left(), l->Top(), l->Width(), l->Height()));
         return n;
     }
+
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -80,6 +81,7 @@ public:
                 FTexts[i] = ToQString(*text);
         update();
     }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -87,6 +89,7 @@ protected:
         for (int i = 0; i < 512; ++i)
             p.drawText(FCells[i], Qt::AlignCenter, FTexts[i]);
     }
+
 private:
     QRect FCells[512];
     QString FTexts[512];
@@ -174,16 +177,16 @@ int main(int argc, char** argv)
         sameWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     }
     std::printf("monitor_tick: 512 labels, median of 100 applications\n");
-    std::printf("  (a) every value changed: %8.1f us (set texts), %8.1f us (with repaint)\n",
-                MedianMicros(changedCall), MedianMicros(changedWithPaint));
-    std::printf("      reference, one widget: %8.1f us (set texts), %8.1f us (with repaint)\n",
-                MedianMicros(plainCall), MedianMicros(plainWithPaint));
+    std::printf("  (a) every value changed: %8.1f us (set texts), %8.1f us (with repaint)\n", MedianMicros(changedCall),
+                MedianMicros(changedWithPaint));
+    std::printf("      reference, one widget: %8.1f us (set texts), %8.1f us (with repaint)\n", MedianMicros(plainCall),
+                MedianMicros(plainWithPaint));
     std::printf("      ratio with repaint: %.2f (goal at most 1.50)\n",
                 MedianMicros(changedWithPaint) / MedianMicros(plainWithPaint));
-    std::printf("  (b) no value changed:    %8.1f us (set texts), %8.1f us (with repaint)\n",
-                MedianMicros(sameCall), MedianMicros(sameWithPaint));
-    std::printf("  labels repainted: %d per application in (a), %d in all of (b)\n",
-                changedPaints / 100, counter.Paints());
+    std::printf("  (b) no value changed:    %8.1f us (set texts), %8.1f us (with repaint)\n", MedianMicros(sameCall),
+                MedianMicros(sameWithPaint));
+    std::printf("  labels repainted: %d per application in (a), %d in all of (b)\n", changedPaints / 100,
+                counter.Paints());
     delete Form1;
     return 0;
 }

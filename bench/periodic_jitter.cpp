@@ -107,8 +107,8 @@ Result PeriodicTimerLateness(milliseconds period, int calls)
     Recorder r(period, calls);
     r.Start = Clock::now();
     const std::uint32_t id = ArmPeriodicTimer(
-        static_cast<std::uint32_t>(period.count()), [](std::uint32_t, void* user) { static_cast<Recorder*>(user)->Call(); },
-        &r, r.Start);
+        static_cast<std::uint32_t>(period.count()),
+        [](std::uint32_t, void* user) { static_cast<Recorder*>(user)->Call(); }, &r, r.Start);
     if (id == 0)
         return {};
     r.Wait();
@@ -160,8 +160,8 @@ void PrintRow(int periodMs, int deadlines, const char* name, const Result& r)
         return;
     }
     const Figures f = Summarize(r.LatenessUs);
-    std::printf("%6d ms %9d  %-20s %10.1f %10.1f %10.1f %8ld %8ld\n", periodMs, deadlines, name, f.Median, f.P99,
-                f.Max, r.Missed, r.Extra);
+    std::printf("%6d ms %9d  %-20s %10.1f %10.1f %10.1f %8ld %8ld\n", periodMs, deadlines, name, f.Median, f.P99, f.Max,
+                r.Missed, r.Extra);
 }
 
 void Lateness(int periodMs, int calls)

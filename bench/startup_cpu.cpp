@@ -47,8 +47,7 @@ double CpuMsSoFar()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // Ends the event loop once the window's first paint (the window and all its
@@ -63,6 +62,7 @@ protected:
         }
         return false;
     }
+
 private:
     bool FSeen = false;
 };
@@ -85,9 +85,8 @@ int RunLumivane(int argc, char** argv)
 QFont WindowFont()
 {
     const QString tahoma = QStringLiteral("Tahoma");
-    QFont font = QFontDatabase::families().contains(tahoma)
-                     ? QFont(tahoma)
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = QFontDatabase::families().contains(tahoma) ? QFont(tahoma)
+                                                            : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(8);
     return font;
 }
@@ -190,7 +189,8 @@ int main(int argc, char** argv)
     }
     const double l = Median(lumivane), p = Median(plain);
     std::printf("startup_cpu: CPU (user + system) to the first paint, median of %d fresh "
-                "processes each\n", runs);
+                "processes each\n",
+                runs);
     std::printf("  lumivane (%d channel labels): %8.1f ms\n", 256, l);
     std::printf("  plain Qt window, same controls: %8.1f ms\n", p);
     std::printf("  ratio: %.2f (goal at most 1.20)\n", p > 0 ? l / p : 0.0);

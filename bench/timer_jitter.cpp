@@ -59,8 +59,8 @@ struct Wakeups {
     std::map<std::string, double> ByThread;
 };
 
-Wakeups WakeupsBetween(const std::map<std::string, long long>& before,
-                       const std::map<std::string, long long>& after, double seconds)
+Wakeups WakeupsBetween(const std::map<std::string, long long>& before, const std::map<std::string, long long>& after,
+                       double seconds)
 {
     Wakeups w;
     for (const auto& [name, count] : after) {
@@ -178,8 +178,8 @@ double Ratio(double a, double b)
 
 void PrintRow(int periodMs, int ticks, const char* name, const Figures& f, const Wakeups& w)
 {
-    std::printf("%6d ms %6d  %-22s %10.1f %10.1f %10.1f %10.1f   ", periodMs, ticks, name, f.Median,
-                f.P99, f.Max, w.Total);
+    std::printf("%6d ms %6d  %-22s %10.1f %10.1f %10.1f %10.1f   ", periodMs, ticks, name, f.Median, f.P99, f.Max,
+                w.Total);
     for (const auto& [thread, perS] : w.ByThread)
         std::printf(" %s %.1f", thread.c_str(), perS);
     std::printf("\n");
@@ -199,8 +199,8 @@ void Lateness(int periodMs, int ticks)
                 "no worse than QTimer: %s\n",
                 "", Ratio(zent.Median, qt.Median),
                 zent.Median < 500 && zent.P99 < 2000 && zent.Median <= qt.Median ? "met" : "missed");
-    std::printf("%17s  wake-ups per tick TZentTimer %.2f, QTimer %.2f; goal at most 2: %s\n", "",
-                wakesPerTick, qtRun.Woken.Total / ticksPerS, wakesPerTick <= 2.05 ? "met" : "missed");
+    std::printf("%17s  wake-ups per tick TZentTimer %.2f, QTimer %.2f; goal at most 2: %s\n", "", wakesPerTick,
+                qtRun.Woken.Total / ticksPerS, wakesPerTick <= 2.05 ? "met" : "missed");
 }
 
 // CPU time and voluntary context switches (wake-ups) of the whole process
@@ -275,8 +275,8 @@ int main(int argc, char** argv)
 
     std::printf("Tick lateness on the main thread against enable time + k * period, microseconds;\n"
                 "wake-ups per second of the process over the same ticks, and of each thread\n");
-    std::printf("%9s %6s  %-22s %10s %10s %10s %10s    %s\n", "period", "ticks", "timer", "median",
-                "p99", "max", "wake-ups/s", "by thread");
+    std::printf("%9s %6s  %-22s %10s %10s %10s %10s    %s\n", "period", "ticks", "timer", "median", "p99", "max",
+                "wake-ups/s", "by thread");
     Lateness(50, 200);
     Lateness(333, 30);
     CpuCost();

@@ -2,20 +2,18 @@
 
 namespace {
 
-const char* const Usage =
-    "Usage: lumivane [options]\n"
-    "Shows the DMX512 data arriving at a USB DMX interface.\n"
-    "This console build lists the interfaces, opens the last one listed and\n"
-    "prints its parameters.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     Displays help on commandline options.\n"
-    "  -v, --version  Displays version information.\n";
+const char* const Usage = "Usage: lumivane [options]\n"
+                          "Shows the DMX512 data arriving at a USB DMX interface.\n"
+                          "This console build lists the interfaces, opens the last one listed and\n"
+                          "prints its parameters.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     Displays help on commandline options.\n"
+                          "  -v, --version  Displays version information.\n";
 
 } // namespace
 
-std::optional<int> HandleConsoleCommandLine(const std::vector<std::string>& arguments, std::FILE* out,
-                                            std::FILE* err)
+std::optional<int> HandleConsoleCommandLine(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err)
 {
     bool help = false;
     bool version = false;

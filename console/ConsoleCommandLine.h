@@ -9,5 +9,4 @@
 
 // The exit status when the program should end at once (0 after --help or
 // --version, 2 for anything else on the line), or nothing to start.
-std::optional<int> HandleConsoleCommandLine(const std::vector<std::string>& arguments, std::FILE* out,
-                                            std::FILE* err);
+std::optional<int> HandleConsoleCommandLine(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err);

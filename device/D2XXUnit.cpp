@@ -42,8 +42,7 @@ void Report(const char* context, FT_STATUS status)
 
 // The library's buffer-filling list query, with the text copied to
 // DeviceString only when the query succeeds.
-FT_STATUS QueryDeviceText(DWORD index, unsigned char* buffer, std::size_t size, DWORD what,
-                          const char* context)
+FT_STATUS QueryDeviceText(DWORD index, unsigned char* buffer, std::size_t size, DWORD what, const char* context)
 {
     const FT_STATUS status = FT_ListDevices(IndexArgument(index), buffer, FT_LIST_BY_INDEX | what);
     if (status == FT_OK)
@@ -76,14 +75,14 @@ FT_STATUS GetFTDeviceCount()
 
 FT_STATUS GetFTDeviceSerialNo(DWORD DeviceIndex)
 {
-    return QueryDeviceText(DeviceIndex, SerialNumberBuffer, SerialNumberBufferSize,
-                           FT_OPEN_BY_SERIAL_NUMBER, "GetFTDeviceSerialNo");
+    return QueryDeviceText(DeviceIndex, SerialNumberBuffer, SerialNumberBufferSize, FT_OPEN_BY_SERIAL_NUMBER,
+                           "GetFTDeviceSerialNo");
 }
 
 FT_STATUS GetFTDeviceDescription(DWORD DeviceIndex)
 {
-    return QueryDeviceText(DeviceIndex, DescriptionBuffer, DescriptionBufferSize,
-                           FT_OPEN_BY_DESCRIPTION, "GetFTDeviceDescription");
+    return QueryDeviceText(DeviceIndex, DescriptionBuffer, DescriptionBufferSize, FT_OPEN_BY_DESCRIPTION,
+                           "GetFTDeviceDescription");
 }
 
 FT_STATUS Open_USB_Device_By_Serial_Number(const UnicodeString& SerialNumber)

@@ -116,7 +116,7 @@ bool CsvLine(std::string_view line, const std::vector<int>& columns, Universe& v
         return false;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (cells[i + 3].empty())
-            continue;  // not in the frame, or unchanged
+            continue; // not in the frame, or unchanged
         long long v = 0;
         if (columns[i] > slots || !ToNumber(cells[i + 3], 10, 0, 255, v))
             return false;
@@ -126,7 +126,7 @@ bool CsvLine(std::string_view line, const std::vector<int>& columns, Universe& v
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadRecording(std::istream& in, std::vector<RecordedFrame>& frames, std::string& error)
 {

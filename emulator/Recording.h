@@ -11,7 +11,7 @@
 #include <vector>
 
 struct RecordedFrame {
-    std::chrono::microseconds time{0};  // since the recording began
+    std::chrono::microseconds time{0}; // since the recording began
     std::uint8_t startCode = 0;
     std::vector<std::uint8_t> slots;
 };

@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::uint8_t StartByte = 0x7E;
 constexpr std::uint8_t EndByte = 0xE7;
-constexpr std::size_t HeaderSize = 4;  // start byte, label, two length bytes
+constexpr std::size_t HeaderSize = 4; // start byte, label, two length bytes
 
 // A host message longer than a full DMX output frame (start code and 512
 // slots) cannot be real: its start byte is taken as noise.
@@ -22,7 +22,7 @@ constexpr std::int64_t MicrosPerSecond = 1'000'000;
 // A looping replay of frames that all carry one time still takes this long a pass.
 constexpr WidgetEmulator::Time ShortestReplayGap{1000};
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> WidgetMessage(std::uint8_t label, std::span<const std::uint8_t> data)
 {
@@ -74,7 +74,7 @@ std::optional<WidgetEmulator::Time> WidgetEmulator::NextDue() const
     if (!FReceiving)
         return std::nullopt;
     if (Replaying() && !FSettings.loop && FNextFrame >= FSettings.recording.size())
-        return std::nullopt;  // the recording has ended
+        return std::nullopt; // the recording has ended
     return FrameEnd(FNextFrame);
 }
 
@@ -146,7 +146,7 @@ void WidgetEmulator::SendFramePacket(std::uint64_t frame)
 {
     if (Replaying()) {
         const RecordedFrame& f = FSettings.recording[frame % FSettings.recording.size()];
-        std::vector<std::uint8_t> data{0, f.startCode};  // receive status: no error
+        std::vector<std::uint8_t> data{0, f.startCode}; // receive status: no error
         data.insert(data.end(), f.slots.begin(), f.slots.end());
         const auto packet = WidgetMessage(LabelReceivedDmx, data);
         FOutput.insert(FOutput.end(), packet.begin(), packet.end());
@@ -154,8 +154,8 @@ void WidgetEmulator::SendFramePacket(std::uint64_t frame)
     }
     std::vector<std::uint8_t> data;
     data.reserve(2 + static_cast<std::size_t>(FSettings.slots));
-    data.push_back(0);  // receive status: no error
-    data.push_back(0);  // DMX start code
+    data.push_back(0); // receive status: no error
+    data.push_back(0); // DMX start code
     for (int n = 1; n <= FSettings.slots; ++n)
         data.push_back(ChannelValue(frame, n));
     const auto packet = WidgetMessage(LabelReceivedDmx, data);
@@ -212,6 +212,6 @@ void WidgetEmulator::Handle(std::uint8_t label, std::span<const std::uint8_t> /*
         StartReplay();
         break;
     default:
-        break;  // requests this model does not serve are ignored, as by the firmware
+        break; // requests this model does not serve are ignored, as by the firmware
     }
 }

@@ -43,17 +43,17 @@ public:
     static constexpr int MaxFramesPerSecond = 1000;
 
     struct Settings {
-        int slots = MaxSlots;      // slots per received frame, 0 to 512
-        int framesPerSecond = 40;  // incoming frames per second, 1 to 1000
+        int slots = MaxSlots; // slots per received frame, 0 to 512
+        int framesPerSecond = 40; // incoming frames per second, 1 to 1000
         std::string serialNumber = "VIRT0001";
-        std::uint8_t firmwareHigh = 1;  // firmware version 1.44
+        std::uint8_t firmwareHigh = 1; // firmware version 1.44
         std::uint8_t firmwareLow = 44;
         std::uint8_t breakTime = 11;
         std::uint8_t markTime = 12;
         std::uint8_t outputRate = 40;
         // Frames to play instead of counting ones; slots and rate then do not apply.
         std::vector<RecordedFrame> recording;
-        bool loop = false;  // play the recording again and again
+        bool loop = false; // play the recording again and again
     };
 
     WidgetEmulator();
@@ -101,14 +101,14 @@ private:
 
     Settings FSettings;
     Time FNow{0};
-    std::uint64_t FNextFrame = 0;  // first frame not yet complete at FNow
+    std::uint64_t FNextFrame = 0; // first frame not yet complete at FNow
     bool FReceiving = false;
-    std::vector<std::uint8_t> FInput;   // host bytes not yet taken as a message
-    std::vector<std::uint8_t> FOutput;  // bytes for the host not yet polled
+    std::vector<std::uint8_t> FInput; // host bytes not yet taken as a message
+    std::vector<std::uint8_t> FOutput; // bytes for the host not yet polled
     RequestObserver FOnRequest;
-    std::optional<Time> FReplayStart;  // the first receive-DMX request's time
-    std::vector<Time> FReplayOffsets;  // each recorded frame after the first one
-    Time FReplayPeriod{0};             // one pass of a looping replay
+    std::optional<Time> FReplayStart; // the first receive-DMX request's time
+    std::vector<Time> FReplayOffsets; // each recorded frame after the first one
+    Time FReplayPeriod{0}; // one pass of a looping replay
 };
 
 // One widget message: 7E, label, length low, length high, data, E7.

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-struct SerialPortInfo;  // os/SerialPortList.h
+struct SerialPortInfo; // os/SerialPortList.h
 
 namespace ftd2xx {
 
 struct DeviceEntry {
-    std::string serialNumber;  // as listed: at most FT_SERIAL_NUMBER_SIZE bytes
-    std::string description;   // as listed: at most FT_DESCRIPTION_SIZE bytes
-    std::string location;      // the backend's own: a port path, a virtual index
+    std::string serialNumber; // as listed: at most FT_SERIAL_NUMBER_SIZE bytes
+    std::string description; // as listed: at most FT_DESCRIPTION_SIZE bytes
+    std::string location; // the backend's own: a port path, a virtual index
 };
 
 class Device {
@@ -27,7 +27,8 @@ public:
     // Until `count` bytes have come or `timeout` has passed; FT_OK with what
     // came, or FT_IO_ERROR when the device is gone.
     virtual FT_STATUS Read(unsigned char* buffer, DWORD count, std::chrono::milliseconds timeout, DWORD& received) = 0;
-    virtual FT_STATUS Write(const unsigned char* buffer, DWORD count, std::chrono::milliseconds timeout, DWORD& written) = 0;
+    virtual FT_STATUS Write(const unsigned char* buffer, DWORD count, std::chrono::milliseconds timeout,
+                            DWORD& written) = 0;
     virtual FT_STATUS QueueStatus(DWORD& waiting) = 0;
     // Drops what waits in both directions.
     virtual FT_STATUS Purge() = 0;
@@ -65,4 +66,4 @@ void CopyToBuffer(const std::string& text, char* buffer, std::size_t size);
 // The first `size` bytes of a text, as a listing shows it.
 std::string CutTo(const std::string& text, std::size_t size);
 
-}  // namespace ftd2xx
+} // namespace ftd2xx

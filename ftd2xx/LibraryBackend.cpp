@@ -32,9 +32,9 @@ bool Find(SharedLibrary* library, const char* name, Function& function)
 bool FindAll(SharedLibrary* library, Calls& c)
 {
     return Find(library, "FT_ListDevices", c.ListDevices) && Find(library, "FT_OpenEx", c.OpenEx) &&
-           Find(library, "FT_Close", c.Close) && Find(library, "FT_Read", c.Read) &&
-           Find(library, "FT_Write", c.Write) && Find(library, "FT_ResetDevice", c.ResetDevice) &&
-           Find(library, "FT_SetTimeouts", c.SetTimeouts) && Find(library, "FT_GetQueueStatus", c.GetQueueStatus);
+        Find(library, "FT_Close", c.Close) && Find(library, "FT_Read", c.Read) && Find(library, "FT_Write", c.Write) &&
+        Find(library, "FT_ResetDevice", c.ResetDevice) && Find(library, "FT_SetTimeouts", c.SetTimeouts) &&
+        Find(library, "FT_GetQueueStatus", c.GetQueueStatus);
 }
 
 class LibraryDevice final : public ftd2xx::Device {
@@ -51,7 +51,8 @@ public:
         return FCalls.Read(FHandle, buffer, count, &received);
     }
 
-    FT_STATUS Write(const unsigned char* buffer, DWORD count, std::chrono::milliseconds timeout, DWORD& written) override
+    FT_STATUS Write(const unsigned char* buffer, DWORD count, std::chrono::milliseconds timeout,
+                    DWORD& written) override
     {
         if (const FT_STATUS s = UseTimeouts(FReadTimeout, timeout); s != FT_OK)
             return s;
@@ -69,8 +70,8 @@ private:
     {
         if (FTimeoutsSet && read == FReadTimeout && write == FWriteTimeout)
             return FT_OK;
-        const FT_STATUS s = FCalls.SetTimeouts(FHandle, static_cast<ULONG>(read.count()),
-                                               static_cast<ULONG>(write.count()));
+        const FT_STATUS s =
+            FCalls.SetTimeouts(FHandle, static_cast<ULONG>(read.count()), static_cast<ULONG>(write.count()));
         if (s == FT_OK) {
             FReadTimeout = read;
             FWriteTimeout = write;
@@ -133,7 +134,7 @@ private:
     const Calls FCalls;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ftd2xx::Backend> ftd2xx::MakeLibraryBackend(const std::string& library)
 {

@@ -59,12 +59,12 @@ std::string StandIn(std::size_t number)
 
 constexpr std::size_t Letters = 26;
 
-}  // namespace
+} // namespace
 
 bool NaturalLess(std::string_view a, std::string_view b)
 {
     const int c = NaturalCompare(a, b);
-    return c != 0 ? c < 0 : a < b;  // ttyUSB01 and ttyUSB1 still have an order
+    return c != 0 ? c < 0 : a < b; // ttyUSB01 and ttyUSB1 still have an order
 }
 
 std::vector<std::string> UniqueSerialNumbers(const std::vector<SerialPortInfo>& ports)
@@ -111,4 +111,4 @@ std::vector<std::string> UniqueSerialNumbers(const std::vector<SerialPortInfo>& 
     return serials;
 }
 
-}  // namespace ftd2xx
+} // namespace ftd2xx

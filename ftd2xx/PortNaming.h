@@ -24,4 +24,4 @@ bool NaturalLess(std::string_view a, std::string_view b);
 //   the port's place in the list (from 1), or the next free number.
 std::vector<std::string> UniqueSerialNumbers(const std::vector<SerialPortInfo>& ports);
 
-}  // namespace ftd2xx
+} // namespace ftd2xx

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 constexpr int InterfaceVendorId = 0x0403;
 
 FT_STATUS FindUsbPorts(std::vector<SerialPortInfo>& ports)
@@ -32,8 +31,8 @@ std::vector<ftd2xx::DeviceEntry> Entries(const std::vector<SerialPortInfo>& port
     std::vector<ftd2xx::DeviceEntry> entries;
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const SerialPortInfo& p = ports[i];
-        entries.push_back({serials[i], ftd2xx::CutTo(p.usbProduct.empty() ? p.path : p.usbProduct, FT_DESCRIPTION_SIZE),
-                           p.path});
+        entries.push_back(
+            {serials[i], ftd2xx::CutTo(p.usbProduct.empty() ? p.path : p.usbProduct, FT_DESCRIPTION_SIZE), p.path});
     }
     return entries;
 }
@@ -62,7 +61,8 @@ public:
         return ok ? FT_OK : FT_IO_ERROR;
     }
 
-    FT_STATUS Write(const unsigned char* buffer, DWORD count, std::chrono::milliseconds timeout, DWORD& written) override
+    FT_STATUS Write(const unsigned char* buffer, DWORD count, std::chrono::milliseconds timeout,
+                    DWORD& written) override
     {
         std::size_t n = 0;
         const bool ok = WriteSerialPort(FFd, buffer, count, timeout, n);
@@ -93,7 +93,7 @@ std::unique_ptr<ftd2xx::Device> OpenPort(const std::string& path)
         ReportOpenFailure(path, cause);
         return nullptr;
     }
-    RequestLowLatency(fd);  // a port that refuses works as before, a little slower
+    RequestLowLatency(fd); // a port that refuses works as before, a little slower
     return std::make_unique<SerialDevice>(fd);
 }
 
@@ -110,13 +110,16 @@ public:
         return FT_OK;
     }
 
-    std::unique_ptr<ftd2xx::Device> Open(const ftd2xx::DeviceEntry& device) override { return OpenPort(device.location); }
+    std::unique_ptr<ftd2xx::Device> Open(const ftd2xx::DeviceEntry& device) override
+    {
+        return OpenPort(device.location);
+    }
 
 private:
     ftd2xx::FindSerialPorts FFind;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ftd2xx::Backend> ftd2xx::MakeSerialBackend(FindSerialPorts find)
 {

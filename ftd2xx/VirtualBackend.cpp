@@ -33,8 +33,7 @@ class VirtualDevice final : public ftd2xx::Device {
 public:
     explicit VirtualDevice(const std::string& serialNumber)
         : FEmulator(SettingsFor(serialNumber)), FOrigin(Clock::now()), FThread([this] { Run(); })
-    {
-    }
+    {}
 
     ~VirtualDevice() override
     {
@@ -105,7 +104,8 @@ private:
         if (bytes.empty())
             return;
         const std::size_t room = ReceiveQueueLimit - std::min(ReceiveQueueLimit, FReceiveQueue.size());
-        FReceiveQueue.insert(FReceiveQueue.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
+        FReceiveQueue.insert(FReceiveQueue.end(), bytes.begin(),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
         FDataArrived.notify_all();
     }
 
@@ -130,7 +130,7 @@ private:
     std::deque<std::uint8_t> FReceiveQueue;
     bool FStop = false;
     const Clock::time_point FOrigin;
-    std::thread FThread;  // last: starts once everything above is ready
+    std::thread FThread; // last: starts once everything above is ready
 };
 
 class VirtualBackend final : public ftd2xx::Backend {
@@ -154,7 +154,7 @@ private:
     unsigned FCount;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ftd2xx::Backend> ftd2xx::MakeVirtualBackend(unsigned count)
 {

@@ -22,7 +22,7 @@ constexpr milliseconds DefaultTimeout{300};
 constexpr unsigned MaxVirtualDevices = 9999;
 
 struct OpenDevice {
-    std::unique_ptr<ftd2xx::Device> device;  // null once closed
+    std::unique_ptr<ftd2xx::Device> device; // null once closed
     std::string location;
     milliseconds readTimeout = DefaultTimeout;
     milliseconds writeTimeout = DefaultTimeout;
@@ -40,7 +40,8 @@ std::vector<OpenDevice> OpenDevices;
 // "12" -> 12; anything but one to four digits -> nothing.
 bool ParseVirtualCount(std::string_view text, unsigned& count)
 {
-    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     count = static_cast<unsigned>(std::atoi(std::string(text).c_str()));
     return count <= MaxVirtualDevices;
@@ -142,7 +143,7 @@ FT_STATUS ListOne(DWORD index, DWORD what, char* buffer)
     return FT_OK;
 }
 
-}  // namespace
+} // namespace
 
 namespace ftd2xx {
 
@@ -159,7 +160,7 @@ std::string CutTo(const std::string& text, std::size_t size)
     return text.substr(0, std::min(text.size(), size));
 }
 
-}  // namespace ftd2xx
+} // namespace ftd2xx
 
 void FtResetBackendForTests()
 {
@@ -193,7 +194,7 @@ FT_STATUS FT_ListDevices(void* pArg1, void* pArg2, DWORD Flags)
         const auto index = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(pArg1));
         return ListOne(index, what, static_cast<char*>(pArg2));
     }
-    return FT_INVALID_PARAMETER;  // listing all at once is not offered
+    return FT_INVALID_PARAMETER; // listing all at once is not offered
 }
 
 FT_STATUS FT_OpenEx(void* pArg1, DWORD Flags, FT_HANDLE* pHandle)

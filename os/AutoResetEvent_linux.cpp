@@ -29,15 +29,13 @@ AutoResetEvent* CreateAutoResetEvent()
 void SetAutoResetEvent(AutoResetEvent* event)
 {
     const std::uint64_t one = 1;
-    while (write(event->fd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (write(event->fd, &one, sizeof one) < 0 && errno == EINTR) {}
 }
 
 void WaitAutoResetEvent(AutoResetEvent* event)
 {
     std::uint64_t count;
-    while (read(event->fd, &count, sizeof count) < 0 && errno == EINTR) {
-    }
+    while (read(event->fd, &count, sizeof count) < 0 && errno == EINTR) {}
 }
 
 void CloseAutoResetEvent(AutoResetEvent* event)

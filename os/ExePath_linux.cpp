@@ -21,7 +21,7 @@ std::string ReadExecutablePath()
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string ExecutablePath()
 {

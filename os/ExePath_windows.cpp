@@ -28,7 +28,7 @@ std::string ReadExecutablePath()
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string ExecutablePath()
 {

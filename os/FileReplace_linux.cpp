@@ -60,8 +60,7 @@ int CreateTempBeside(const std::string& path, std::string& tempPath)
 {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = FolderOf(path) + "/.ini-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(counter++) + ".tmp";
+        tempPath = FolderOf(path) + "/.ini-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -116,9 +115,8 @@ bool ReplaceFile(const std::string& path, const std::string& text)
     FileDescriptor fd(CreateTempBeside(path, tempPath));
     if (fd.get() < 0)
         return false;
-    const bool replaced = KeepPermissions(path, fd.get()) && WriteAll(fd.get(), text) &&
-                          ::fsync(fd.get()) == 0 && fd.Close() &&
-                          ::rename(tempPath.c_str(), path.c_str()) == 0;
+    const bool replaced = KeepPermissions(path, fd.get()) && WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
+        fd.Close() && ::rename(tempPath.c_str(), path.c_str()) == 0;
     if (!replaced)
         ::unlink(tempPath.c_str());
     return replaced;

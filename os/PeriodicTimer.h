@@ -23,8 +23,7 @@ using PeriodicTimerCallback = void (*)(std::uint32_t id, void* user);
 // callback, or no room in the system for another timer). Ids count up from 1
 // and are not handed out again while the process lives (up to 2^32 armings).
 std::uint32_t ArmPeriodicTimer(std::uint32_t periodMs, PeriodicTimerCallback callback, void* user,
-                               std::chrono::steady_clock::time_point start =
-                                   std::chrono::steady_clock::now());
+                               std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now());
 
 // Disarms a timer: once this returns, its callback is not called again. A call
 // in progress is waited for, also one that disarmed its own timer; called from

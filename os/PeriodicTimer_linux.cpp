@@ -204,12 +204,11 @@ void Service::End()
     if (!Thread.joinable())
         return;
     const std::uint64_t one = 1;
-    while (write(StopEvent, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (write(StopEvent, &one, sizeof one) < 0 && errno == EINTR) {}
     // A callback that ends the process cannot wait for itself; one that never
     // returns must not hold the exit up.
     const bool finished = std::this_thread::get_id() != ThreadId &&
-                          Changed.wait_for(lock, std::chrono::seconds(1), [&] { return Finished; });
+        Changed.wait_for(lock, std::chrono::seconds(1), [&] { return Finished; });
     lock.unlock();
     if (finished)
         Thread.join();

@@ -130,8 +130,7 @@ bool StartService(Service& s)
     if (s.Started)
         return true;
     if (!s.Waitable) {
-        s.Waitable = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                            TIMER_ALL_ACCESS);
+        s.Waitable = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
         if (!s.Waitable) {
             s.Waitable = CreateWaitableTimerW(nullptr, FALSE, nullptr);
             if (s.Waitable)

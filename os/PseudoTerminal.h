@@ -12,7 +12,7 @@
 
 struct PseudoTerminal {
     int master = -1;
-    int slave = -1;  // held open so the terminal outlives the far side's closing
+    int slave = -1; // held open so the terminal outlives the far side's closing
     std::string path;
 };
 

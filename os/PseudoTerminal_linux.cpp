@@ -69,7 +69,7 @@ TerminalEvent WaitPseudoTerminal(const PseudoTerminal& t, bool wantWrite,
     if (p.revents & POLLIN)
         return TerminalEvent::Readable;
     if (p.revents & (POLLHUP | POLLERR)) {
-        usleep(20'000);  // not while the slave is held open; never spin
+        usleep(20'000); // not while the slave is held open; never spin
         return TerminalEvent::None;
     }
     return (p.revents & POLLOUT) ? TerminalEvent::Writable : TerminalEvent::None;
@@ -84,13 +84,13 @@ std::size_t ReadPseudoTerminal(const PseudoTerminal& t, std::uint8_t* buffer, st
 std::size_t WritePseudoTerminal(const PseudoTerminal& t, const std::uint8_t* data, std::size_t size)
 {
     const ssize_t n = write(t.master, data, size);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;  // full for now, or interrupted
+    return n > 0 ? static_cast<std::size_t>(n) : 0; // full for now, or interrupted
 }
 
 // Blocks the stop signals outside the wait and keeps the mask to wait with.
 void InstallTerminalStopSignals()
 {
-    struct sigaction stop{};
+    struct sigaction stop {};
     stop.sa_handler = OnStopSignal;
     sigemptyset(&stop.sa_mask);
     sigset_t blocked;

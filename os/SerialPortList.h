@@ -6,7 +6,7 @@
 
 struct SerialPortInfo {
     std::string path;
-    std::string usbSerialNumber;  // empty when the port has none
+    std::string usbSerialNumber; // empty when the port has none
     std::string usbProduct;
 };
 

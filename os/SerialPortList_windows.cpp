@@ -25,8 +25,8 @@ std::wstring FriendlyNameOf(HDEVINFO set, SP_DEVINFO_DATA& device)
 {
     wchar_t name[256];
     DWORD type = 0;
-    if (!SetupDiGetDeviceRegistryPropertyW(set, &device, SPDRP_FRIENDLYNAME, &type,
-                                           reinterpret_cast<BYTE*>(name), sizeof name - sizeof name[0], nullptr) ||
+    if (!SetupDiGetDeviceRegistryPropertyW(set, &device, SPDRP_FRIENDLYNAME, &type, reinterpret_cast<BYTE*>(name),
+                                           sizeof name - sizeof name[0], nullptr) ||
         type != REG_SZ)
         return {};
     name[sizeof name / sizeof name[0] - 1] = L'\0';
@@ -42,9 +42,9 @@ std::wstring PortNameOf(HDEVINFO set, SP_DEVINFO_DATA& device)
     wchar_t name[64] = {};
     DWORD size = sizeof name - sizeof name[0];
     DWORD type = 0;
-    const bool ok = RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) ==
-                        ERROR_SUCCESS &&
-                    type == REG_SZ;
+    const bool ok =
+        RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) == ERROR_SUCCESS &&
+        type == REG_SZ;
     RegCloseKey(key);
     return ok ? name : L"";
 }

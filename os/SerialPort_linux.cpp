@@ -48,8 +48,8 @@ bool HungUp(int fd)
 bool IsRaw(const termios& t)
 {
     return !(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN)) &&
-           !(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK)) &&
-           !(t.c_oflag & OPOST) && (t.c_cflag & CSIZE) == CS8 && !(t.c_cflag & PARENB);
+        !(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK)) && !(t.c_oflag & OPOST) &&
+        (t.c_cflag & CSIZE) == CS8 && !(t.c_cflag & PARENB);
 }
 
 // Sets the port raw and reads the settings back, since a port may take them
@@ -85,7 +85,7 @@ int LockForThisProgram(int fd)
 {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return EBUSY;
-    ioctl(fd, TIOCEXCL);  // every terminal takes it
+    ioctl(fd, TIOCEXCL); // every terminal takes it
     return 0;
 }
 
@@ -102,7 +102,7 @@ int Fail(int fd, int cause, int& error)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 int OpenSerialPort(const std::string& path, int& error)
 {

@@ -82,10 +82,10 @@ void ApplyLineSettings(HANDLE h)
     dcb.fInX = FALSE;
     dcb.fNull = FALSE;
     dcb.fAbortOnError = FALSE;
-    SetCommState(h, &dcb);  // a port that refuses keeps its own settings
+    SetCommState(h, &dcb); // a port that refuses keeps its own settings
 }
 
-}  // namespace
+} // namespace
 
 // The cause of an open that reached something other than a COM port.
 constexpr int NoSerialPort = ERROR_NOT_SUPPORTED;
@@ -101,7 +101,7 @@ int OpenSerialPort(const std::string& path, int& error)
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (GetFileType(h) != FILE_TYPE_CHAR || !GetCommState(h, &dcb)) {
-        CloseHandle(h);  // a file or another device, no COM port
+        CloseHandle(h); // a file or another device, no COM port
         error = NoSerialPort;
         return -1;
     }
@@ -117,13 +117,13 @@ std::string SerialOpenFailureText(int cause)
     if (cause == SerialPortKeptCookedMode)
         return "The port kept echo, line editing or XON/XOFF";
     char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(cause), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(cause), 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = n && text ? std::string(text, n) : "Error " + std::to_string(cause);
     LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                                message.back() == '.'))
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' || message.back() == '.'))
         message.pop_back();
     return message;
 }
@@ -176,7 +176,7 @@ bool ReadSerialPort(int port, unsigned char* buffer, std::size_t count, std::chr
         if (Clock::now() >= deadline)
             return true;
         if (n == 0)
-            Sleep(1);  // an early empty answer: do not spin on it
+            Sleep(1); // an early empty answer: do not spin on it
     }
     return true;
 }

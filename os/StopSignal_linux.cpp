@@ -12,11 +12,11 @@ void OnStop(int)
     Requested = 1;
 }
 
-}  // namespace
+} // namespace
 
 void CatchStopRequests()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnStop;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking wait returns early and the caller looks at the flag.

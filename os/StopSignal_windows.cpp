@@ -21,7 +21,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
     }
 }
 
-}  // namespace
+} // namespace
 
 void CatchStopRequests()
 {

@@ -12,8 +12,8 @@ void NameCurrentThread(const char* name)
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (!kernel)
         return;
-    const auto set = reinterpret_cast<SetDescription>(
-        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetThreadDescription")));
+    const auto set =
+        reinterpret_cast<SetDescription>(reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetThreadDescription")));
     if (set)
         set(GetCurrentThread(), WideFromUtf8(name).c_str());
 }

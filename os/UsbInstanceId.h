@@ -12,8 +12,8 @@
 #include <string>
 
 struct UsbInstanceId {
-    int vendorId = -1;          // -1 when the id is no USB device's
-    std::string serialNumber;   // empty when the device has none of its own
+    int vendorId = -1; // -1 when the id is no USB device's
+    std::string serialNumber; // empty when the device has none of its own
 };
 
 UsbInstanceId ParseUsbInstanceId(const std::string& instanceId);

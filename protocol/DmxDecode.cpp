@@ -51,6 +51,5 @@ std::string HexDump(const ByteString& bytes)
 
 TParameterBytes ParametersFromReply(const ByteString& reply)
 {
-    return {ByteAt(reply, 4), ByteAt(reply, 5), ByteAt(reply, 6), ByteAt(reply, 7),
-            ByteAt(reply, 8)};
+    return {ByteAt(reply, 4), ByteAt(reply, 5), ByteAt(reply, 6), ByteAt(reply, 7), ByteAt(reply, 8)};
 }

@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr std::size_t HeaderSize = 4;  // start byte, label, two length bytes
+constexpr std::size_t HeaderSize = 4; // start byte, label, two length bytes
 // Past this many bytes already taken, the buffer is moved down.
 constexpr std::size_t CompactThreshold = 4096;
 
-}  // namespace
+} // namespace
 
 std::size_t MaxDataLength(std::uint8_t label)
 {

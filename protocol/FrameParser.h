@@ -28,7 +28,7 @@ class FrameParser {
 public:
     struct Message {
         std::uint8_t label;
-        std::span<const std::uint8_t> data;  // valid until the next Feed
+        std::span<const std::uint8_t> data; // valid until the next Feed
     };
 
     // Adds bytes and hands every message now complete to `onMessage`, in order.
@@ -51,7 +51,7 @@ private:
     void Compact();
 
     std::vector<std::uint8_t> FBuffer;
-    std::size_t FStart = 0;  // first byte not yet taken
+    std::size_t FStart = 0; // first byte not yet taken
     std::uint64_t FSkipped = 0;
 };
 

@@ -37,8 +37,7 @@ public:
 TNoView NoView;
 TProtocolView* View = &NoView;
 
-const char* const MissingInterfaceLine =
-    "DMX Interface missing! Could not find a valid DMX interface.";
+const char* const MissingInterfaceLine = "DMX Interface missing! Could not find a valid DMX interface.";
 
 void AddLogLine(const UnicodeString& line)
 {
@@ -91,8 +90,7 @@ void SendWidgetMessage(const ByteString& Payload)
     if (received <= 0)
         return;
 
-    const ByteString reply(reinterpret_cast<const char*>(ReceiveBuffer),
-                           static_cast<std::size_t>(received));
+    const ByteString reply(reinterpret_cast<const char*>(ReceiveBuffer), static_cast<std::size_t>(received));
     if (ReadingSnapshot)
         AppendDmxInLine(reply);
     else
@@ -150,10 +148,9 @@ void OpenInterface()
     WidgetParameters.Rate = ParameterText(reply.Rate);
 
     AddLogLine(UnicodeString("Output on USBDMX Pro port: ") + SelectedSerial +
-               "  Firmware: " + WidgetParameters.FirmwareHigh + "." +
-               WidgetParameters.FirmwareLow);
-    AddLogLine(UnicodeString("  Break: ") + WidgetParameters.BreakTime + "  Mark: " +
-               WidgetParameters.MarkTime + "  Frame: " + WidgetParameters.Rate);
+               "  Firmware: " + WidgetParameters.FirmwareHigh + "." + WidgetParameters.FirmwareLow);
+    AddLogLine(UnicodeString("  Break: ") + WidgetParameters.BreakTime + "  Mark: " + WidgetParameters.MarkTime +
+               "  Frame: " + WidgetParameters.Rate);
 }
 
 void CloseInterface()

@@ -10,9 +10,9 @@
 
 // Request payloads (label, length low, length high, data); the exchange adds
 // the start byte 0x7E and the end byte 0xE7.
-extern const ByteString OutputOnlyRequest;    // 06 01 00 00: send start code 0 only
+extern const ByteString OutputOnlyRequest; // 06 01 00 00: send start code 0 only
 extern const ByteString GetParametersRequest; // 03 02 00 00 00
-extern const ByteString ReceiveDmxRequest;    // 08 01 00 00: report received DMX
+extern const ByteString ReceiveDmxRequest; // 08 01 00 00: report received DMX
 
 // The received-DMX packet marker, DmxPacketMarker once the window is created.
 extern ByteString DmxHeader;

@@ -55,7 +55,10 @@ Outcome Parse(Args args)
 
 TEST(CommandLine, HelpAndVersionPrintAndEnd)
 {
-    struct Case { Args args; const char* expectInOut; } cases[] = {
+    struct Case {
+        Args args;
+        const char* expectInOut;
+    } cases[] = {
         {{"--version"}, "Lumivane " LUMIVANE_VERSION "\n"},
         {{"--version", "extra", "--bogus"}, "Lumivane " LUMIVANE_VERSION "\n"},
         {{"--version", "--version"}, "Lumivane " LUMIVANE_VERSION "\n"},
@@ -77,7 +80,10 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd)
 
 TEST(CommandLine, UnknownOptionsAndArgumentsPrintUsageAndEndWithStatusTwo)
 {
-    struct Case { Args args; const char* why; } cases[] = {
+    struct Case {
+        Args args;
+        const char* why;
+    } cases[] = {
         {{"--bogus"}, "Unknown option 'bogus'.\n"},
         {{"-x", "-vh"}, "Unknown options: x, vh.\n"},
         {{"stray"}, "Unexpected argument: stray\n"},
@@ -97,8 +103,8 @@ TEST(CommandLine, UnknownOptionsAndArgumentsPrintUsageAndEndWithStatusTwo)
 
 TEST(CommandLine, NoOptionsOrTheBackendsOwnStartTheProgram)
 {
-    for (const Args& args : {Args{}, Args{"-platform", "offscreen"}, Args{"--platform=offscreen"},
-                             Args{"-style", "Fusion", "-reverse"}}) {
+    for (const Args& args :
+         {Args{}, Args{"-platform", "offscreen"}, Args{"--platform=offscreen"}, Args{"-style", "Fusion", "-reverse"}}) {
         SCOPED_TRACE(Joined(args));
         const Outcome o = Parse(args);
         EXPECT_EQ(o.status, std::nullopt);

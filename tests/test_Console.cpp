@@ -22,8 +22,7 @@ public:
     Capture()
     {
         static int counter = 0;
-        FPath = std::filesystem::temp_directory_path() /
-                ("lumivane-console-" + std::to_string(++counter) + ".txt");
+        FPath = std::filesystem::temp_directory_path() / ("lumivane-console-" + std::to_string(++counter) + ".txt");
         FFile = std::fopen(FPath.string().c_str(), "w+b");
     }
     ~Capture()
@@ -85,12 +84,14 @@ TEST(ConsoleStartUp, ListsTheInterfacesOpensTheLastAndPrintsItsParameters)
     TConsoleView view(out.File(), 256);
     TProtocolView* const before = ProtocolView();
     RunConsoleStartUp(view);
-    EXPECT_EQ(out.Text(), "D2XX: VIRT0001=Lumivane virtual DMX interface\n"
-                          "D2XX: VIRT0002=Lumivane virtual DMX interface\n"
-                          "Output on USBDMX Pro port: VIRT0002  Firmware: 1.44\n"
-                          "  Break: 11  Mark: 12  Frame: 40\n");
-    EXPECT_EQ(view.DeviceList(), (std::vector<UnicodeString>{"VIRT0001-Lumivane virtual DMX interface",
-                                                              "VIRT0002-Lumivane virtual DMX interface"}));
+    EXPECT_EQ(out.Text(),
+              "D2XX: VIRT0001=Lumivane virtual DMX interface\n"
+              "D2XX: VIRT0002=Lumivane virtual DMX interface\n"
+              "Output on USBDMX Pro port: VIRT0002  Firmware: 1.44\n"
+              "  Break: 11  Mark: 12  Frame: 40\n");
+    EXPECT_EQ(view.DeviceList(),
+              (std::vector<UnicodeString>{"VIRT0001-Lumivane virtual DMX interface",
+                                          "VIRT0002-Lumivane virtual DMX interface"}));
     EXPECT_EQ(ProtocolView(), before) << "the view is no longer reported to";
 }
 

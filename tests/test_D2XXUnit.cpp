@@ -143,8 +143,7 @@ TEST_F(D2XXUnitTest, EachOperationMakesOneCallWithItsArgumentsAndReportsUnderIts
              EXPECT_EQ(c.Flags, 0x40000002u);
          },
          FT_IO_ERROR, false},
-        {"Open_USB_Device_By_Serial_Number", Call::OpenEx,
-         [] { return Open_USB_Device_By_Serial_Number("SER1"); },
+        {"Open_USB_Device_By_Serial_Number", Call::OpenEx, [] { return Open_USB_Device_By_Serial_Number("SER1"); },
          [](const CallRecord& c, FT_HANDLE) {
              EXPECT_EQ(c.Arg1, OpenSerialBuffer);
              EXPECT_EQ(c.Bytes, "SER1");
@@ -247,9 +246,9 @@ TEST_F(D2XXUnitTest, FailingTextQueryKeepsThePreviousDeviceString)
     EXPECT_EQ(UiToUtf8(DeviceString), "Desc0");
     EXPECT_EQ(GetFTDeviceDescription(5), FT_DEVICE_NOT_FOUND); // no such index
     EXPECT_EQ(UiToUtf8(DeviceString), "Desc0");
-    EXPECT_EQ(DialogTexts(), (std::vector<std::string>{
-                                 "GetFTDeviceSerialNo - Device not found...",
-                                 "GetFTDeviceDescription - Device not found..."}));
+    EXPECT_EQ(DialogTexts(),
+              (std::vector<std::string>{"GetFTDeviceSerialNo - Device not found...",
+                                        "GetFTDeviceDescription - Device not found..."}));
 }
 
 TEST_F(D2XXUnitTest, OpenHandsOverAtMost49BytesOfTheSerialAndAZeroByte)
@@ -333,8 +332,8 @@ TEST_F(D2XXUnitTest, ClosedOrNeverOpenedHandleIsReportedInvalid)
     EXPECT_EQ(FakeFtd2xx::OpenHandle(0), FT_HANDLE(0));
     EXPECT_EQ(ReadDeviceBuffer(10), 0);
     EXPECT_EQ(LastIoStatus, FT_INVALID_HANDLE);
-    EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"FT_GetQueueStatus - Invalid handle...",
-                                                       "FT_Read - Invalid handle..."}));
+    EXPECT_EQ(DialogTexts(),
+              (std::vector<std::string>{"FT_GetQueueStatus - Invalid handle...", "FT_Read - Invalid handle..."}));
 }
 
 TEST_F(D2XXUnitTest, CallNestedInsideTheErrorDialogUsesTheSameHandleAndBuffers)

@@ -147,11 +147,12 @@ TEST(Dump, ChangesShowOnlyWhatChanged)
     const std::string recording = Write("changes.txt", ChangingFrames);
     const struct {
         std::vector<std::string> args;
-        std::vector<std::string> tails;  // each line after its time
+        std::vector<std::string> tails; // each line after its time
     } cases[] = {
-        {{"-c"}, {"00 24 1=00 2=01 3=02 4=03 5=04 6=05 7=06 8=07 9=08 10=09 11=0A 12=0B 13=0C 14=0D 15=0E 16=0F "
-                  "17=10 18=11 19=12 20=13 21=14 22=15 23=16 24=17",
-                  "00 24 3=FF", "00 24 1=80 24=01", "00 24"}},
+        {{"-c"},
+         {"00 24 1=00 2=01 3=02 4=03 5=04 6=05 7=06 8=07 9=08 10=09 11=0A 12=0B 13=0C 14=0D 15=0E 16=0F "
+          "17=10 18=11 19=12 20=13 21=14 22=15 23=16 24=17",
+          "00 24 3=FF", "00 24 1=80 24=01", "00 24"}},
         {{"-c", "--channels", "1-3"}, {"00 24 1=00 2=01 3=02", "00 24 3=FF", "00 24 1=80", "00 24"}},
         {{"-c", "-f", "csv", "--channels", "1-3"}, {"0,24,0,1,2", "0,24,,,255", "0,24,128,,", "0,24,,,"}},
         {{"-c", "-f", "json", "--channels", "2-3"},
@@ -220,7 +221,8 @@ TEST(Dump, OutputFileTakesTheFrames)
 
 TEST(Dump, WarnsWhenTheLineFallsSilentAndWhenItComesBack)
 {
-    EmulatorProcess tool({"--replay", Write("gap.txt", "0.000000 00 2 01 02\n0.020000 00 2 01 02\n2.300000 00 2 03 04\n")});
+    EmulatorProcess tool(
+        {"--replay", Write("gap.txt", "0.000000 00 2 01 02\n0.020000 00 2 01 02\n2.300000 00 2 03 04\n")});
     const auto r = RunDumpHere({"-d", tool.Path(), "-n", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto err = LinesOf(r.err);
@@ -342,7 +344,7 @@ TEST(DumpProcess, InterfaceLostEndsWithStatusOneAndNamesIt)
     tool.Stop(SIGKILL);
     const auto lost = Clock::now();
     EXPECT_EQ(dump.Wait(10s), 1);
-    EXPECT_LT(Clock::now() - lost, 3s);  // a generous bound on "within a second"
+    EXPECT_LT(Clock::now() - lost, 3s); // a generous bound on "within a second"
     EXPECT_TRUE(Contains(dump.Err(), "lumivane-dump: lost the DMX interface " + tool.Path())) << dump.Err();
 }
 
@@ -377,4 +379,4 @@ TEST(DumpProcess, BadCommandLinesGiveTheUsageAndStatusTwo)
     EXPECT_TRUE(version.Out().starts_with("lumivane-dump ")) << version.Out();
 }
 
-}  // namespace
+} // namespace

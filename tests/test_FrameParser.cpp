@@ -54,7 +54,9 @@ std::vector<Parsed> ParseAll(const std::vector<Bytes>& reads)
     FrameParser parser;
     std::vector<Parsed> out;
     for (const auto& r : reads)
-        parser.Feed(r, [&](const FrameParser::Message& m) { out.push_back({m.label, Bytes(m.data.begin(), m.data.end())}); });
+        parser.Feed(r, [&](const FrameParser::Message& m) {
+            out.push_back({m.label, Bytes(m.data.begin(), m.data.end())});
+        });
     return out;
 }
 
@@ -68,7 +70,7 @@ TEST(FrameParser, TakesEveryWholeMessageOutOfTheStream)
     const Bytes full = Message(5, Dmx(512));
     const Bytes small = Message(5, Dmx(24));
     const Bytes empty = Message(5, Dmx(0));
-    Bytes tooLong = Message(5, Dmx(513));  // 515 data bytes: one slot too many
+    Bytes tooLong = Message(5, Dmx(513)); // 515 data bytes: one slot too many
     Bytes noEnd = small;
     noEnd.back() = 0x00;
     const Bytes other = Message(3, {44, 1, 11, 12, 40});
@@ -77,8 +79,17 @@ TEST(FrameParser, TakesEveryWholeMessageOutOfTheStream)
         {"one frame in one read", {full}, {{5, Dmx(512)}}},
         {"split after the start byte", {Cut(full, 0, 1), Cut(full, 1, full.size())}, {{5, Dmx(512)}}},
         {"split inside the length", {Cut(full, 0, 3), Cut(full, 3, full.size())}, {{5, Dmx(512)}}},
-        {"split before the end byte", {Cut(full, 0, full.size() - 1), Cut(full, full.size() - 1, full.size())}, {{5, Dmx(512)}}},
-        {"byte by byte", [&] { std::vector<Bytes> r; for (auto b : small) r.push_back({b}); return r; }(), {{5, Dmx(24)}}},
+        {"split before the end byte",
+         {Cut(full, 0, full.size() - 1), Cut(full, full.size() - 1, full.size())},
+         {{5, Dmx(512)}}},
+        {"byte by byte",
+         [&] {
+             std::vector<Bytes> r;
+             for (auto b : small)
+                 r.push_back({b});
+             return r;
+         }(),
+         {{5, Dmx(24)}}},
         {"two frames in one read", {Join({small, empty})}, {{5, Dmx(24)}, {5, Dmx(0)}}},
         {"noise before a frame", {Join({{0x00, 0xE7, 0x05, 0x12}, small})}, {{5, Dmx(24)}}},
         {"a lone start byte as noise", {Join({{0x7E}, small})}, {{5, Dmx(24)}}},
@@ -113,7 +124,7 @@ TEST(FrameParser, CountsWhatItSkipsAndKeepsOnlyAnOpenMessage)
 
 TEST(FrameParser, LongestDataByLabel)
 {
-    EXPECT_EQ(MaxDataLength(LabelReceivedDmx), 514u);  // status, start code, 512 slots
+    EXPECT_EQ(MaxDataLength(LabelReceivedDmx), 514u); // status, start code, 512 slots
     EXPECT_EQ(MaxDataLength(3), MaxOtherData);
 }
 
@@ -128,4 +139,4 @@ TEST(ReceivedDmx, DecodesStatusStartCodeAndSlots)
     EXPECT_FALSE(DecodeReceivedDmx(Bytes{0x00}));
 }
 
-}  // namespace
+} // namespace

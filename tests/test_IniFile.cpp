@@ -82,32 +82,30 @@ TEST(TryStrToInt, ConvertsAsTheTableSays)
 TEST_F(IniFileTest, ReadIntegerConvertsTheValueTextOrGivesTheDefault)
 {
     const std::pair<const char*, int> cases[] = {
-        {"0x100", 256},       {"0X100", 256},   {"$100", 256},     {"0xFFFFFFFF", -1},
-        {"$FFFFFFFF", -1},    {"1000", 1000},   {"-5", -5},        {"-20000", -20000},
-        {"  42  ", 42},       {"\t-7\t", -7},   {"0x", 256},       {"300x", 256},
-        {"12.5", 256},        {"abc", 256},     {"-", 256},        {"", 256},
-        {"2147483648", 256},  {"FFFFFFFF", 256}, {"0x-5", 256},
+        {"0x100", 256}, {"0X100", 256},      {"$100", 256},      {"0xFFFFFFFF", -1}, {"$FFFFFFFF", -1},
+        {"1000", 1000}, {"-5", -5},          {"-20000", -20000}, {"  42  ", 42},     {"\t-7\t", -7},
+        {"0x", 256},    {"300x", 256},       {"12.5", 256},      {"abc", 256},       {"-", 256},
+        {"", 256},      {"2147483648", 256}, {"FFFFFFFF", 256},  {"0x-5", 256},
     };
     for (const auto& [text, expected] : cases) {
         Put(path, std::string("[Settings]\r\nMaxChannels=") + text + "\r\n");
-        EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "MaxChannels", 256), expected)
-            << '"' << text << '"';
+        EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "MaxChannels", 256), expected) << '"' << text << '"';
     }
 }
 
 TEST_F(IniFileTest, ReadStringFindsTheKeyOfItsSectionOnly)
 {
     Put(path,
-        "Top=1\n"                 // before any section: belongs to none
+        "Top=1\n" // before any section: belongs to none
         "[Window]\n"
         "Left=2\n"
         "[ Settings ]\n"
-        "; Left=3\n"              // a comment, not a key
+        "; Left=3\n" // a comment, not a key
         "  Left  =  4 5  \n"
-        "Left=6\n"                // the first of two equal keys counts
+        "Left=6\n" // the first of two equal keys counts
         "noequals\n"
         "[Settings]\n"
-        "Top=7\n");               // a second section of the same name is not read
+        "Top=7\n"); // a second section of the same name is not read
     const TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("Settings", "Left", "d"), "4 5");
     EXPECT_EQ(ini.ReadString("Window", "Left", "d"), "2");
@@ -167,9 +165,9 @@ TEST_F(IniFileTest, WritesKeepEveryOtherByteOfTheFile)
         "[Tail]\r\n"
         "Key=v");
     TIniFile ini(path);
-    ini.WriteInteger("Settings", "Top", 7);   // replaced in place
-    ini.WriteInteger("Settings", "Left", 3);  // added after the section's last key
-    ini.WriteInteger("New", "K", 1);          // new section at the end
+    ini.WriteInteger("Settings", "Top", 7); // replaced in place
+    ini.WriteInteger("Settings", "Left", 3); // added after the section's last key
+    ini.WriteInteger("New", "K", 1); // new section at the end
     EXPECT_EQ(Get(path),
               "; Lumivane\r\n"
               "[Window]\r\n"

@@ -140,7 +140,7 @@ TEST(ExecutablePath, StaysTheSameWhenTheFileIsReplacedWhileRunning)
     const fs::path copy = dir / "lumivane";
     fs::copy_file(ExecutablePath(), copy);
     const std::string command = "LUMIVANE_TEST_REPLACE_OWN_EXECUTABLE=1 '" + copy.string() +
-                                "' --gtest_filter=ExecutablePath.StaysTheSameWhenTheFileIsReplacedWhileRunning";
+        "' --gtest_filter=ExecutablePath.StaysTheSameWhenTheFileIsReplacedWhileRunning";
     std::string output;
     if (FILE* child = ::popen(command.c_str(), "r")) {
         char buffer[4096];

@@ -19,6 +19,7 @@ class PaintRecorder : public QObject {
 public:
     explicit PaintRecorder(QWidget* w) { w->installEventFilter(this); }
     std::vector<QRegion> Regions;
+
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {

@@ -106,8 +106,7 @@ TEST_F(MainWindow, IsBuiltAsDesigned)
         ASSERT_NE(c, nullptr);
         // The panel is laid over the log view when the window is sized.
         if (std::string(d.name) != "scPanel1") {
-            EXPECT_EQ(QRect(c->Left(), c->Top(), c->Width(), c->Height()),
-                      QRect(d.left, d.top, d.width, d.height));
+            EXPECT_EQ(QRect(c->Left(), c->Top(), c->Width(), c->Height()), QRect(d.left, d.top, d.width, d.height));
         }
         EXPECT_EQ(c->Anchors(), d.anchors);
     }
@@ -132,9 +131,8 @@ TEST_F(MainWindow, IsBuiltAsDesigned)
 TEST_F(MainWindow, TabOrderFollowsTheDesign)
 {
     Create();
-    const QWidget* expected[] = {QtPeer(Form1->scMemo1), QtPeer(Form1->scButton1),
-                                 QtPeer(Form1->scButton2), QtPeer(Form1->devlist),
-                                 QtPeer(Form1->chnlcnt),   QtPeer(Form1->scPanel1),
+    const QWidget* expected[] = {QtPeer(Form1->scMemo1),  QtPeer(Form1->scButton1), QtPeer(Form1->scButton2),
+                                 QtPeer(Form1->devlist),  QtPeer(Form1->chnlcnt),   QtPeer(Form1->scPanel1),
                                  QtPeer(Form1->scButton3)};
     // The next designed control in the focus chain, past the inner parts of
     // compound controls (a spin box's text field, a memo's viewport).
@@ -154,8 +152,7 @@ TEST_F(MainWindow, ControlsFollowTheirAnchorsOnResize)
     Create();
     Form1->SetClientWidth(735); // 100 wider
     Form1->SetClientHeight(349); // 50 higher
-    EXPECT_EQ(QRect(Form1->scMemo1->Left(), Form1->scMemo1->Top(), Form1->scMemo1->Width(),
-                    Form1->scMemo1->Height()),
+    EXPECT_EQ(QRect(Form1->scMemo1->Left(), Form1->scMemo1->Top(), Form1->scMemo1->Width(), Form1->scMemo1->Height()),
               QRect(8, 8, 717, 251));
     EXPECT_EQ(QPoint(Form1->scButton1->Left(), Form1->scButton1->Top()), QPoint(630, 265));
     EXPECT_EQ(QPoint(Form1->scButton2->Left(), Form1->scButton2->Top()), QPoint(630, 316));
@@ -189,8 +186,11 @@ TEST_F(MainWindow, ListsAndOpensTheLastOfTwoInterfaces)
 
 TEST_F(MainWindow, ChannelCountComesFromTheSettingsClampedToTheBox)
 {
-    struct Case { const char* stored; int expected; } cases[] = {
-        {nullptr, 256}, {"1000", 512}, {"-5", 0}, {"0x100", 256}, {"$200", 512},
+    struct Case {
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {nullptr, 256},   {"1000", 512}, {"-5", 0},    {"0x100", 256},      {"$200", 512},
         {"$FFFFFFFF", 0}, {"12.5", 256}, {"abc", 256}, {"2147483648", 256}, {"10", 10},
     };
     for (const auto& c : cases) {
@@ -214,12 +214,12 @@ TEST_F(MainWindow, TypedDigitsOfEveryScriptCountByTheirValue)
         int value;
     } cases[] = {
         {"10", 10},
-        {"\uFF13", 3},                 // fullwidth 3
-        {"\u0663", 3},                 // Arabic-Indic 3
-        {"\u0967\u0968", 12},          // Devanagari 1 2
-        {"\uFF11\uFF10\uFF10", 100},   // fullwidth 100
-        {"\u0663\u0660\u0660", 300},   // Arabic-Indic 300
-        {"\uFF19\uFF19\uFF19", 512},   // fullwidth 999: the bound
+        {"\uFF13", 3}, // fullwidth 3
+        {"\u0663", 3}, // Arabic-Indic 3
+        {"\u0967\u0968", 12}, // Devanagari 1 2
+        {"\uFF11\uFF10\uFF10", 100}, // fullwidth 100
+        {"\u0663\u0660\u0660", 300}, // Arabic-Indic 300
+        {"\uFF19\uFF19\uFF19", 512}, // fullwidth 999: the bound
         {"99999999999999999999", 512},
         {"0000007", 7},
     };
@@ -299,8 +299,8 @@ TEST_F(MainWindow, StoredSizesAndPositionsThatCannotWorkAreBroughtBack)
     }
     // Exactly the largest screen is usable.
     SetUp();
-    WriteFile(SettingsFileName(), "[Settings]\nWidth=" + std::to_string(screen.Width) +
-                                      "\nHeight=" + std::to_string(screen.Height) + "\n");
+    WriteFile(SettingsFileName(),
+              "[Settings]\nWidth=" + std::to_string(screen.Width) + "\nHeight=" + std::to_string(screen.Height) + "\n");
     Create();
     EXPECT_EQ(Form1->Width(), screen.Width);
     EXPECT_EQ(Form1->Height(), screen.Height);
@@ -327,8 +327,8 @@ TEST_F(MainWindow, ClosingInTheNormalStateWritesAllFiveKeys)
         else
             QtPeer(Form1)->close(); // the title bar's close button
         std::ostringstream expected;
-        expected << "[Settings]\nTop=" << Form1->Top() << "\nLeft=" << Form1->Left()
-                 << "\nHeight=" << Form1->Height() << "\nWidth=650\nMaxChannels=10\n";
+        expected << "[Settings]\nTop=" << Form1->Top() << "\nLeft=" << Form1->Left() << "\nHeight=" << Form1->Height()
+                 << "\nWidth=650\nMaxChannels=10\n";
         EXPECT_EQ(ReadFile(SettingsFileName()), expected.str());
         EXPECT_FALSE(Form1->Showing());
         TearDown();

@@ -36,7 +36,8 @@ struct Expected {
     Bytes slots;
 };
 
-void ExpectFrames(const std::vector<RecordedFrame>& frames, const std::vector<Expected>& expected, const std::string& what)
+void ExpectFrames(const std::vector<RecordedFrame>& frames, const std::vector<Expected>& expected,
+                  const std::string& what)
 {
     ASSERT_EQ(frames.size(), expected.size()) << what;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -55,14 +56,19 @@ TEST(Recording, ReadsEveryFormOfLineTheDumpWrites)
     } cases[] = {
         {"text", "0.5 00 3 01 02 FF\n12.000001 CC 2 0A 0B\n", {{500000, 0, {1, 2, 255}}, {12000001, 0xCC, {10, 11}}}},
         {"text, an empty frame and blank lines", "\n1.000000 00 0\r\n\n", {{1000000, 0, {}}}},
-        {"text changes keep the frame before", "0.1 00 3 01 02 03\n0.2 00 3 2=09\n0.3 00 4 4=07\n",
+        {"text changes keep the frame before",
+         "0.1 00 3 01 02 03\n0.2 00 3 2=09\n0.3 00 4 4=07\n",
          {{100000, 0, {1, 2, 3}}, {200000, 0, {1, 9, 3}}, {300000, 0, {1, 9, 3, 7}}}},
         {"text channel range, never named channels 0", "0.1 00 5 3=AA 4=BB\n", {{100000, 0, {0, 0, 0xAA, 0xBB, 0}}}},
-        {"csv", "time,start_code,slots,ch1,ch2,ch3\n0.100000,0,3,1,2,3\n0.200000,7,2,4,5,\n",
+        {"csv",
+         "time,start_code,slots,ch1,ch2,ch3\n0.100000,0,3,1,2,3\n0.200000,7,2,4,5,\n",
          {{100000, 0, {1, 2, 3}}, {200000, 7, {4, 5}}}},
-        {"csv changes and range", "time,start_code,slots,ch2,ch3\n0.1,0,3,8,9\n0.2,0,3,,1\n",
+        {"csv changes and range",
+         "time,start_code,slots,ch2,ch3\n0.1,0,3,8,9\n0.2,0,3,,1\n",
          {{100000, 0, {0, 8, 9}}, {200000, 0, {0, 8, 1}}}},
-        {"times running backwards keep the time before", "0.5 00 1 01\n0.4 00 1 02\n", {{500000, 0, {1}}, {500000, 0, {2}}}},
+        {"times running backwards keep the time before",
+         "0.5 00 1 01\n0.4 00 1 02\n",
+         {{500000, 0, {1}}, {500000, 0, {2}}}},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -79,16 +85,16 @@ TEST(Recording, NamesTheFirstLineThatIsNoFrame)
         int line;
     } cases[] = {
         {"0.1 00 3 01 02 03\nhello\n", 2},
-        {"0.1 0 3 01 02 03\n", 1},              // start code not two hex digits
-        {"0.1 00 513\n", 1},                     // too many slots
-        {"0.1 00 2 01 02 03\n", 1},              // more values than slots
-        {"0.1 00 2 3=01\n", 1},                  // a channel beyond the slots
-        {"0.1 00 2 1=1FF\n", 1},                 // not a byte
-        {"-1 00 0\n", 1},                        // a time before the start
-        {"0.1234567 00 0\n", 1},                 // finer than a microsecond
-        {"time,start_code,slots,ch1\n0.1,0,1\n", 2},  // a missing cell
+        {"0.1 0 3 01 02 03\n", 1}, // start code not two hex digits
+        {"0.1 00 513\n", 1}, // too many slots
+        {"0.1 00 2 01 02 03\n", 1}, // more values than slots
+        {"0.1 00 2 3=01\n", 1}, // a channel beyond the slots
+        {"0.1 00 2 1=1FF\n", 1}, // not a byte
+        {"-1 00 0\n", 1}, // a time before the start
+        {"0.1234567 00 0\n", 1}, // finer than a microsecond
+        {"time,start_code,slots,ch1\n0.1,0,1\n", 2}, // a missing cell
         {"time,start_code,slots,x1\n", 1},
-        {"0.1 00 1 01\ntime,start_code,slots\n", 2},  // a header only comes first
+        {"0.1 00 1 01\ntime,start_code,slots\n", 2}, // a header only comes first
     };
     for (const auto& c : cases) {
         std::string error;
@@ -125,7 +131,7 @@ const char* const ThreeFrames = "5.000000 00 1 01\n5.010000 00 1 02\n5.100000 00
 TEST(EmulatorReplay, StartsWithTheFirstRequestAndKeepsTheRecordedGaps)
 {
     WidgetEmulator e(ReplayOf(ThreeFrames, false));
-    EXPECT_TRUE(e.Poll(WidgetEmulator::Time{2'000'000}).empty());  // nothing before the request
+    EXPECT_TRUE(e.Poll(WidgetEmulator::Time{2'000'000}).empty()); // nothing before the request
     e.Receive(ReceiveDmx, WidgetEmulator::Time{2'000'000});
     EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{2'000'000})), (std::vector<Bytes>{{1}}));
     EXPECT_EQ(e.NextDue(), WidgetEmulator::Time{2'010'000});
@@ -152,7 +158,7 @@ TEST(EmulatorReplay, OutputOnlyDropsFramesButTheLineRunsOn)
     e.Receive(ReceiveDmx, WidgetEmulator::Time{0});
     EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{0})).size(), 1u);
     e.Receive(OutputOnly, WidgetEmulator::Time{1000});
-    e.Receive(ReceiveDmx, WidgetEmulator::Time{50'000});  // frame 2 went by meanwhile
+    e.Receive(ReceiveDmx, WidgetEmulator::Time{50'000}); // frame 2 went by meanwhile
     EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{200'000})), (std::vector<Bytes>{{3}}));
 }
 
@@ -226,4 +232,4 @@ TEST(EmulatorReplay, ToolRejectsWhatItCannotPlay)
     std::filesystem::remove(empty);
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,10 @@ namespace fs = std::filesystem;
 
 TEST(SettingsPlace, BesideTheExecutableTheExtensionBecomesIni)
 {
-    struct Case { const char* exe; const char* ini; } cases[] = {
+    struct Case {
+        const char* exe;
+        const char* ini;
+    } cases[] = {
         {"/opt/lv/lumivane", "/opt/lv/lumivane.ini"},
         {"/opt/lv/lumivane.bin", "/opt/lv/lumivane.ini"},
         {"/opt/lv.d/lumivane", "/opt/lv.d/lumivane.ini"},
@@ -30,8 +33,7 @@ TEST(SettingsPlace, InTheConfigFolderXdgConfigHomeWinsOverHome)
 {
     EXPECT_EQ(SettingsInConfigFolder("/x/cfg", "/home/tech"), "/x/cfg/lumivane/lumivane.ini");
     EXPECT_EQ(SettingsInConfigFolder("", "/home/tech"), "/home/tech/.config/lumivane/lumivane.ini");
-    EXPECT_EQ(SettingsInConfigFolder(nullptr, "/home/tech"),
-              "/home/tech/.config/lumivane/lumivane.ini");
+    EXPECT_EQ(SettingsInConfigFolder(nullptr, "/home/tech"), "/home/tech/.config/lumivane/lumivane.ini");
 }
 
 TEST(SettingsPlace, OnWindowsTheFileGoesIntoTheApplicationDataFolder)
@@ -57,7 +59,10 @@ protected:
         setenv("XDG_CONFIG_HOME", FRoot.c_str(), 1);
 #endif
     }
-    void TearDown() override { fs::remove_all(FRoot); }
+    void TearDown() override
+    {
+        fs::remove_all(FRoot);
+    }
     fs::path FRoot;
 #ifdef _WIN32
     const fs::path FFile = fs::path("Lumivane") / "Lumivane.ini";

@@ -61,18 +61,19 @@ TEST(SynchronizeWakeHook, EachHandedOverCallWakesTheLoopAndRunsOnTheMainThread)
     };
     std::thread worker([&] {
         for (int i = 1; i <= 3; ++i) {
-            Synchronize([&, i] { note(std::string(IsMainThread() ? "main" : "worker") + " runs " + std::to_string(i)); });
+            Synchronize(
+                [&, i] { note(std::string(IsMainThread() ? "main" : "worker") + " runs " + std::to_string(i)); });
             note("worker resumes " + std::to_string(i));
         }
     });
     // Every call's wake comes before the call can run, so the third wake
     // means all three were handed over.
-    while (loop.RunOnce() < 3) {
-    }
+    while (loop.RunOnce() < 3) {}
     CheckSynchronize();
     worker.join();
-    EXPECT_EQ(events, (std::vector<std::string>{"main runs 1", "worker resumes 1", "main runs 2",
-                                                "worker resumes 2", "main runs 3", "worker resumes 3"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"main runs 1", "worker resumes 1", "main runs 2", "worker resumes 2",
+                                        "main runs 3", "worker resumes 3"}));
 }
 
 TEST(SynchronizeWakeHook, SettingAHookReturnsThePreviousOne)

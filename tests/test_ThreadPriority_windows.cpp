@@ -23,9 +23,12 @@ int LevelOf(long threadId)
 TEST(ThreadPriority, EachLevelReachesTheThreadAsTheSystemsLevel)
 {
     const std::pair<TThreadPriority, int> cases[] = {
-        {tpIdle, THREAD_PRIORITY_IDLE},           {tpLowest, THREAD_PRIORITY_LOWEST},
-        {tpLower, THREAD_PRIORITY_BELOW_NORMAL},  {tpNormal, THREAD_PRIORITY_NORMAL},
-        {tpHigher, THREAD_PRIORITY_ABOVE_NORMAL}, {tpHighest, THREAD_PRIORITY_HIGHEST},
+        {tpIdle, THREAD_PRIORITY_IDLE},
+        {tpLowest, THREAD_PRIORITY_LOWEST},
+        {tpLower, THREAD_PRIORITY_BELOW_NORMAL},
+        {tpNormal, THREAD_PRIORITY_NORMAL},
+        {tpHigher, THREAD_PRIORITY_ABOVE_NORMAL},
+        {tpHighest, THREAD_PRIORITY_HIGHEST},
         {tpTimeCritical, THREAD_PRIORITY_TIME_CRITICAL},
     };
     std::promise<long> id;

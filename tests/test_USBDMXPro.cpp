@@ -96,7 +96,10 @@ protected:
 
 TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByteAndAnUnderscoreAfterEvery50th)
 {
-    struct Case { ByteString in; std::string out; } cases[] = {
+    struct Case {
+        ByteString in;
+        std::string out;
+    } cases[] = {
         {"", ""},
         {Bytes({0x00}), "00 "},
         {Bytes({0x0F, 0xAB, 0xFF}), "0F AB FF "},
@@ -105,8 +108,7 @@ TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByteAndAnUnderscoreAfterEvery50th)
         EXPECT_EQ(HexDump(c.in), c.out);
 
     std::string fifty;
-    for (int i = 1; i <= 50; ++i)
-    {
+    for (int i = 1; i <= 50; ++i) {
         char hex[4];
         std::snprintf(hex, sizeof hex, "%02X ", i);
         fifty += hex;
@@ -121,7 +123,10 @@ TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByteAndAnUnderscoreAfterEvery50th)
 
 TEST_F(Widget, FindDmxPacketGivesThePositionOfTheFirstMarker)
 {
-    struct Case { ByteString reply; int position; } cases[] = {
+    struct Case {
+        ByteString reply;
+        int position;
+    } cases[] = {
         {"", 0},
         {Bytes({0x7E, 0x05}), 0},
         {PacketMarker, 1},
@@ -148,17 +153,21 @@ TEST_F(Widget, ChannelValueTextReadsDecimalBytesAfterTheStartCode)
 
 TEST_F(Widget, SnapshotLineTakesAsManyChannelsAsTheBoxShows)
 {
-    struct Case { const char* what; ByteString reply; int count; std::string dump; } cases[] = {
+    struct Case {
+        const char* what;
+        ByteString reply;
+        int count;
+        std::string dump;
+    } cases[] = {
         {"52 counting channels", Packet(Counting(52)), 52, HexDump(Counting(52))},
         {"count 0", Packet(Counting(5)), 0, ""},
         {"two packets: the first", Packet(Counting(3)) + Packet(Counting(3, 9)), 3, "01 02 03 "},
         {"count beyond the packet", Packet(Counting(2)) + Bytes({0x7E, 0x03}), 6, "01 02 E7 7E 03 "},
-        {"256-slot packet, 258 asked", PacketMarker + Bytes({0x01, 0, 0}) + Counting(256) + Bytes({0xE7, 0x7E}),
-         258, HexDump(Counting(256)) + "E7 7E "},
+        {"256-slot packet, 258 asked", PacketMarker + Bytes({0x01, 0, 0}) + Counting(256) + Bytes({0xE7, 0x7E}), 258,
+         HexDump(Counting(256)) + "E7 7E "},
         {"reply ends in the data", Packet(Counting(10)).substr(0, 9), 10, "01 02 03 "},
         {"status and start code ignored", Packet(Counting(2), 3, 0xCC), 2, "01 02 "},
-        {"an earlier marker wins", PacketMarker + Bytes({0x00, 0x11, 0x22, 0x33}) + Packet(Counting(3)), 2,
-         "33 7E "},
+        {"an earlier marker wins", PacketMarker + Bytes({0x00, 0x11, 0x22, 0x33}) + Packet(Counting(3)), 2, "33 7E "},
         {"marker ends the reply", PacketMarker, 4, ""},
     };
     for (const auto& c : cases) {
@@ -187,8 +196,9 @@ TEST_F(Widget, ExchangeFramesThePayloadUnchanged)
     OpenDevice();
     SendWidgetMessage(OutputOnlyRequest);
     SendWidgetMessage(Bytes({0x07, 0x02, 0x00, 0x7E, 0xE7}));
-    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
-                                                   Bytes({0x7E, 0x07, 0x02, 0x00, 0x7E, 0xE7, 0xE7})}));
+    EXPECT_EQ(FakeFtd2xx::Written(),
+              (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
+                                        Bytes({0x7E, 0x07, 0x02, 0x00, 0x7E, 0xE7, 0xE7})}));
     const auto reads = FakeFtd2xx::CallsOf(Call::Read);
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(reads[0].Count, 65536u);
@@ -344,8 +354,7 @@ TEST_F(Widget, AFailureWhileListingEndsWithTheMissingLine)
             throw Exception("list broken");
     });
     EnumerateInterfaces();
-    EXPECT_EQ(Log(), (Lines{"D2XX: SN1=First",
-                                  "DMX Interface missing! Could not find a valid DMX interface."}));
+    EXPECT_EQ(Log(), (Lines{"D2XX: SN1=First", "DMX Interface missing! Could not find a valid DMX interface."}));
     EXPECT_EQ(View.Devices.size(), 1u);
     EXPECT_TRUE(SelectedSerial.IsEmpty());
 }
@@ -404,15 +413,16 @@ TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
     std::vector<Call> kinds;
     for (const auto& c : FakeFtd2xx::Calls())
         kinds.push_back(c.Kind);
-    EXPECT_EQ(kinds, (std::vector<Call>{Call::OpenEx, Call::ResetDevice, Call::SetTimeouts,
-                                        Call::GetQueueStatus, Call::Write, Call::Read,
-                                        Call::GetQueueStatus, Call::Write, Call::Read}));
+    EXPECT_EQ(kinds,
+              (std::vector<Call>{Call::OpenEx, Call::ResetDevice, Call::SetTimeouts, Call::GetQueueStatus, Call::Write,
+                                 Call::Read, Call::GetQueueStatus, Call::Write, Call::Read}));
     EXPECT_EQ(FakeFtd2xx::ReadTimeout(), 100u);
     EXPECT_EQ(FakeFtd2xx::WriteTimeout(), 100u);
-    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
-                                                   Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7})}));
-    EXPECT_EQ(Log(), (Lines{"Output on USBDMX Pro port: LV055555  Firmware: 1.44",
-                                  "  Break: 11  Mark: 12  Frame: 40"}));
+    EXPECT_EQ(FakeFtd2xx::Written(),
+              (std::vector<std::string>{Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}),
+                                        Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7})}));
+    EXPECT_EQ(Log(),
+              (Lines{"Output on USBDMX Pro port: LV055555  Firmware: 1.44", "  Break: 11  Mark: 12  Frame: 40"}));
     EXPECT_TRUE(InterfaceOpen);
     EXPECT_TRUE(dialogs.Requests.empty());
 
@@ -423,11 +433,15 @@ TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
 
 TEST_F(Widget, ParametersComeFromWhateverLastReplyHolds)
 {
-    struct Case { const char* what; ByteString outputOnlyReply, parametersReply; std::string first, second; } cases[] = {
-        {"earlier reply stands in", Bytes({9, 9, 9, 9, 4, 3, 2, 1, 0}), "",
-         "Firmware: 3.4", "  Break: 2  Mark: 1  Frame: 0"},
-        {"short reply", "", Bytes({0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01}),
-         "Firmware: 1.44", "  Break: ?  Mark: ?  Frame: ?"},
+    struct Case {
+        const char* what;
+        ByteString outputOnlyReply, parametersReply;
+        std::string first, second;
+    } cases[] = {
+        {"earlier reply stands in", Bytes({9, 9, 9, 9, 4, 3, 2, 1, 0}), "", "Firmware: 3.4",
+         "  Break: 2  Mark: 1  Frame: 0"},
+        {"short reply", "", Bytes({0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01}), "Firmware: 1.44",
+         "  Break: ?  Mark: ?  Frame: ?"},
         {"nothing at all", "", "", "Firmware: ?.?", "  Break: ?  Mark: ?  Frame: ?"},
     };
     for (const auto& c : cases) {

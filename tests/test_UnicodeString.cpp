@@ -5,7 +5,11 @@
 
 TEST(UnicodeString, Utf8ConvertsToUtf16AndBack)
 {
-    struct Case { const char* what; std::string utf8; std::u16string units; } cases[] = {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::u16string units;
+    } cases[] = {
         {"empty", "", u""},
         {"ASCII", "D2XX: SN1=First", u"D2XX: SN1=First"},
         {"two bytes", "Gr\xC3\xBC\xC3\x9F", u"Gr\u00FC\u00DF"},
@@ -22,8 +26,15 @@ TEST(UnicodeString, Utf8ConvertsToUtf16AndBack)
 
 TEST(UnicodeString, InvalidUtf8BecomesOneReplacementPerBadByte)
 {
-    struct Case { const char* what; std::string bytes; std::u16string units; } cases[] = {
-        {"stray continuation byte", "a\x80" "b", u"a\uFFFDb"},
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string units;
+    } cases[] = {
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         u"a\uFFFDb"},
         {"cut short at the end", "a\xE2\x82", u"a\uFFFD\uFFFD"},
         {"overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
         {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
@@ -38,7 +49,9 @@ TEST(UnicodeString, InvalidUtf8BecomesOneReplacementPerBadByte)
 
 TEST(UnicodeString, ALoneSurrogateBecomesAReplacementInUtf8)
 {
-    EXPECT_EQ(UiToUtf8(UnicodeString(std::u16string{u'a', char16_t(0xD800), u'b'})), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(UiToUtf8(UnicodeString(std::u16string{u'a', char16_t(0xD800), u'b'})),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(UiToUtf8(UnicodeString(std::u16string{char16_t(0xDC00)})), "\xEF\xBF\xBD");
 }
 

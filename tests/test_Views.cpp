@@ -90,7 +90,10 @@ protected:
 
 TEST_F(Views, LabelsAreLaidOutInRowsOverThePanelWidth)
 {
-    struct Case { int width; int perRow; } cases[] = {{617, 13}, {136, 3}, {135, 2}, {80, 1}};
+    struct Case {
+        int width;
+        int perRow;
+    } cases[] = {{617, 13}, {136, 3}, {135, 2}, {80, 1}};
     Create(512);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -139,8 +142,7 @@ TEST_F(Views, SnapshotLogsOneLineAndStopsItselfOnTheNextTick)
     EXPECT_TRUE(Form1->Timer2->Enabled());
     ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
-    EXPECT_EQ(LogLines(),
-              (QStringList{"earlier line", "DMX in: 10 11 12 13 "}));
+    EXPECT_EQ(LogLines(), (QStringList{"earlier line", "DMX in: 10 11 12 13 "}));
     EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame}));
     EXPECT_EQ(captions, (std::vector<QString>{"Reading...", "Read Snapshot"}));
     EXPECT_EQ(FakeFtd2xx::CallsOf(Call::ResetDevice).size(), 1u);
@@ -171,8 +173,8 @@ TEST_F(Views, ASecondClickInsideTheReceiveTurnStopsAndTheAutoStopTickStartsAgain
     EXPECT_TRUE(Form1->Timer2->Enabled());
     // Its tick starts a second snapshot, which the next tick stops.
     ASSERT_TRUE(WaitUntil([&] { return writes == 4 && !ReadingSnapshot; }));
-    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
-                                                   OutputOnlyFrame}));
+    EXPECT_EQ(FakeFtd2xx::Written(),
+              (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame, OutputOnlyFrame}));
     EXPECT_EQ(LogLines(), QStringList{"DMX in: 50 51 52 "});
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
     EXPECT_EQ(FakeFtd2xx::CallsOf(Call::ResetDevice).size(), 2u);
@@ -230,8 +232,8 @@ TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
     QtPeer<QPushButton>(Form1->scButton3)->click();
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 2; }));
     EXPECT_EQ(Form1->scPanel1->ControlCount(), 0);
-    EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
-                                                   OutputOnlyFrame}));
+    EXPECT_EQ(FakeFtd2xx::Written(),
+              (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame, OutputOnlyFrame}));
 }
 
 TEST_F(Views, SnapshotBetweenMonitorTicksEmptiesTheLogAndStopsTheMonitor)
@@ -255,8 +257,7 @@ TEST_F(Views, SnapshotInsideAMonitorTickKeepsTheLogAndTheMonitorPolling)
     Form1->scMemo1->Lines()->Add("earlier line");
     std::vector<std::string> events;
     CountMonitorTicks([&] {
-        events.push_back(std::string("tick ended, monitor ") +
-                         (Form1->Timer1->Enabled() ? "on" : "off") + ", log " +
+        events.push_back(std::string("tick ended, monitor ") + (Form1->Timer1->Enabled() ? "on" : "off") + ", log " +
                          (Form1->scMemo1->Lines()->Count() ? "kept" : "empty"));
     });
     FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {

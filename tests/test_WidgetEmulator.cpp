@@ -38,7 +38,8 @@ std::vector<Bytes> Messages(const Bytes& out)
         const std::size_t end = i + 5 + (out[i + 2] | (out[i + 3] << 8));
         if (end > out.size())
             break;
-        messages.emplace_back(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(end));
+        messages.emplace_back(out.begin() + static_cast<std::ptrdiff_t>(i),
+                              out.begin() + static_cast<std::ptrdiff_t>(end));
         i = end;
     }
     EXPECT_EQ(i, out.size()) << "output ends inside a message";
@@ -77,7 +78,7 @@ WidgetEmulator::Settings WithRate(int framesPerSecond)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WidgetEmulator, AnswersGetParametersWithItsParameters)
 {
@@ -93,7 +94,9 @@ TEST(WidgetEmulator, AnswersGetParametersWithItsParameters)
         Bytes reply;
     } cases[] = {
         {"defaults: firmware 1.44, break 11, mark 12, rate 40", {}, DefaultParametersReply},
-        {"firmware 2.7, break 9, mark 200, rate 30", custom, {0x7E, 0x03, 0x05, 0x00, 0x07, 0x02, 0x09, 0xC8, 0x1E, 0xE7}},
+        {"firmware 2.7, break 9, mark 200, rate 30",
+         custom,
+         {0x7E, 0x03, 0x05, 0x00, 0x07, 0x02, 0x09, 0xC8, 0x1E, 0xE7}},
     };
     for (const auto& c : cases) {
         WidgetEmulator emu(c.settings);
@@ -139,13 +142,13 @@ TEST(WidgetEmulator, PacketHoldsStatusStartCodeAndCountingChannels)
 {
     WidgetEmulator emu;
     emu.Receive(ReceiveDmx, 0ms);
-    const Bytes p = emu.Poll(25ms);  // frame 0
+    const Bytes p = emu.Poll(25ms); // frame 0
     ASSERT_EQ(p.size(), 519u);
     EXPECT_EQ(Bytes(p.begin(), p.begin() + 6), (Bytes{0x7E, 0x05, 0x02, 0x02, 0x00, 0x00}));
-    EXPECT_EQ(p[6], 0);      // channel 1
-    EXPECT_EQ(p[5 + 256], 255);  // channel 256
-    EXPECT_EQ(p[5 + 257], 0);    // channel 257 wraps round
-    EXPECT_EQ(p[5 + 512], 255);  // channel 512
+    EXPECT_EQ(p[6], 0); // channel 1
+    EXPECT_EQ(p[5 + 256], 255); // channel 256
+    EXPECT_EQ(p[5 + 257], 0); // channel 257 wraps round
+    EXPECT_EQ(p[5 + 512], 255); // channel 512
     EXPECT_EQ(p.back(), 0xE7);
 
     EXPECT_EQ(WidgetEmulator::ChannelValue(1, 1), 1);
@@ -176,14 +179,14 @@ TEST(WidgetEmulator, FramesAlreadyInGoOutBeforeAReplyAndTheClockNeverRunsBack)
 {
     WidgetEmulator emu;
     emu.Receive(ReceiveDmx, 0ms);
-    emu.Receive(GetParameters, 60ms);  // nobody polled since 0 ms
+    emu.Receive(GetParameters, 60ms); // nobody polled since 0 ms
     const auto out = Messages(emu.Poll(60ms));
     ASSERT_EQ(out.size(), 3u);
     EXPECT_TRUE(IsPacketOfFrame(out[0], 0, 512));
     EXPECT_TRUE(IsPacketOfFrame(out[1], 1, 512));
     EXPECT_EQ(out[2], DefaultParametersReply);
 
-    EXPECT_TRUE(emu.Poll(20ms).empty());  // earlier than 60 ms counts as 60 ms
+    EXPECT_TRUE(emu.Poll(20ms).empty()); // earlier than 60 ms counts as 60 ms
     const auto next = Messages(emu.Poll(75ms));
     ASSERT_EQ(next.size(), 1u);
     EXPECT_TRUE(IsPacketOfFrame(next[0], 2, 512));
@@ -265,8 +268,13 @@ TEST(WidgetEmulator, ReportsEachCompleteRequestInOrderBeforeActingOnIt)
     // Noise, a broken message and one cut short by the next start byte are
     // not messages; a label the model does not serve is. The last request
     // comes in two pieces.
-    const Bytes first = Join({{0x00, 0xE7}, OutputOnly, {0x7E, 0x08, 0x01, 0x00, 0x00, 0x00}, unserved,
-                              {0x7E, 0x08, 0x01, 0x00}, ReceiveDmx, Bytes(GetParameters.begin(), GetParameters.begin() + 3)});
+    const Bytes first = Join({{0x00, 0xE7},
+                              OutputOnly,
+                              {0x7E, 0x08, 0x01, 0x00, 0x00, 0x00},
+                              unserved,
+                              {0x7E, 0x08, 0x01, 0x00},
+                              ReceiveDmx,
+                              Bytes(GetParameters.begin(), GetParameters.begin() + 3)});
     emu.Receive(first, 0ms);
     EXPECT_EQ(seen, (std::vector<Bytes>{OutputOnly, unserved, ReceiveDmx}));
     EXPECT_FALSE(receivingWhenReceiveDmxSeen) << "reported after the model acted on it";

@@ -154,7 +154,8 @@ bool NoThreadLeftNamed(const std::string& name)
 std::uint32_t ArmingsSinceLastLook()
 {
     static std::uint32_t last = 0;
-    const std::uint32_t probe = ArmPeriodicTimer(1000000, [](std::uint32_t, void*) {}, nullptr);
+    const std::uint32_t probe = ArmPeriodicTimer(
+        1000000, [](std::uint32_t, void*) {}, nullptr);
     DisarmPeriodicTimer(probe);
     const std::uint32_t armed = last == 0 ? 0 : probe - last - 1;
     last = probe;
@@ -402,8 +403,7 @@ TEST(ZentTimer, ThreadPriorityIsKeptAndGivenToTheWorker)
     TZentTimer timer(nullptr);
     const std::string worker = OnlyWorker();
     // Lowering is always allowed, so the worker must really get these.
-    for (const auto& [priority, nice] :
-         {std::pair{tpLower, 5}, std::pair{tpLowest, 10}, std::pair{tpIdle, 19}}) {
+    for (const auto& [priority, nice] : {std::pair{tpLower, 5}, std::pair{tpLowest, 10}, std::pair{tpIdle, 19}}) {
         timer.SetThreadPriority(priority);
         EXPECT_EQ(timer.ThreadPriority(), priority);
         EXPECT_EQ(NiceOf(worker), nice);
@@ -436,15 +436,40 @@ TEST(ZentTimer, DestructionEndsTheWorkerInEveryState)
         std::function<void(TZentTimer&)> reach;
     } cases[] = {
         {"never enabled", [](TZentTimer&) {}},
-        {"running", [](TZentTimer& t) { t.SetEnabled(true); PumpFor(100ms); }},
+        {"running",
+         [](TZentTimer& t) {
+             t.SetEnabled(true);
+             PumpFor(100ms);
+         }},
         {"a tick waits for the main thread",
-         [](TZentTimer& t) { t.SetEnabled(true); std::this_thread::sleep_for(150ms); }},
+         [](TZentTimer& t) {
+             t.SetEnabled(true);
+             std::this_thread::sleep_for(150ms);
+         }},
         {"disabled, period not ended",
-         [](TZentTimer& t) { t.SetEnabled(true); PumpFor(100ms); t.SetEnabled(false); }},
-        {"disabled", [](TZentTimer& t) { t.SetEnabled(true); PumpFor(100ms); t.SetEnabled(false); PumpFor(100ms); }},
-        {"enabled with Interval 0", [](TZentTimer& t) { t.SetInterval(0); t.SetEnabled(true); }},
+         [](TZentTimer& t) {
+             t.SetEnabled(true);
+             PumpFor(100ms);
+             t.SetEnabled(false);
+         }},
+        {"disabled",
+         [](TZentTimer& t) {
+             t.SetEnabled(true);
+             PumpFor(100ms);
+             t.SetEnabled(false);
+             PumpFor(100ms);
+         }},
+        {"enabled with Interval 0",
+         [](TZentTimer& t) {
+             t.SetInterval(0);
+             t.SetEnabled(true);
+         }},
         {"enabled with Interval 0 after running",
-         [](TZentTimer& t) { t.SetEnabled(true); PumpFor(100ms); t.SetInterval(0); }},
+         [](TZentTimer& t) {
+             t.SetEnabled(true);
+             PumpFor(100ms);
+             t.SetInterval(0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
@@ -522,8 +547,7 @@ TEST(ZentTimer, AWakeEventThatCannotBeCreatedFailsTheConstruction)
             new TZentTimer(owner);
             ADD_FAILURE() << "the timer came into being";
         } catch (const Exception& e) {
-            EXPECT_NE(e.Message().find("wake event could not be created"), std::string::npos)
-                << e.Message();
+            EXPECT_NE(e.Message().find("wake event could not be created"), std::string::npos) << e.Message();
         }
     }
     EXPECT_TRUE(NoThreadLeftNamed(WorkerThreadName));
@@ -623,8 +647,7 @@ TEST(ZentTimer, ATickRunsInsideAModalDialog)
         } else {
             showDialog();
         }
-        EXPECT_EQ(events,
-                  (std::vector<std::string>{"dialog opens", "tick in dialog", "dialog closed"}));
+        EXPECT_EQ(events, (std::vector<std::string>{"dialog opens", "tick in dialog", "dialog closed"}));
     }
 }
 

@@ -44,7 +44,10 @@ protected:
 #endif
         FtResetBackendForTests();
     }
-    void TearDown() override { FtResetBackendForTests(); }
+    void TearDown() override
+    {
+        FtResetBackendForTests();
+    }
 };
 
 DWORD Count()
@@ -118,7 +121,7 @@ bool WaitForQueued(FT_HANDLE h, DWORD count)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FtCalls, VirtualListsEachInterfaceBySerialNumberAndDescription)
 {
@@ -138,7 +141,8 @@ TEST_F(FtCalls, VirtualListsEachInterfaceBySerialNumberAndDescription)
             EXPECT_EQ(Listed(i, FT_OPEN_BY_DESCRIPTION, FT_DESCRIPTION_SIZE), VirtualDescription) << c.setting;
         char buffer[FT_DESCRIPTION_SIZE];
         const auto past = IndexArg(static_cast<DWORD>(c.serials.size()));
-        EXPECT_EQ(FT_ListDevices(past, buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
+        EXPECT_EQ(FT_ListDevices(past, buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER),
+                  FT_DEVICE_NOT_FOUND);
         EXPECT_EQ(FT_ListDevices(past, buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_DESCRIPTION), FT_DEVICE_NOT_FOUND);
     }
 }
@@ -197,7 +201,7 @@ TEST_F(FtCalls, OpenAnswersNotFoundForUnknownAndNotOpenedForUnusableDevices)
     std::ofstream(file) << "x";
     ASSERT_TRUE(std::filesystem::is_regular_file(file));
     UseDevices(("/nonexist/ttyQ0," + file).c_str());
-    const std::string standIn = Serials().at(1);  // the file's path is too long: PORT2
+    const std::string standIn = Serials().at(1); // the file's path is too long: PORT2
     struct Case {
         const char* name;
         std::string serial;
@@ -264,7 +268,7 @@ TEST_F(FtCalls, ReceiveDmxFillsTheQueueWithPacketsAndResetEmptiesIt)
     constexpr DWORD PacketSize = 7 + 512;
     Write(h, ReceiveDmx);
     ASSERT_TRUE(WaitForQueued(h, 2 * PacketSize)) << "no packets within ten seconds";
-    Write(h, OutputOnly);  // the model stops at once: no packet after this one
+    Write(h, OutputOnly); // the model stops at once: no packet after this one
 
     const Bytes first = Read(h, PacketSize);
     const Bytes second = Read(h, PacketSize);
@@ -289,7 +293,7 @@ TEST_F(FtCalls, ClosedAndNeverOpenedHandlesAreInvalid)
     const FT_HANDLE reopened = Open("VIRT0001");
     EXPECT_NE(reopened, closed) << "a closed handle is never given out again";
     const FT_HANDLE other = Open("VIRT0002");
-    FtResetBackendForTests();  // closes every device, as at a new choice of backend
+    FtResetBackendForTests(); // closes every device, as at a new choice of backend
 
     unsigned char buffer[16] = {};
     DWORD n = 0;
@@ -312,7 +316,8 @@ TEST_F(FtCalls, UsbEnumerationListsWhatIsAttached)
     UseDevices("");
     const DWORD n = Count();
     char beyond[FT_SERIAL_NUMBER_SIZE];
-    EXPECT_EQ(FT_ListDevices(IndexArg(n), beyond, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(FT_ListDevices(IndexArg(n), beyond, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER),
+              FT_DEVICE_NOT_FOUND);
     if (n == 0)
         GTEST_SKIP() << "no USB interface attached: nothing listed to look at";
     for (DWORD i = 0; i < n; ++i) {
@@ -333,8 +338,11 @@ TEST(PortNaming, EveryPortGetsASerialNumberOfItsOwn)
          {{"/dev/ttyUSB0", "FTA1", "p"}, {"/dev/ttyUSB1", "FTB2", "p"}},
          {"FTA1", "FTB2"}},
         {"the ports of a multi-port chip get its letters in list order",
-         {{"/dev/ttyUSB3", "FT4232X", "q"}, {"/dev/ttyUSB4", "FT4232X", "q"}, {"/dev/ttyUSB5", "FT4232X", "q"},
-          {"/dev/ttyUSB6", "FT4232X", "q"}, {"/dev/ttyUSB7", "OTHER", "p"}},
+         {{"/dev/ttyUSB3", "FT4232X", "q"},
+          {"/dev/ttyUSB4", "FT4232X", "q"},
+          {"/dev/ttyUSB5", "FT4232X", "q"},
+          {"/dev/ttyUSB6", "FT4232X", "q"},
+          {"/dev/ttyUSB7", "OTHER", "p"}},
          {"FT4232XA", "FT4232XB", "FT4232XC", "FT4232XD", "OTHER"}},
         {"a shared serial number without room for a letter gives stand-ins",
          {{"/dev/ttyUSB0", "SIXTEEN-BYTES-01", "p"}, {"/dev/ttyUSB1", "SIXTEEN-BYTES-01", "p"}},
@@ -351,9 +359,7 @@ TEST(PortNaming, EveryPortGetsASerialNumberOfItsOwn)
         {"a letter that makes another device's serial number: the first keeps it",
          {{"/dev/ttyUSB0", "ABA", "p"}, {"/dev/ttyUSB1", "AB", "p"}, {"/dev/ttyUSB2", "AB", "p"}},
          {"ABA", "PORT2", "ABB"}},
-        {"a path named twice is one name",
-         {{"/dev/pts/4", "", ""}, {"/dev/pts/4", "", ""}},
-         {"/dev/pts/4", "PORT2"}},
+        {"a path named twice is one name", {{"/dev/pts/4", "", ""}, {"/dev/pts/4", "", ""}}, {"/dev/pts/4", "PORT2"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> serials = ftd2xx::UniqueSerialNumbers(c.ports);
@@ -364,11 +370,13 @@ TEST(PortNaming, EveryPortGetsASerialNumberOfItsOwn)
 
 TEST(PortNaming, PathsSortNaturally)
 {
-    std::vector<std::string> paths{"/dev/ttyUSB10", "/dev/ttyUSB2", "/dev/ttyACM1", "/dev/ttyUSB1",
+    std::vector<std::string> paths{"/dev/ttyUSB10", "/dev/ttyUSB2",   "/dev/ttyACM1", "/dev/ttyUSB1",
                                    "/dev/ttyUSB02", "/dev/ttyUSB100", "/dev/ttyUSB9", "/dev/ttyUSB"};
-    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) { return ftd2xx::NaturalLess(a, b); });
-    EXPECT_EQ(paths, (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyUSB", "/dev/ttyUSB1", "/dev/ttyUSB02",
-                                               "/dev/ttyUSB2", "/dev/ttyUSB9", "/dev/ttyUSB10", "/dev/ttyUSB100"}));
+    std::sort(paths.begin(), paths.end(),
+              [](const std::string& a, const std::string& b) { return ftd2xx::NaturalLess(a, b); });
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyUSB", "/dev/ttyUSB1", "/dev/ttyUSB02", "/dev/ttyUSB2",
+                                        "/dev/ttyUSB9", "/dev/ttyUSB10", "/dev/ttyUSB100"}));
     EXPECT_FALSE(ftd2xx::NaturalLess("/dev/ttyUSB2", "/dev/ttyUSB2"));
 }
 
@@ -390,7 +398,7 @@ private:
     int& FLists;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FtCalls, ADiscoveryListsTheDevicesOnce)
 {
@@ -427,7 +435,7 @@ TEST(UsbInstanceId, GivesTheVendorAndTheDevicesOwnSerialNumber)
         {"usb\\vid_0403&pid_6001\\a1b2", 0x0403, "a1b2"},
         {"VCPBUS\\VID_0403+PID_6001+A1B2C3D4A\\0000", 0x0403, "A1B2C3D4"},
         {"VCPBUS\\VID_0403+PID_6001\\0000", 0x0403, ""},
-        {"USB\\VID_067B&PID_2303\\5&2C1E7E4&0&2", 0x067B, ""},  // made up by the system: no serial number
+        {"USB\\VID_067B&PID_2303\\5&2C1E7E4&0&2", 0x067B, ""}, // made up by the system: no serial number
         {"ACPI\\PNP0501\\1", -1, ""},
         {"USB\\VID_04\\X", -1, ""},
         {"USB\\VID_0403&PID_6001", -1, ""},

@@ -34,7 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-
 class SerialBackend : public testing::Test {
 protected:
     static void UseDevices(const std::string& value)
@@ -52,7 +51,9 @@ std::vector<std::string> Serials()
     std::vector<std::string> serials;
     for (DWORD i = 0; i < count; ++i) {
         char buffer[FT_SERIAL_NUMBER_SIZE] = {};
-        EXPECT_EQ(FT_ListDevices(reinterpret_cast<void*>(std::uintptr_t{i}), buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_OK);
+        EXPECT_EQ(FT_ListDevices(reinterpret_cast<void*>(std::uintptr_t{i}), buffer,
+                                 DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER),
+                  FT_OK);
         serials.emplace_back(buffer, strnlen(buffer, sizeof buffer));
     }
     return serials;
@@ -151,7 +152,7 @@ bool WaitForWaiting(int fd, std::size_t count)
     return waiting >= count;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(SerialBackend, ListsTheNamedTerminalAndExchangesParameters)
 {
@@ -169,7 +170,8 @@ TEST_F(SerialBackend, ListsTheNamedTerminalAndExchangesParameters)
 
 TEST_F(SerialBackend, ToolOptionsSetTheParametersAndTheBannersSerialNumber)
 {
-    EmulatorProcess tool({"--firmware", "2.7", "--break=9", "--mark", "13", "--output-rate", "30", "--serial", "EMU42"});
+    EmulatorProcess tool(
+        {"--firmware", "2.7", "--break=9", "--mark", "13", "--output-rate", "30", "--serial", "EMU42"});
     ASSERT_FALSE(tool.Path().empty()) << tool.Error();
     UseDevices(tool.Path());
     const FT_HANDLE h = Open(tool.Path());
@@ -350,7 +352,8 @@ TEST_F(SerialBackend, APortThatKeepsCookedModeIsNotOpened)
                   FT_DEVICE_NOT_OPENED);
     });
     EXPECT_EQ(h, 777u);
-    EXPECT_THAT(why, testing::StartsWith("lumivane: " + tool.Path() + ": The port kept echo, line editing or XON/XOFF\n"));
+    EXPECT_THAT(why,
+                testing::StartsWith("lumivane: " + tool.Path() + ": The port kept echo, line editing or XON/XOFF\n"));
     EXPECT_FALSE(InExclusiveMode(tool.Path())) << "a failed open keeps the port";
 
     const termios unlocked{};
@@ -375,7 +378,8 @@ TEST_F(SerialBackend, FailedOpensSayWhyOnStandardError)
         std::string firstLine;
         std::string hint;
     } cases[] = {
-        {"/nonexist/ttyQ0", false, "lumivane: /nonexist/ttyQ0: No such file or directory\n", "plug the interface in again"},
+        {"/nonexist/ttyQ0", false, "lumivane: /nonexist/ttyQ0: No such file or directory\n",
+         "plug the interface in again"},
         {standIn, false, "lumivane: " + std::string(file) + ": Inappropriate ioctl for device\n", "no serial port"},
         {standIn, true, "lumivane: " + std::string(file) + ": Permission denied\n", "dialout"},
     };
@@ -393,8 +397,9 @@ TEST_F(SerialBackend, FailedOpensSayWhyOnStandardError)
             const pid_t child = fork();
             if (child == 0) {
                 const bool asNobody = setgid(65534) == 0 && setuid(65534) == 0;
-                _exit(asNobody && FT_OpenEx(const_cast<char*>(c.serial.c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h) ==
-                                      FT_DEVICE_NOT_OPENED
+                _exit(asNobody &&
+                              FT_OpenEx(const_cast<char*>(c.serial.c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h) ==
+                                  FT_DEVICE_NOT_OPENED
                           ? 0
                           : 1);
             }
@@ -416,7 +421,7 @@ TEST_F(SerialBackend, PortsSharingAUsbSerialNumberOpenThePortListed)
     ASSERT_FALSE(portB.Path().empty()) << portB.Error();
     // Two ports of one multi-port chip, as USB enumeration would find them.
     const std::vector<SerialPortInfo> found{{portA.Path(), "FT4232X", "Quad RS232-HS"},
-                                                    {portB.Path(), "FT4232X", "Quad RS232-HS"}};
+                                            {portB.Path(), "FT4232X", "Quad RS232-HS"}};
     FtUseBackendForTests(ftd2xx::MakeSerialBackend([found](std::vector<SerialPortInfo>& ports) {
         ports = found;
         return FT_STATUS{FT_OK};

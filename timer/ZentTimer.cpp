@@ -35,8 +35,7 @@ TZentTimer::TZentTimer(TComponent* AOwner) : TComponent(AOwner)
         const int error = errno;
         EndUnstartedWorker(FTimerThread);
         FTimerThread = nullptr;
-        throw Exception(std::string("The timer's wake event could not be created: ") +
-                        std::strerror(error));
+        throw Exception(std::string("The timer's wake event could not be created: ") + std::strerror(error));
     }
 }
 

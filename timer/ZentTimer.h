@@ -7,8 +7,8 @@
 // still waits for the main thread or runs there brings no tick of its own:
 // ticks never pile up, and a handler is never entered again by its own
 // timer's tick. A tick is delivered only if the timer is still enabled, has
-// a handler and is not being destroyed when the main thread runs it. Destruction waits for the worker, running handed-over calls
-// meanwhile; it must not happen inside the timer's own OnTimer handler.
+// a handler and is not being destroyed when the main thread runs it. Destruction waits for the worker, running
+// handed-over calls meanwhile; it must not happen inside the timer's own OnTimer handler.
 #pragma once
 
 #include "os/ThreadPriority.h"

@@ -6,8 +6,7 @@
 #include "os/ThreadPriority.h"
 #include "vcl/Synchronize.h"
 
-TZentTimerThread::TZentTimerThread(TZentTimer* AOwner)
-    : FOwner(AOwner), FTick(std::make_shared<TPendingTick>(AOwner))
+TZentTimerThread::TZentTimerThread(TZentTimer* AOwner) : FOwner(AOwner), FTick(std::make_shared<TPendingTick>(AOwner))
 {
     FThread = std::thread([this] { Run(); });
 }

@@ -38,32 +38,31 @@ using Clock = std::chrono::steady_clock;
 // this, new output is dropped, as a real interface's full buffer drops it.
 constexpr std::size_t PendingLimit = 8192;
 
-const char* const Usage =
-    "Usage: lumivane-widget-emulator [options]\n"
-    "Serves an emulated USB DMX interface on a pseudo-terminal and prints the\n"
-    "terminal's path on the first line. Run Lumivane with LUMIVANE_DEVICES=<path>.\n"
-    "\n"
-    "  --slots N          DMX slots per received frame, 0 to 512 (512)\n"
-    "  --rate N           received DMX frames per second, 1 to 1000 (40)\n"
-    "  --firmware H.L     firmware version reported, each part 0 to 255 (1.44)\n"
-    "  --break N          output break time reported, 0 to 255 (11)\n"
-    "  --mark N           output mark-after-break time reported, 0 to 255 (12)\n"
-    "  --output-rate N    output rate reported, 0 to 255 (40)\n"
-    "  --serial TEXT      the interface's serial number (VIRT0001), shown in the\n"
-    "                     line this tool writes to standard error at start; a\n"
-    "                     terminal cannot carry it, so Lumivane lists the\n"
-    "                     terminal's path in its place\n"
-    "  --replay FILE      play a lumivane-dump recording (text or csv) to the\n"
-    "                     host with its timing, from its first receive-DMX\n"
-    "                     request on, instead of counting frames\n"
-    "  --loop             with --replay: start over after the last frame\n"
-    "  --echo-requests    after the path, print each complete message taken from\n"
-    "                     the host, in order, one per line, as soon as it is\n"
-    "                     taken: 'request:' and its bytes, start to end byte, in\n"
-    "                     upper-case hex, e.g. request: 7E 03 02 00 00 00 E7\n"
-    "  --help             show this text\n"
-    "\n"
-    "Runs until interrupted (Ctrl+C, SIGTERM).\n";
+const char* const Usage = "Usage: lumivane-widget-emulator [options]\n"
+                          "Serves an emulated USB DMX interface on a pseudo-terminal and prints the\n"
+                          "terminal's path on the first line. Run Lumivane with LUMIVANE_DEVICES=<path>.\n"
+                          "\n"
+                          "  --slots N          DMX slots per received frame, 0 to 512 (512)\n"
+                          "  --rate N           received DMX frames per second, 1 to 1000 (40)\n"
+                          "  --firmware H.L     firmware version reported, each part 0 to 255 (1.44)\n"
+                          "  --break N          output break time reported, 0 to 255 (11)\n"
+                          "  --mark N           output mark-after-break time reported, 0 to 255 (12)\n"
+                          "  --output-rate N    output rate reported, 0 to 255 (40)\n"
+                          "  --serial TEXT      the interface's serial number (VIRT0001), shown in the\n"
+                          "                     line this tool writes to standard error at start; a\n"
+                          "                     terminal cannot carry it, so Lumivane lists the\n"
+                          "                     terminal's path in its place\n"
+                          "  --replay FILE      play a lumivane-dump recording (text or csv) to the\n"
+                          "                     host with its timing, from its first receive-DMX\n"
+                          "                     request on, instead of counting frames\n"
+                          "  --loop             with --replay: start over after the last frame\n"
+                          "  --echo-requests    after the path, print each complete message taken from\n"
+                          "                     the host, in order, one per line, as soon as it is\n"
+                          "                     taken: 'request:' and its bytes, start to end byte, in\n"
+                          "                     upper-case hex, e.g. request: 7E 03 02 00 00 00 E7\n"
+                          "  --help             show this text\n"
+                          "\n"
+                          "Runs until interrupted (Ctrl+C, SIGTERM).\n";
 
 bool ParseInt(const std::string& text, int low, int high, int& value)
 {
@@ -113,7 +112,8 @@ bool ApplyOption(const std::string& name, const std::string& value, WidgetEmulat
 
 bool IsOption(const std::string& name)
 {
-    for (const char* known : {"--slots", "--rate", "--firmware", "--break", "--mark", "--output-rate", "--serial", "--replay"}) {
+    for (const char* known :
+         {"--slots", "--rate", "--firmware", "--break", "--mark", "--output-rate", "--serial", "--replay"}) {
         if (name == known)
             return true;
     }
@@ -122,7 +122,7 @@ bool IsOption(const std::string& name)
 
 struct Options {
     WidgetEmulator::Settings settings;
-    std::string replay;  // recording to play; empty for counting frames
+    std::string replay; // recording to play; empty for counting frames
     bool echoRequests = false;
     bool help = false;
 };
@@ -170,7 +170,8 @@ int ParseOptions(int argc, char** argv, Options& options)
             return 2;
         }
         if (!ApplyOption(name, value, settings)) {
-            std::fprintf(stderr, "lumivane-widget-emulator: bad value '%s' for %s\n%s", value.c_str(), name.c_str(), Usage);
+            std::fprintf(stderr, "lumivane-widget-emulator: bad value '%s' for %s\n%s", value.c_str(), name.c_str(),
+                         Usage);
             return 2;
         }
     }
@@ -224,7 +225,7 @@ void WritePending(const PseudoTerminal& t, std::vector<std::uint8_t>& pending)
     while (!pending.empty()) {
         const std::size_t n = WritePseudoTerminal(t, pending.data(), pending.size());
         if (n == 0)
-            return;  // full for now (or interrupted): the next turn goes on
+            return; // full for now (or interrupted): the next turn goes on
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
     }
 }
@@ -254,7 +255,7 @@ void Serve(const PseudoTerminal& t, WidgetEmulator& emulator)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

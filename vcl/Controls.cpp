@@ -32,11 +32,26 @@ void TControl::SetPeer(std::unique_ptr<TControlPeer> peer)
     FPeer = std::move(peer);
 }
 
-TRect TControl::BoundsRect() const { return FPeer->Bounds(); }
-int TControl::Left() const { return BoundsRect().Left; }
-int TControl::Top() const { return BoundsRect().Top; }
-int TControl::Width() const { return BoundsRect().Width; }
-int TControl::Height() const { return BoundsRect().Height; }
+TRect TControl::BoundsRect() const
+{
+    return FPeer->Bounds();
+}
+int TControl::Left() const
+{
+    return BoundsRect().Left;
+}
+int TControl::Top() const
+{
+    return BoundsRect().Top;
+}
+int TControl::Width() const
+{
+    return BoundsRect().Width;
+}
+int TControl::Height() const
+{
+    return BoundsRect().Height;
+}
 void TControl::SetLeft(int v)
 {
     const TRect b = BoundsRect();
@@ -72,8 +87,14 @@ void TControl::SetBounds(int left, int top, int width, int height)
     FParentHeight = FParent->ClientHeight();
 }
 
-bool TControl::Visible() const { return FPeer->Visible(); }
-void TControl::SetVisible(bool v) { FPeer->SetVisible(v); }
+bool TControl::Visible() const
+{
+    return FPeer->Visible();
+}
+void TControl::SetVisible(bool v)
+{
+    FPeer->SetVisible(v);
+}
 
 void TControl::SetName(const UnicodeString& name)
 {
@@ -87,8 +108,7 @@ void TControl::SetAccessibleName(const UnicodeString& name)
     FPeer->SetAccessibleName(name);
 }
 
-void TControl::Design(int left, int top, int width, int height, TAnchors anchors, int parentWidth,
-                      int parentHeight)
+void TControl::Design(int left, int top, int width, int height, TAnchors anchors, int parentWidth, int parentHeight)
 {
     FAnchors = anchors;
     FDesigned = {left, top, width, height};
@@ -102,8 +122,7 @@ namespace {
 
 // One axis of the anchor rule: both edges stretch, one edge keeps its
 // distance, neither keeps the control's centre at the same proportion.
-void Follow(bool nearEdge, bool farEdge, int pos, int size, int oldParent, int newParent,
-            int& outPos, int& outSize)
+void Follow(bool nearEdge, bool farEdge, int pos, int size, int oldParent, int newParent, int& outPos, int& outSize)
 {
     const int delta = newParent - oldParent;
     outPos = pos;
@@ -125,10 +144,10 @@ void TControl::Realign(int parentWidth, int parentHeight)
     if (!FIsDesigned)
         return;
     int left, width, top, height;
-    Follow(FAnchors & akLeft, FAnchors & akRight, FDesigned.Left, FDesigned.Width, FParentWidth,
-           parentWidth, left, width);
-    Follow(FAnchors & akTop, FAnchors & akBottom, FDesigned.Top, FDesigned.Height, FParentHeight,
-           parentHeight, top, height);
+    Follow(FAnchors & akLeft, FAnchors & akRight, FDesigned.Left, FDesigned.Width, FParentWidth, parentWidth, left,
+           width);
+    Follow(FAnchors & akTop, FAnchors & akBottom, FDesigned.Top, FDesigned.Height, FParentHeight, parentHeight, top,
+           height);
     FPeer->Place({left, top, std::max(0, width), std::max(0, height)});
 }
 
@@ -150,8 +169,14 @@ TWinControlPeer* TWinControl::WinPeer() const
     return static_cast<TWinControlPeer*>(Peer());
 }
 
-int TWinControl::ClientWidth() const { return WinPeer()->ClientSize().Width; }
-int TWinControl::ClientHeight() const { return WinPeer()->ClientSize().Height; }
+int TWinControl::ClientWidth() const
+{
+    return WinPeer()->ClientSize().Width;
+}
+int TWinControl::ClientHeight() const
+{
+    return WinPeer()->ClientSize().Height;
+}
 
 // ---- TscMemo ----------------------------------------------------------------
 
@@ -170,9 +195,18 @@ TscMemo::TscMemo(TWinControl* parent) : TWinControl(parent)
     SetPeer(CreateMemoPeer(*this, *parent));
 }
 
-void TscMemo::TLines::Add(const UnicodeString& line) { PeerOf<TMemoPeer>(FMemo)->AddLine(line); }
-void TscMemo::TLines::Clear() { PeerOf<TMemoPeer>(FMemo)->ClearLines(); }
-int TscMemo::TLines::Count() const { return PeerOf<TMemoPeer>(FMemo)->LineCount(); }
+void TscMemo::TLines::Add(const UnicodeString& line)
+{
+    PeerOf<TMemoPeer>(FMemo)->AddLine(line);
+}
+void TscMemo::TLines::Clear()
+{
+    PeerOf<TMemoPeer>(FMemo)->ClearLines();
+}
+int TscMemo::TLines::Count() const
+{
+    return PeerOf<TMemoPeer>(FMemo)->LineCount();
+}
 
 UnicodeString TscMemo::TLines::operator[](int index) const
 {
@@ -220,16 +254,28 @@ int TscComboBox::TItems::Add(const UnicodeString& item)
     return PeerOf<TComboBoxPeer>(FBox)->AddItem(item);
 }
 
-int TscComboBox::TItems::Count() const { return PeerOf<TComboBoxPeer>(FBox)->ItemCount(); }
+int TscComboBox::TItems::Count() const
+{
+    return PeerOf<TComboBoxPeer>(FBox)->ItemCount();
+}
 
 UnicodeString TscComboBox::TItems::operator[](int index) const
 {
     return PeerOf<TComboBoxPeer>(FBox)->Item(index);
 }
 
-int TscComboBox::ItemIndex() const { return PeerOf<TComboBoxPeer>(this)->ItemIndex(); }
-void TscComboBox::SetItemIndex(int i) { PeerOf<TComboBoxPeer>(this)->SetItemIndex(i); }
-void TscComboBox::SetItemHeight(int h) { PeerOf<TComboBoxPeer>(this)->SetItemHeight(h); }
+int TscComboBox::ItemIndex() const
+{
+    return PeerOf<TComboBoxPeer>(this)->ItemIndex();
+}
+void TscComboBox::SetItemIndex(int i)
+{
+    PeerOf<TComboBoxPeer>(this)->SetItemIndex(i);
+}
+void TscComboBox::SetItemHeight(int h)
+{
+    PeerOf<TComboBoxPeer>(this)->SetItemHeight(h);
+}
 
 // ---- TscSpinEdit ------------------------------------------------------------
 
@@ -246,9 +292,18 @@ void TscSpinEdit::SetValue(double v)
     PeerOf<TSpinEditPeer>(this)->SetValue(static_cast<int>(std::lround(clamped)));
 }
 
-int TscSpinEdit::ValueAsInt() const { return PeerOf<TSpinEditPeer>(this)->Value(); }
-int TscSpinEdit::MinValue() const { return PeerOf<TSpinEditPeer>(this)->MinValue(); }
-int TscSpinEdit::MaxValue() const { return PeerOf<TSpinEditPeer>(this)->MaxValue(); }
+int TscSpinEdit::ValueAsInt() const
+{
+    return PeerOf<TSpinEditPeer>(this)->Value();
+}
+int TscSpinEdit::MinValue() const
+{
+    return PeerOf<TSpinEditPeer>(this)->MinValue();
+}
+int TscSpinEdit::MaxValue() const
+{
+    return PeerOf<TSpinEditPeer>(this)->MaxValue();
+}
 
 void TscSpinEdit::SetMinValue(int v)
 {

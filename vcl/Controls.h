@@ -69,8 +69,7 @@ public:
     // it follows its anchors when the form's client area changes: both
     // edges anchored stretch, one edge keeps its distance, neither keeps
     // the control's centre at the same proportion.
-    void Design(int left, int top, int width, int height, TAnchors anchors, int parentWidth,
-                int parentHeight);
+    void Design(int left, int top, int width, int height, TAnchors anchors, int parentWidth, int parentHeight);
     // Re-places a designed control for its parent's new client size.
     void Realign(int parentWidth, int parentHeight);
     TAnchors Anchors() const { return FAnchors; }
@@ -131,9 +130,10 @@ public:
         explicit TLines(TscMemo* memo) : FMemo(memo) {}
         void Add(const UnicodeString& line); // appends a line at the end
         void Clear();
-        int Count() const;                   // 0 when the memo is empty
+        int Count() const; // 0 when the memo is empty
         UnicodeString operator[](int index) const;
         std::vector<UnicodeString> ToStringList() const;
+
     private:
         TscMemo* FMemo;
     };
@@ -170,6 +170,7 @@ public:
         int Add(const UnicodeString& item); // returns the new item's index
         int Count() const;
         UnicodeString operator[](int index) const;
+
     private:
         TscComboBox* FBox;
     };

@@ -27,19 +27,55 @@ TFormPeer* TForm::FormPeer() const
     return static_cast<TFormPeer*>(Peer());
 }
 
-int TForm::Top() const { return FormPeer()->FrameTop(); }
-int TForm::Left() const { return FormPeer()->FrameLeft(); }
-int TForm::Width() const { return FormPeer()->FrameWidth(); }
-int TForm::Height() const { return FormPeer()->FrameHeight(); }
-void TForm::SetTop(int v) { FormPeer()->SetFrameTop(v); }
-void TForm::SetLeft(int v) { FormPeer()->SetFrameLeft(v); }
-void TForm::SetWidth(int v) { FormPeer()->SetFrameWidth(v); }
-void TForm::SetHeight(int v) { FormPeer()->SetFrameHeight(v); }
-void TForm::SetClientWidth(int v) { FormPeer()->SetClientSize({v, ClientHeight()}); }
-void TForm::SetClientHeight(int v) { FormPeer()->SetClientSize({ClientWidth(), v}); }
+int TForm::Top() const
+{
+    return FormPeer()->FrameTop();
+}
+int TForm::Left() const
+{
+    return FormPeer()->FrameLeft();
+}
+int TForm::Width() const
+{
+    return FormPeer()->FrameWidth();
+}
+int TForm::Height() const
+{
+    return FormPeer()->FrameHeight();
+}
+void TForm::SetTop(int v)
+{
+    FormPeer()->SetFrameTop(v);
+}
+void TForm::SetLeft(int v)
+{
+    FormPeer()->SetFrameLeft(v);
+}
+void TForm::SetWidth(int v)
+{
+    FormPeer()->SetFrameWidth(v);
+}
+void TForm::SetHeight(int v)
+{
+    FormPeer()->SetFrameHeight(v);
+}
+void TForm::SetClientWidth(int v)
+{
+    FormPeer()->SetClientSize({v, ClientHeight()});
+}
+void TForm::SetClientHeight(int v)
+{
+    FormPeer()->SetClientSize({ClientWidth(), v});
+}
 
-TWindowState TForm::WindowState() const { return FormPeer()->WindowState(); }
-void TForm::SetWindowState(TWindowState s) { FormPeer()->SetWindowState(s); }
+TWindowState TForm::WindowState() const
+{
+    return FormPeer()->WindowState();
+}
+void TForm::SetWindowState(TWindowState s)
+{
+    FormPeer()->SetWindowState(s);
+}
 
 void TForm::SetCaption(const UnicodeString& c)
 {
@@ -47,7 +83,10 @@ void TForm::SetCaption(const UnicodeString& c)
     FormPeer()->SetCaption(c);
 }
 
-void TForm::SetIcon(const TIcon& icon) { FormPeer()->SetIcon(icon); }
+void TForm::SetIcon(const TIcon& icon)
+{
+    FormPeer()->SetIcon(icon);
+}
 
 void TForm::SetFont(const TFont& font)
 {
@@ -60,9 +99,18 @@ void TForm::SetTabOrder(const std::vector<TWinControl*>& controls)
     FormPeer()->SetTabOrder(controls);
 }
 
-void TForm::Show() { FormPeer()->Show(); }
-bool TForm::Showing() const { return FormPeer()->Showing(); }
-void TForm::Close() { FormPeer()->Close(); }
+void TForm::Show()
+{
+    FormPeer()->Show();
+}
+bool TForm::Showing() const
+{
+    return FormPeer()->Showing();
+}
+void TForm::Close()
+{
+    FormPeer()->Close();
+}
 
 void TForm::DoCreate()
 {

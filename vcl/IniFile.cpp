@@ -161,8 +161,8 @@ struct KeyPlace {
     std::optional<std::size_t> insertAfter;
 };
 
-KeyPlace FindKey(const std::string& text, const std::vector<Line>& lines,
-                 std::string_view section, std::string_view key)
+KeyPlace FindKey(const std::string& text, const std::vector<Line>& lines, std::string_view section,
+                 std::string_view key)
 {
     KeyPlace place;
     bool inSection = false;
@@ -189,8 +189,7 @@ KeyPlace FindKey(const std::string& text, const std::vector<Line>& lines,
     return place;
 }
 
-std::optional<std::string> ValueIn(const std::string& text, std::string_view section,
-                                   std::string_view key)
+std::optional<std::string> ValueIn(const std::string& text, std::string_view section, std::string_view key)
 {
     const std::vector<Line> lines = SplitLines(text);
     const KeyPlace place = FindKey(text, lines, section, key);
@@ -204,8 +203,7 @@ std::optional<std::string> ValueIn(const std::string& text, std::string_view sec
 // The file text with one key set: its value replaced in place, or the key
 // added at the end of its section, or the section added at the end of the
 // file. Every other byte stays as it was.
-std::string WithValue(std::string text, std::string_view section, std::string_view key,
-                      std::string_view value)
+std::string WithValue(std::string text, std::string_view section, std::string_view key, std::string_view value)
 {
     const std::vector<Line> lines = SplitLines(text);
     const std::string eol = LineEndOf(text);
@@ -240,8 +238,7 @@ std::string_view MarkOf(std::string_view text)
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& def) const
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const
 {
     std::string text;
     if (LoadFile(FFileName, text) != LoadResult::Loaded)
@@ -259,8 +256,7 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
     return TryStrToInt(text, value) ? value : def;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value)
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
     const std::string target = WriteTarget(FFileName);
     std::string text;
@@ -288,9 +284,8 @@ bool TryStrToInt(const std::string& text, int& value)
         s.remove_prefix(1);
     }
     const std::size_t hexPrefix = HexPrefixLength(s);
-    const auto magnitude = hexPrefix > 0
-        ? DigitsValue(s.substr(hexPrefix), 16, 0xFFFFFFFFu)
-        : DigitsValue(s, 10, negative ? 2147483648u : 2147483647u);
+    const auto magnitude = hexPrefix > 0 ? DigitsValue(s.substr(hexPrefix), 16, 0xFFFFFFFFu)
+                                         : DigitsValue(s, 10, negative ? 2147483648u : 2147483647u);
     if (!magnitude)
         return false;
     // Hexadecimal text is a 32-bit pattern read as signed; the sign then

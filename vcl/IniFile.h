@@ -23,8 +23,7 @@ public:
 
     // The value text of the key (blanks around it removed), or def when the
     // file, section or key is missing.
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& def) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     // The key's value converted as an integer, or def when missing or invalid.
     int ReadInteger(const std::string& section, const std::string& key, int def) const;
 

@@ -127,9 +127,9 @@ namespace Backend {
 void StartApplication(int& argc, char** argv); // also installs dialog shower and wake hook
 void StopApplication();
 void InitializeApplication(); // names, version, session end -> main form's Close
-void RunEventLoop();          // until MainFormClosed
+void RunEventLoop(); // until MainFormClosed
 void QuitEventLoop();
-void ProcessEvents();         // every pending event (not the handed-over calls)
+void ProcessEvents(); // every pending event (not the handed-over calls)
 TScreenExtent LargestScreenExtent();
 TBackendOptions CommandLineOptions(); // callable before StartApplication
 // Applies the dark look; false for a name the backend has no look for.

@@ -14,8 +14,7 @@ UnicodeString Active = "Windows";
 bool SameTextIgnoringCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -25,8 +24,7 @@ bool TStyleManager::TrySetStyle(const UnicodeString& name, bool showErrorDialog)
 {
     if (!SameTextIgnoringCase(UiToUtf8(name), UiToUtf8(DarkSlate)) || !Backend::ApplyStyle(DarkSlate)) {
         if (showErrorDialog)
-            ShowDialog({TDialogSource::Style, TMsgDlgType::mtError,
-                        "Style '" + name + "' not found.", mbOK, 0});
+            ShowDialog({TDialogSource::Style, TMsgDlgType::mtError, "Style '" + name + "' not found.", mbOK, 0});
         return false;
     }
     Active = DarkSlate;

@@ -24,10 +24,7 @@ struct QueuedCall {
 // A call nobody waits for lives on the heap with its own copy of the call,
 // and is freed once it has run.
 struct DetachedCall : QueuedCall {
-    explicit DetachedCall(std::function<void()> call) : QueuedCall(Own), Own(std::move(call))
-    {
-        Detached = true;
-    }
+    explicit DetachedCall(std::function<void()> call) : QueuedCall(Own), Own(std::move(call)) { Detached = true; }
     std::function<void()> Own;
 };
 
@@ -104,8 +101,7 @@ void Queue(std::function<void()> call)
     if (IsMainThread()) {
         try {
             call();
-        } catch (...) {
-        }
+        } catch (...) {}
         return;
     }
     auto* item = new DetachedCall(std::move(call));
@@ -130,8 +126,7 @@ bool CheckSynchronize()
         if (item->Detached) {
             try {
                 (*item->Call)();
-            } catch (...) {
-            }
+            } catch (...) {}
             delete static_cast<DetachedCall*>(item);
             continue;
         }

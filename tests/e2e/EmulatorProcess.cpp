@@ -28,7 +28,7 @@ std::string ToolPath()
     return LUMIVANE_EMULATOR_TOOL;
 }
 
-}  // namespace
+} // namespace
 
 EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options)
 {
@@ -99,7 +99,7 @@ void EmulatorProcess::ReadOutput()
     char buffer[4096];
     while (!FStopReading) {
         pollfd p{FOutput, POLLIN, 0};
-        const int ready = poll(&p, 1, 100);  // a bounded wait, so a stop request is seen
+        const int ready = poll(&p, 1, 100); // a bounded wait, so a stop request is seen
         if (ready < 0 && errno != EINTR)
             break;
         if (ready <= 0)

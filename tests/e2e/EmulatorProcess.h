@@ -52,13 +52,13 @@ private:
     pid_t FPid = -1;
     std::string FPath;
     std::string FError;
-    std::string FErrorFile;  // the tool's standard error
+    std::string FErrorFile; // the tool's standard error
 
-    int FOutput = -1;  // read end of the tool's stdout
+    int FOutput = -1; // read end of the tool's stdout
     std::thread FReader;
     std::atomic<bool> FStopReading{false};
     mutable std::mutex FMutex;
     mutable std::condition_variable FChanged;
-    std::vector<std::string> FLines;  // every complete line, the path first
-    bool FEnded = false;              // end of output (or a read error)
+    std::vector<std::string> FLines; // every complete line, the path first
+    bool FEnded = false; // end of output (or a read error)
 };

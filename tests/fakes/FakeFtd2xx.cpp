@@ -136,9 +136,8 @@ FT_STATUS List(Call kind, DWORD index, void* pArg1, void* pArg2)
 FakeDevice* DeviceNamed(const std::string& name, DWORD flags)
 {
     for (FakeDevice& d : S().devices) {
-        const std::string visible = flags == FT_OPEN_BY_SERIAL_NUMBER
-            ? Visible(d.serial, FT_SERIAL_NUMBER_SIZE)
-            : Visible(d.description, FT_DESCRIPTION_SIZE);
+        const std::string visible = flags == FT_OPEN_BY_SERIAL_NUMBER ? Visible(d.serial, FT_SERIAL_NUMBER_SIZE)
+                                                                      : Visible(d.description, FT_DESCRIPTION_SIZE);
         if (visible == name)
             return &d;
     }
@@ -188,17 +187,28 @@ FT_STATUS OnHandle(CallRecord& r, Effect effect)
 const char* CallName(Call kind)
 {
     switch (kind) {
-    case Call::ListCount: return "ListCount";
-    case Call::ListSerial: return "ListSerial";
-    case Call::ListDescription: return "ListDescription";
-    case Call::ListOther: return "ListOther";
-    case Call::OpenEx: return "OpenEx";
-    case Call::Close: return "Close";
-    case Call::Read: return "Read";
-    case Call::Write: return "Write";
-    case Call::ResetDevice: return "ResetDevice";
-    case Call::SetTimeouts: return "SetTimeouts";
-    case Call::GetQueueStatus: return "GetQueueStatus";
+    case Call::ListCount:
+        return "ListCount";
+    case Call::ListSerial:
+        return "ListSerial";
+    case Call::ListDescription:
+        return "ListDescription";
+    case Call::ListOther:
+        return "ListOther";
+    case Call::OpenEx:
+        return "OpenEx";
+    case Call::Close:
+        return "Close";
+    case Call::Read:
+        return "Read";
+    case Call::Write:
+        return "Write";
+    case Call::ResetDevice:
+        return "ResetDevice";
+    case Call::SetTimeouts:
+        return "SetTimeouts";
+    case Call::GetQueueStatus:
+        return "GetQueueStatus";
     }
     return "?";
 }

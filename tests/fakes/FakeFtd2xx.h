@@ -53,10 +53,10 @@ namespace FakeFtd2xx {
 
 // The kinds of call. FT_ListDevices counts as one of four kinds by its flags.
 enum class Call {
-    ListCount,       // FT_ListDevices, FT_LIST_NUMBER_ONLY
-    ListSerial,      // FT_ListDevices, FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER
+    ListCount, // FT_ListDevices, FT_LIST_NUMBER_ONLY
+    ListSerial, // FT_ListDevices, FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER
     ListDescription, // FT_ListDevices, FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION
-    ListOther,       // FT_ListDevices, any other flags: FT_INVALID_PARAMETER
+    ListOther, // FT_ListDevices, any other flags: FT_INVALID_PARAMETER
     OpenEx,
     Close,
     Read,
@@ -71,17 +71,17 @@ const char* CallName(Call kind);
 // One call as it was made. Fields a kind does not use stay 0 / empty.
 struct CallRecord {
     Call Kind = Call::ListCount;
-    FT_HANDLE Handle = 0;    // the handle passed (Close, Read, ... GetQueueStatus)
-    DWORD Flags = 0;         // ListDevices, OpenEx
-    DWORD Index = 0;         // ListSerial / ListDescription: the index in pArg1
+    FT_HANDLE Handle = 0; // the handle passed (Close, Read, ... GetQueueStatus)
+    DWORD Flags = 0; // ListDevices, OpenEx
+    DWORD Index = 0; // ListSerial / ListDescription: the index in pArg1
     const void* Arg1 = nullptr; // ListDevices pArg1, OpenEx pArg1, Read/Write buffer,
                                 // GetQueueStatus count pointer
     const void* Arg2 = nullptr; // ListDevices pArg2, OpenEx handle pointer
-    DWORD Count = 0;         // Read: bytes wanted; Write: bytes to write
-    DWORD ReadTimeout = 0;   // SetTimeouts
-    DWORD WriteTimeout = 0;  // SetTimeouts
-    std::string Bytes;       // Write: the bytes handed in; Read: the bytes delivered;
-                             // OpenEx: the zero-ended text pArg1 pointed at
+    DWORD Count = 0; // Read: bytes wanted; Write: bytes to write
+    DWORD ReadTimeout = 0; // SetTimeouts
+    DWORD WriteTimeout = 0; // SetTimeouts
+    std::string Bytes; // Write: the bytes handed in; Read: the bytes delivered;
+                       // OpenEx: the zero-ended text pArg1 pointed at
     FT_STATUS Status = FT_OK; // what the call returned
 };
 

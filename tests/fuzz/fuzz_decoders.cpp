@@ -51,7 +51,7 @@ void CheckFrameParser(const std::uint8_t* data, std::size_t size)
         std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

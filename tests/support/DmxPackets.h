@@ -14,8 +14,7 @@ inline const std::string PacketMarker("\x7E\x05\x02", 3);
 // only the marker and the channel bytes.
 inline std::string Packet(const std::string& channelBytes, int status = 0, int startCode = 0)
 {
-    return PacketMarker + '\x02' + static_cast<char>(status) + static_cast<char>(startCode) +
-           channelBytes + '\xE7';
+    return PacketMarker + '\x02' + static_cast<char>(status) + static_cast<char>(startCode) + channelBytes + '\xE7';
 }
 
 // count channel bytes counting up from first, mod 256.

@@ -17,8 +17,8 @@ protected:
     {
         std::random_device random;
         for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
-            const auto candidate = std::filesystem::temp_directory_path() /
-                                   ("lumivane-ini-" + std::to_string(random()));
+            const auto candidate =
+                std::filesystem::temp_directory_path() / ("lumivane-ini-" + std::to_string(random()));
             if (std::filesystem::create_directory(candidate))
                 dir = candidate;
         }

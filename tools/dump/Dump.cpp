@@ -90,7 +90,7 @@ struct Run {
     }
 };
 
-}  // namespace
+} // namespace
 
 int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
 {

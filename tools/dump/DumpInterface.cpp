@@ -44,7 +44,7 @@ bool Send(const DumpInterface& interface, std::uint8_t label)
     return FT_Write(interface.handle, message, sizeof message, &written) == FT_OK && written == sizeof message;
 }
 
-}  // namespace
+} // namespace
 
 bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error)
 {
@@ -57,7 +57,8 @@ bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std:
         if (!list.empty())
             chosen = &list.back();
     } else {
-        const auto found = std::find_if(list.begin(), list.end(), [&](const Listed& l) { return l.serialNumber == device; });
+        const auto found =
+            std::find_if(list.begin(), list.end(), [&](const Listed& l) { return l.serialNumber == device; });
         if (found != list.end())
             chosen = &*found;
     }

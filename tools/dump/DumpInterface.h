@@ -8,7 +8,7 @@
 
 struct DumpInterface {
     FT_HANDLE handle = 0;
-    std::string name;  // serial number, and the port where that says more
+    std::string name; // serial number, and the port where that says more
 };
 
 // How long one read waits for the first byte: short enough that a stop

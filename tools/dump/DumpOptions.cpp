@@ -4,37 +4,36 @@
 #include <cmath>
 #include <cstdlib>
 
-const char* const DumpUsage =
-    "Usage: lumivane-dump [options]\n"
-    "Prints every DMX frame the USB DMX interface receives, one line per frame.\n"
-    "\n"
-    "  -d, --device DEV     the interface: a port path, 'virtual', or a serial\n"
-    "                       number as listed (default: the last one listed)\n"
-    "  -f, --format FORMAT  text (default), csv or json\n"
-    "  -c, --changes        only the channels that changed since the frame before\n"
-    "      --channels A-B   only channels A to B (1 to 512; A alone for one)\n"
-    "  -n, --count N        stop after N frames\n"
-    "  -t, --time SECONDS   stop after that many seconds\n"
-    "  -o, --output FILE    write the frames to FILE instead of standard output\n"
-    "  -s, --stats          one line of figures a second instead of the frames\n"
-    "  -h, --help           show this text\n"
-    "  -v, --version        show the version\n"
-    "\n"
-    "Ctrl+C stops; a summary goes to standard error. Exit status: 0 done,\n"
-    "1 no interface or interface lost, 2 bad command line.\n";
+const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
+                              "Prints every DMX frame the USB DMX interface receives, one line per frame.\n"
+                              "\n"
+                              "  -d, --device DEV     the interface: a port path, 'virtual', or a serial\n"
+                              "                       number as listed (default: the last one listed)\n"
+                              "  -f, --format FORMAT  text (default), csv or json\n"
+                              "  -c, --changes        only the channels that changed since the frame before\n"
+                              "      --channels A-B   only channels A to B (1 to 512; A alone for one)\n"
+                              "  -n, --count N        stop after N frames\n"
+                              "  -t, --time SECONDS   stop after that many seconds\n"
+                              "  -o, --output FILE    write the frames to FILE instead of standard output\n"
+                              "  -s, --stats          one line of figures a second instead of the frames\n"
+                              "  -h, --help           show this text\n"
+                              "  -v, --version        show the version\n"
+                              "\n"
+                              "Ctrl+C stops; a summary goes to standard error. Exit status: 0 done,\n"
+                              "1 no interface or interface lost, 2 bad command line.\n";
 
 namespace {
 
 struct OptionName {
-    const char* shortName;  // may be null
+    const char* shortName; // may be null
     const char* longName;
     bool takesValue;
 };
 
 constexpr OptionName Known[] = {
-    {"-d", "--device", true},  {"-f", "--format", true}, {"-c", "--changes", false}, {nullptr, "--channels", true},
-    {"-n", "--count", true},   {"-t", "--time", true},   {"-o", "--output", true},   {"-s", "--stats", false},
-    {"-h", "--help", false},   {"-v", "--version", false},
+    {"-d", "--device", true}, {"-f", "--format", true},   {"-c", "--changes", false}, {nullptr, "--channels", true},
+    {"-n", "--count", true},  {"-t", "--time", true},     {"-o", "--output", true},   {"-s", "--stats", false},
+    {"-h", "--help", false},  {"-v", "--version", false},
 };
 
 const OptionName* Find(const std::string& name)
@@ -132,7 +131,7 @@ bool Apply(const OptionName& o, const std::string& value, DumpOptions& options)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 ParseResult ParseDumpOptions(const std::vector<std::string>& args, DumpOptions& options, std::string& error)
 {
@@ -145,7 +144,7 @@ ParseResult ParseDumpOptions(const std::vector<std::string>& args, DumpOptions& 
                 name.resize(eq);
             }
         } else if (name.size() > 2 && name[0] == '-') {
-            value = name.substr(2);  // -n10
+            value = name.substr(2); // -n10
             name.resize(2);
         }
         const OptionName* o = Find(name);

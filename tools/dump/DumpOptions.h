@@ -15,13 +15,13 @@ struct ChannelRange {
 };
 
 struct DumpOptions {
-    std::string device;  // empty: the last interface listed
+    std::string device; // empty: the last interface listed
     DumpFormat format = DumpFormat::Text;
     bool changes = false;
-    std::optional<ChannelRange> channels;  // none: every slot a frame has
+    std::optional<ChannelRange> channels; // none: every slot a frame has
     std::optional<std::uint64_t> count;
     std::optional<std::chrono::microseconds> time;
-    std::string output;  // empty: standard output
+    std::string output; // empty: standard output
     bool stats = false;
 };
 

@@ -23,12 +23,12 @@ std::string Milliseconds(DumpTime t)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string TenthsOfSecond(DumpTime time)
 {
     char text[32];
-    const long long tenths = (time.count() + 50'000) / 100'000;  // rounded
+    const long long tenths = (time.count() + 50'000) / 100'000; // rounded
     std::snprintf(text, sizeof text, "%lld.%lld", tenths / 10, tenths % 10);
     return text;
 }

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-using DumpTime = std::chrono::microseconds;  // since the dump started
+using DumpTime = std::chrono::microseconds; // since the dump started
 
 struct FrameFigures {
     std::uint64_t frames = 0;
-    std::uint64_t receiveErrors = 0;  // packets with a non-zero receive status
+    std::uint64_t receiveErrors = 0; // packets with a non-zero receive status
     std::size_t minSlots = 0;
     std::size_t maxSlots = 0;
     std::bitset<256> startCodes;
@@ -51,7 +51,7 @@ public:
 
 private:
     DumpTime FLast;
-    int FWarned = 0;  // full seconds of silence already reported
+    int FWarned = 0; // full seconds of silence already reported
 };
 
 // "1.5": tenths of a second.

@@ -20,7 +20,7 @@ void AppendDecimal(long long value, std::string& out)
     out.append(text, end);
 }
 
-}  // namespace
+} // namespace
 
 void AppendSeconds(std::chrono::microseconds time, std::string& out)
 {
@@ -34,12 +34,9 @@ void AppendSeconds(std::chrono::microseconds time, std::string& out)
 }
 
 FrameFormatter::FrameFormatter(const DumpOptions& options)
-    : FFormat(options.format),
-      FChanges(options.changes),
-      FRangeGiven(options.channels.has_value()),
+    : FFormat(options.format), FChanges(options.changes), FRangeGiven(options.channels.has_value()),
       FRange(options.channels.value_or(ChannelRange{}))
-{
-}
+{}
 
 std::string FrameFormatter::Header() const
 {

@@ -152,8 +152,7 @@ QAccessibleInterface* HostFactory(const QString& className, QObject* object)
     if (info < 0)
         return nullptr;
     bool ok = false;
-    const int role =
-        QMetaEnum::fromType<QAccessible::Role>().keyToValue(meta->classInfo(info).value(), &ok);
+    const int role = QMetaEnum::fromType<QAccessible::Role>().keyToValue(meta->classInfo(info).value(), &ok);
     if (!ok)
         return nullptr;
     return new QtHostAccessible(static_cast<QWidget*>(object), QAccessible::Role(role));

@@ -218,12 +218,12 @@ void QtLabel::Paint(QPainter& painter) const
     if (!host->isEnabled()) {
         QPalette palette = host->palette();
         palette.setCurrentColorGroup(QPalette::Disabled);
-        host->style()->drawItemText(&painter, BoundsRect(), int(FAlignment), palette, false,
-                                    FCaption, QPalette::WindowText);
+        host->style()->drawItemText(&painter, BoundsRect(), int(FAlignment), palette, false, FCaption,
+                                    QPalette::WindowText);
         return;
     }
-    const QColor text = host->palette().color(
-        host->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText);
+    const QColor text =
+        host->palette().color(host->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText);
     if (painter.pen().color() != text)
         painter.setPen(text);
     painter.drawText(BoundsRect(), int(FAlignment), FCaption);

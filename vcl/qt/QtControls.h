@@ -33,10 +33,7 @@ public:
     bool Visible() const override { return !this->isHidden(); }
     void SetVisible(bool v) override { this->setVisible(v); }
     void SetName(const UnicodeString& name) override { this->setObjectName(ToQString(name)); }
-    void SetAccessibleName(const UnicodeString& name) override
-    {
-        this->setAccessibleName(ToQString(name));
-    }
+    void SetAccessibleName(const UnicodeString& name) override { this->setAccessibleName(ToQString(name)); }
     TSize ClientSize() const override { return {this->width(), this->height()}; }
 };
 

@@ -25,8 +25,7 @@ QMargins LastKnownFrame;
 
 // ---- QtForm ------------------------------------------------------------------
 
-QtForm::QtForm(TForm& owner, int clientWidth, int clientHeight)
-    : QWidget(nullptr), QtGraphicHost(this), FOwner(owner)
+QtForm::QtForm(TForm& owner, int clientWidth, int clientHeight) : QWidget(nullptr), QtGraphicHost(this), FOwner(owner)
 {
     resize(clientWidth, clientHeight);
 }
@@ -59,8 +58,7 @@ QMargins QtForm::FrameMargins() const
     if (isVisible()) {
         const QRect f = frameGeometry();
         const QRect g = geometry();
-        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                         f.bottom() - g.bottom());
+        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
         if (!m.isNull())
             LastKnownFrame = m;
         return m;
@@ -68,8 +66,14 @@ QMargins QtForm::FrameMargins() const
     return LastKnownFrame;
 }
 
-int QtForm::FrameTop() const { return frameGeometry().top(); }
-int QtForm::FrameLeft() const { return frameGeometry().left(); }
+int QtForm::FrameTop() const
+{
+    return frameGeometry().top();
+}
+int QtForm::FrameLeft() const
+{
+    return frameGeometry().left();
+}
 
 int QtForm::FrameWidth() const
 {
@@ -125,7 +129,10 @@ void QtForm::SetFrameHeight(int v)
     ResizeClient(width(), v - m.top() - m.bottom());
 }
 
-void QtForm::SetClientSize(TSize size) { ResizeClient(size.Width, size.Height); }
+void QtForm::SetClientSize(TSize size)
+{
+    ResizeClient(size.Width, size.Height);
+}
 
 void QtForm::ResizeClient(int w, int h)
 {
@@ -145,8 +152,7 @@ void QtForm::ApplyPendingGeometry()
     if (m.isNull())
         return; // no frame (yet): the client size already is the outer size
     FPendingSize = false;
-    resize(std::max(0, FPendingWidth - m.left() - m.right()),
-           std::max(0, FPendingHeight - m.top() - m.bottom()));
+    resize(std::max(0, FPendingWidth - m.left() - m.right()), std::max(0, FPendingHeight - m.top() - m.bottom()));
 }
 
 TWindowState QtForm::WindowState() const
@@ -161,9 +167,15 @@ TWindowState QtForm::WindowState() const
 void QtForm::SetWindowState(TWindowState s)
 {
     switch (s) {
-    case TWindowState::wsNormal: setWindowState(Qt::WindowNoState); break;
-    case TWindowState::wsMinimized: setWindowState(Qt::WindowMinimized); break;
-    case TWindowState::wsMaximized: setWindowState(Qt::WindowMaximized); break;
+    case TWindowState::wsNormal:
+        setWindowState(Qt::WindowNoState);
+        break;
+    case TWindowState::wsMinimized:
+        setWindowState(Qt::WindowMinimized);
+        break;
+    case TWindowState::wsMaximized:
+        setWindowState(Qt::WindowMaximized);
+        break;
     }
 }
 
@@ -230,9 +242,8 @@ void QtForm::SetIcon(const TIcon& icon)
 void QtForm::SetFont(const TFont& font)
 {
     const QString family = ToQString(font.Name);
-    QFont qfont = QFontDatabase::families().contains(family)
-                      ? QFont(family)
-                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont qfont = QFontDatabase::families().contains(family) ? QFont(family)
+                                                             : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     qfont.setPointSize(font.Size);
     setFont(qfont);
 }
@@ -261,7 +272,8 @@ void StartApplication(int& argc, char** argv)
     // object, which every event loop on the main thread delivers.
     SetSynchronizeWakeHook([] {
         if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
     });
 }
 
@@ -312,9 +324,8 @@ TScreenExtent LargestScreenExtent()
 // QApplication); they are handed on to it untouched.
 TBackendOptions CommandLineOptions()
 {
-    return {{"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-             "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display",
-             "geometry"},
+    return {{"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+             "qwindowtitle", "session", "style", "stylesheet", "display", "geometry"},
             {"reverse", "widgetcount", "nograb", "dograb", "sync"}};
 }
 

@@ -117,8 +117,7 @@ QSize QtGraphicHost::TextExtent(const char16_t* units, std::size_t length)
         if (FShortExtents.size() > 4096)
             FShortExtents.clear();
         FShortExtents.emplace(key, extent);
-    }
-    else
+    } else
         FTextExtents.insert(text, extent);
     return extent;
 }
@@ -223,9 +222,12 @@ void QtGraphicControl::SetAccessibleDescription(const QString& description)
 QString QtGraphicControl::AccessibleText(QAccessible::Text t) const
 {
     switch (t) {
-    case QAccessible::Name: return FAccessibleName;
-    case QAccessible::Description: return FAccessibleDescription;
-    default: return {};
+    case QAccessible::Name:
+        return FAccessibleName;
+    case QAccessible::Description:
+        return FAccessibleDescription;
+    default:
+        return {};
     }
 }
 

@@ -10,11 +10,16 @@ namespace {
 QMessageBox::Icon IconFor(TMsgDlgType type)
 {
     switch (type) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -22,11 +27,16 @@ QMessageBox::Icon IconFor(TMsgDlgType type)
 QString TitleFor(TMsgDlgType type)
 {
     switch (type) {
-    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
-    case TMsgDlgType::mtError: return QStringLiteral("Error");
-    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
-    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Warning");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Confirm");
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QApplication::applicationName();
 }
@@ -39,7 +49,11 @@ int ShowMessageBox(const TDialogRequest& r)
 {
     QMessageBox box(IconFor(r.Type), TitleFor(r.Type), ToQString(r.Text), QMessageBox::NoButton,
                     QApplication::activeWindow());
-    struct Pair { TMsgDlgBtn vcl; QMessageBox::StandardButton qt; int result; };
+    struct Pair {
+        TMsgDlgBtn vcl;
+        QMessageBox::StandardButton qt;
+        int result;
+    };
     const Pair pairs[] = {{mbYes, QMessageBox::Yes, mrYes},
                           {mbNo, QMessageBox::No, mrNo},
                           {mbOK, QMessageBox::Ok, mrOk},
@@ -56,4 +70,3 @@ int ShowMessageBox(const TDialogRequest& r)
             return p.result;
     return mrCancel;
 }
-

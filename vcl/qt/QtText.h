@@ -13,6 +13,6 @@ inline QString ToQString(const UnicodeString& text)
 
 inline UnicodeString FromQString(const QString& text)
 {
-    return UnicodeString(std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                                        static_cast<std::size_t>(text.size())));
+    return UnicodeString(
+        std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
