@@ -51,6 +51,16 @@ bool MayClose(HWND hwnd, FormCallbacks* cb)
     return may;
 }
 
+void CloseForm(HWND hwnd, FormCallbacks* cb)
+{
+    if (cb && cb->Hidden) {
+        ShowWindow(hwnd, SW_HIDE);
+        Guarded([&] { cb->Hidden(); });
+    } else {
+        DestroyWindow(hwnd);
+    }
+}
+
 LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_NCCREATE) {
@@ -91,13 +101,22 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_CLOSE:
         if (MayClose(hwnd, cb))
-            DestroyWindow(hwnd);
+            CloseForm(hwnd, cb);
         return 0;
+    case WM_PAINT:
+        if (cb && cb->Paint) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            Guarded([&] { cb->Paint(dc); });
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        break;
     case WM_QUERYENDSESSION:
         return MayClose(hwnd, cb) ? TRUE : FALSE;
     case WM_ENDSESSION:
         if (wp)
-            DestroyWindow(hwnd);
+            CloseForm(hwnd, cb);
         return 0;
     case WM_DESTROY:
         if (cb && cb->Destroyed)
@@ -120,10 +139,10 @@ void RegisterFormClass()
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = FormWindowProc;
     wc.hInstance = instance;
-    // The program's icon (resource 1) in both sizes the system asks for.
-    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+    // The program's icon in both sizes the system asks for.
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, L"LUMIVANE", IMAGE_ICON,
                                              GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"LUMIVANE", IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));

@@ -16,6 +16,11 @@ struct FormCallbacks {
     std::function<bool()> CloseQuery;
     // The window is being destroyed; the message loop ends after it.
     std::function<void()> Destroyed;
+    // Set: a close the query allows hides the window and calls this instead
+    // of destroying it (the toolkit's form outlives its window's closing).
+    std::function<void()> Hidden;
+    // Paints what the form draws itself (its labels) after the background.
+    std::function<void(HDC dc)> Paint;
     // A control's notification (WM_COMMAND): the control and its code.
     std::function<void(HWND control, WORD code)> Command;
     // The window moved to a monitor of another DPI; it has its new size.
