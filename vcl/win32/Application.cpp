@@ -54,6 +54,17 @@ void BecomePerMonitorDpiAware()
         set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
 }
 
+// Tab and the arrow keys move the focus between the controls of a window
+// that holds controls (WS_EX_CONTROLPARENT), as in a dialog.
+void Dispatch(MSG& msg)
+{
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && IsDialogMessageW(root, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
 } // namespace
 
 void InitializeApplication()
@@ -70,14 +81,12 @@ void InitializeApplication()
 int RunMessageLoop()
 {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        Dispatch(msg);
     return static_cast<int>(msg.wParam);
 }
 
-void ProcessMessages()
+void ProcessWaitingMessages()
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -85,9 +94,13 @@ void ProcessMessages()
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        Dispatch(msg);
     }
+}
+
+void ProcessMessages()
+{
+    ProcessWaitingMessages();
     CheckSynchronize();
 }
 

@@ -16,6 +16,8 @@ int RunMessageLoop();
 
 // Handles every message waiting now, then returns. A quit request met here
 // stays queued for the message loop.
+void ProcessWaitingMessages();
+// The same, then runs the handed-over calls still queued.
 void ProcessMessages();
 
 // Makes RunMessageLoop return the code once the messages before it are done.
