@@ -1,14 +1,11 @@
 #include "dmxread.h"
 
 #include "Settings.h"
+#include "WindowPlacement.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
-#include "vcl/QtText.h"
 #include "protocol/DmxDecode.h"
 #include "protocol/USBDMXPro.h"
-
-#include <QFontDatabase>
-#include <QIcon>
 
 TForm1* Form1 = nullptr;
 bool Creating = false;
@@ -19,47 +16,30 @@ namespace {
 
 constexpr int DesignedClientWidth = 635;
 constexpr int DesignedClientHeight = 299;
-const QString ReadingCaption = QStringLiteral("Reading...");
-const QString SnapshotCaption = QStringLiteral("Read Snapshot");
-
-// Tahoma 8 pt where installed, else the desktop's sans-serif at that size.
-QFont WindowFont()
-{
-    const QString tahoma = QStringLiteral("Tahoma");
-    QFont font = QFontDatabase::families().contains(tahoma)
-                     ? QFont(tahoma)
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(8);
-    return font;
-}
+const UnicodeString ReadingCaption = "Reading...";
+const UnicodeString SnapshotCaption = "Read Snapshot";
 
 template <class T>
-T* Place(QWidget* parent, const char* name, const char* accessibleName, int left, int top,
+T* Place(TWinControl* parent, const char* name, const char* accessibleName, int left, int top,
          int width, int height, TAnchors anchors)
 {
     auto* control = new T(parent);
-    control->setObjectName(QString::fromLatin1(name));
+    control->SetName(name);
     if (accessibleName)
-        control->setAccessibleName(QString::fromLatin1(accessibleName));
+        control->SetAccessibleName(accessibleName);
     control->Design(left, top, width, height, anchors, DesignedClientWidth, DesignedClientHeight);
     return control;
 }
 
 } // namespace
 
-// Outside any namespace, as the resource initialiser must be.
-static void InitResources()
-{
-    Q_INIT_RESOURCE(lumivane);
-}
-
 TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
 {
-    InitResources();
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Lumivane"));
-    setWindowIcon(QIcon(QStringLiteral(":/lumivane/icon-32.png")));
-    setFont(WindowFont());
+    SetName("Form1");
+    SetCaption("Lumivane");
+    SetIcon({"lumivane"});
+    // Tahoma where installed, else the desktop's sans-serif at that size.
+    SetFont({"Tahoma", 8});
 
     scMemo1 = Place<TscMemo>(this, "scMemo1", "Log", 8, 8, 617, 201,
                              akLeft | akTop | akRight | akBottom);
@@ -67,7 +47,7 @@ TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
                                  akRight | akBottom);
     scButton1->SetCaption(SnapshotCaption);
     scButton2 = Place<TscButton>(this, "scButton2", "Quit", 530, 266, 97, 25, akRight | akBottom);
-    scButton2->SetCaption(QStringLiteral("Quit"));
+    scButton2->SetCaption("Quit");
     devlist = Place<TscComboBox>(this, "devlist", "Interfaces", 8, 224, 337, 22, akLeft | akBottom);
     devlist->SetItemHeight(16);
     chnlcnt = Place<TscSpinEdit>(this, "chnlcnt", "Channel Count", 89, 252, 73, 21,
@@ -76,20 +56,15 @@ TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
     chnlcnt->SetMaxValue(512);
     scLabel1 = Place<TscLabel>(this, "scLabel1", nullptr, 8, 255, 75, 13,
                                akLeft | akBottom);
-    scLabel1->SetCaption(QStringLiteral("Channel Count:"));
-    scLabel1->setBuddy(chnlcnt);
+    scLabel1->SetCaption("Channel Count:");
+    scLabel1->SetFocusControl(chnlcnt);
     scPanel1 = Place<TscPanel>(this, "scPanel1", "Channel monitor", 41, 32, 121, 73, 0);
     scPanel1->SetVisible(false);
     scButton3 = Place<TscButton>(this, "scButton3", "Read Monitor", 424, 215, 97, 33,
                                  akRight | akBottom);
-    scButton3->SetCaption(QStringLiteral("Read Monitor"));
+    scButton3->SetCaption("Read Monitor");
 
-    QWidget::setTabOrder(scMemo1, scButton1);
-    QWidget::setTabOrder(scButton1, scButton2);
-    QWidget::setTabOrder(scButton2, devlist);
-    QWidget::setTabOrder(devlist, chnlcnt);
-    QWidget::setTabOrder(chnlcnt, scPanel1);
-    QWidget::setTabOrder(scPanel1, scButton3);
+    SetTabOrder({scMemo1, scButton1, scButton2, devlist, chnlcnt, scPanel1, scButton3});
 
     Timer1 = new TZentTimer(this);
     Timer1->SetInterval(MonitorPeriodMs);
@@ -117,12 +92,12 @@ TForm1::~TForm1()
 
 void TForm1::AddLogLine(const UnicodeString& line)
 {
-    scMemo1->Lines()->Add(ToQString(line));
+    scMemo1->Lines()->Add(line);
 }
 
 void TForm1::AddDeviceListItem(const UnicodeString& item)
 {
-    devlist->Items()->Add(ToQString(item));
+    devlist->Items()->Add(item);
     devlist->SetItemIndex(devlist->Items()->Count() - 1);
 }
 
@@ -143,10 +118,13 @@ void TForm1::FormCreate(TObject*)
         chnlcnt->SetValue(ini.ReadInteger(SettingsSection, "MaxChannels", 256));
         ChannelCount = chnlcnt->ValueAsInt();
         Creating = true;
-        SetTop(ini.ReadInteger(SettingsSection, "Top", Top()));
-        SetLeft(ini.ReadInteger(SettingsSection, "Left", Left()));
-        SetHeight(ini.ReadInteger(SettingsSection, "Height", Height()));
-        SetWidth(ini.ReadInteger(SettingsSection, "Width", Width()));
+        // A stored size or position that cannot work is brought back; it
+        // would be written back at closing and come again at every start.
+        const TScreenExtent screen = LargestScreenExtent();
+        SetTop(UsableWindowPosition(ini.ReadInteger(SettingsSection, "Top", Top())));
+        SetLeft(UsableWindowPosition(ini.ReadInteger(SettingsSection, "Left", Left())));
+        SetHeight(UsableWindowSize(ini.ReadInteger(SettingsSection, "Height", Height()), Height(), screen.Height));
+        SetWidth(UsableWindowSize(ini.ReadInteger(SettingsSection, "Width", Width()), Width(), screen.Width));
     }
     DmxHeader = DmxPacketMarker;
     ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
@@ -158,6 +136,10 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::FormCloseQuery(TObject*, bool&)
 {
+    // Nothing may run against the interface once closing has begun: a tick
+    // handled in the loop of a box shown from here would meet it closed.
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
     CloseInterface();
     PrepareSettingsFolder();
     TIniFile ini(SettingsFileName());
@@ -192,14 +174,14 @@ void TForm1::drawlabels()
     for (int i = 0; i < ChannelCount; ++i) {
         auto* label = new TscLabel(scPanel1);
         ChannelLabels[static_cast<std::size_t>(i)] = label;
-        label->setObjectName(QStringLiteral("ChannelLabel%1").arg(i + 1));
-        label->setAccessibleName(QStringLiteral("Channel %1").arg(i + 1));
+        label->SetName("ChannelLabel" + IntToStr(i + 1));
+        label->SetAccessibleName("Channel " + IntToStr(i + 1));
         label->SetWidth(40);
         label->SetHeight(13);
-        label->SetAlignmentCentered();
+        label->SetAlignment(TAlignment::taCenter);
         label->SetTop(at.Top);
         label->SetLeft(at.Left);
-        label->show();
+        label->Show();
         at.Advance(scPanel1->Width());
     }
 }
@@ -267,7 +249,7 @@ void ShowChannelValues(const ByteString& reply)
         return;
     for (int i = 0; i < ChannelCount; ++i)
         if (auto text = ChannelValueText(reply, p, i + 1)) // no byte: the label keeps its text
-            ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(ToQString(*text));
+            ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(*text);
 }
 
 void TForm1::Timer1Timer(TObject*)

@@ -1,14 +1,22 @@
 // Main-thread cost of showing one 512-slot packet in 512 channel labels, on
 // the offscreen platform: (a) every value changed, (b) no value changed, and
-// how many labels repaint in (b). Prints medians over 100 applications.
+// how many labels repaint in (b). Beside (a), the reference: one plain
+// widget in the panel's place that paints the same 512 numbers at the same
+// positions (the texts taken from the packet as the labels take them, then
+// the whole widget repainted). Prints medians over 100 applications, in the
+// main thread's CPU time.
 #include "app/dmxread.h"
 #include "protocol/USBDMXPro.h"
+#include "vcl/qt/QtPeer.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -21,16 +29,67 @@ ByteString Packet(int first)
     return p + '\xE7';
 }
 
+// Keeps the region of each paint of the panel; Paints() counts the labels
+// they covered, outside the timed part.
 class PaintCounter : public QObject {
 public:
-    int Paints = 0;
+    std::vector<QRegion> Regions;
+    int Paints() const
+    {
+        int n = 0;
+        for (const QRegion& region : Regions)
+            for (const TscLabel* l : ChannelLabels)
+                n += region.intersects(QRect(l->Left(), l->Top(), l->Width(), l->Height()));
+        return n;
+    }
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
-            ++Paints;
+            Regions.push_back(static_cast<QPaintEvent*>(e)->region());
         return false;
     }
+};
+
+// The reference: 512 numbers painted by one widget, centred in 40 x 13 cells
+// laid out as the labels are.
+class PlainNumbers : public QWidget {
+public:
+    explicit PlainNumbers(QWidget* parent) : QWidget(parent)
+    {
+        TLabelCursor at;
+        for (QRect& r : FCells) {
+            r = QRect(at.Left, at.Top, 40, 13);
+            at.Advance(Form1->scPanel1->Width());
+        }
+    }
+    // The area the numbers take, with the layout's margin of 4.
+    QRect Used() const
+    {
+        QRect used;
+        for (const QRect& r : FCells)
+            used |= r;
+        return used.adjusted(-4, -4, 4, 4);
+    }
+    // The texts come from the packet as the labels' do.
+    void Show(const ByteString& packet)
+    {
+        const int p = FindDmxPacket(packet);
+        for (int i = 0; i < 512; ++i)
+            if (auto text = ChannelValueText(packet, p, i + 1))
+                FTexts[i] = ToQString(*text);
+        update();
+    }
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        for (int i = 0; i < 512; ++i)
+            p.drawText(FCells[i], Qt::AlignCenter, FTexts[i]);
+    }
+private:
+    QRect FCells[512];
+    QString FTexts[512];
 };
 
 double MedianMicros(std::vector<double> v)
@@ -50,20 +109,42 @@ int main(int argc, char** argv)
     DmxHeader = ByteString("\x7E\x05\x02", 3);
     ChannelCount = 512;
     ChannelLabels.assign(512, nullptr);
-    Form1->resize(2400, 1400); // every label on screen, so repaints are real
+    QtPeer(Form1)->resize(2400, 1400); // every label on screen, so repaints are real
     Form1->drawlabels();
     Form1->scMemo1->SetVisible(false);
     Form1->scPanel1->SetVisible(true);
-    Form1->show();
+    Form1->Show();
+    Application->ProcessMessages();
+
+    // The main thread's CPU time: on a shared machine, time the thread spends
+    // waiting for a core would otherwise land in random intervals.
+    struct Clock {
+        using duration = std::chrono::nanoseconds;
+        using time_point = std::chrono::time_point<Clock, duration>;
+        static time_point now()
+        {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return time_point(duration(std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+        }
+    };
+    const ByteString packets[2] = {Packet(0), Packet(1)};
+
+    // The reference in a window of the form's size, at the panel's place and
+    // as large as the numbers need (a larger one would only repaint more
+    // background); both take turns, so both see the same load.
+    QWidget plainWindow;
+    plainWindow.setFont(QtPeer(Form1)->font());
+    plainWindow.resize(QtPeer(Form1)->size());
+    auto* plain = new PlainNumbers(&plainWindow);
+    plain->setGeometry(plain->Used().translated(QtPeer(Form1->scPanel1)->pos()));
+    plainWindow.show();
     Application->ProcessMessages();
 
     PaintCounter counter;
-    for (TscLabel* l : ChannelLabels)
-        l->installEventFilter(&counter);
-
-    using Clock = std::chrono::steady_clock;
-    const ByteString packets[2] = {Packet(0), Packet(1)};
+    QtPeer(Form1->scPanel1)->installEventFilter(&counter);
     std::vector<double> changedCall, changedWithPaint, sameCall, sameWithPaint;
+    std::vector<double> plainCall, plainWithPaint;
     for (int i = 0; i < 100; ++i) {
         auto t0 = Clock::now();
         ShowChannelValues(packets[i % 2]);
@@ -72,8 +153,17 @@ int main(int argc, char** argv)
         auto t2 = Clock::now();
         changedCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         changedWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+
+        t0 = Clock::now();
+        plain->Show(packets[i % 2]);
+        t1 = Clock::now();
+        Application->ProcessMessages();
+        t2 = Clock::now();
+        plainCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        plainWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     }
-    counter.Paints = 0;
+    const int changedPaints = counter.Paints();
+    counter.Regions.clear();
     for (int i = 0; i < 100; ++i) {
         auto t0 = Clock::now();
         ShowChannelValues(packets[1]);
@@ -86,9 +176,14 @@ int main(int argc, char** argv)
     std::printf("monitor_tick: 512 labels, median of 100 applications\n");
     std::printf("  (a) every value changed: %8.1f us (set texts), %8.1f us (with repaint)\n",
                 MedianMicros(changedCall), MedianMicros(changedWithPaint));
+    std::printf("      reference, one widget: %8.1f us (set texts), %8.1f us (with repaint)\n",
+                MedianMicros(plainCall), MedianMicros(plainWithPaint));
+    std::printf("      ratio with repaint: %.2f (goal at most 1.50)\n",
+                MedianMicros(changedWithPaint) / MedianMicros(plainWithPaint));
     std::printf("  (b) no value changed:    %8.1f us (set texts), %8.1f us (with repaint)\n",
                 MedianMicros(sameCall), MedianMicros(sameWithPaint));
-    std::printf("  labels repainted in (b): %d\n", counter.Paints);
+    std::printf("  labels repainted: %d per application in (a), %d in all of (b)\n",
+                changedPaints / 100, counter.Paints());
     delete Form1;
     return 0;
 }

@@ -1,9 +1,12 @@
-// How late the periodic timer's ticks reach the main thread, beside a precise
-// QTimer at the same periods, and what a disabled and a running timer cost.
+// How late the periodic timer's ticks reach the main thread and how often the
+// process wakes up for them, beside a precise QTimer at the same periods, and
+// what a disabled and a running timer cost.
 //
 // Lateness of tick k = the time its handler starts on the main thread minus
 // (enable time + k * period). Both timers run in the same process, one after
-// the other, each with the main thread idle in its event loop.
+// the other, each with the main thread idle in its event loop. Wake-ups are
+// the voluntary context switches of the process's threads (each time a thread
+// goes to sleep it has been woken once) over the same ticks.
 //
 // Run on Qt's offscreen platform: timer_jitter (no arguments).
 #include "timer/ZentTimer.h"
@@ -12,20 +15,79 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+// Voluntary context switches so far of each live thread of the process,
+// by thread name (threads of one name added up).
+std::map<std::string, long long> VoluntarySwitchesByThread()
+{
+    std::map<std::string, long long> byName;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        std::string line, name;
+        long long switches = 0;
+        while (std::getline(status, line)) {
+            if (line.rfind("Name:", 0) == 0)
+                name = line.substr(line.find_first_not_of(" \t", 5));
+            else if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                switches = std::stoll(line.substr(24));
+        }
+        byName[name] += switches;
+    }
+    return byName;
+}
+
+// Wake-ups per second of each thread between two looks, and of all of them.
+struct Wakeups {
+    double Total = 0;
+    std::map<std::string, double> ByThread;
+};
+
+Wakeups WakeupsBetween(const std::map<std::string, long long>& before,
+                       const std::map<std::string, long long>& after, double seconds)
+{
+    Wakeups w;
+    for (const auto& [name, count] : after) {
+        const auto old = before.find(name);
+        const double perS = static_cast<double>(count - (old == before.end() ? 0 : old->second)) / seconds;
+        if (perS <= 0)
+            continue;
+        w.ByThread[name] = perS;
+        w.Total += perS;
+    }
+    return w;
+}
+
+// Watches the process's wake-ups from Begin to End.
+struct WakeupMeter {
+    void Begin()
+    {
+        Start = Clock::now();
+        Before = VoluntarySwitchesByThread();
+    }
+    Wakeups End() const
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - Start).count();
+        return WakeupsBetween(Before, VoluntarySwitchesByThread(), seconds);
+    }
+    Clock::time_point Start;
+    std::map<std::string, long long> Before;
+};
 
 struct Figures {
     double Median, P99, Max; // microseconds
@@ -44,6 +106,12 @@ Figures Summarize(std::vector<double> us)
 struct Recorder {
     Recorder(milliseconds period, int ticks) : Period(period), Wanted(ticks) {}
 
+    void Begin()
+    {
+        Meter.Begin();
+        Start = Meter.Start;
+    }
+
     // True after the last tick.
     bool Tick()
     {
@@ -52,18 +120,26 @@ struct Recorder {
         LatenessUs.push_back(std::chrono::duration<double, std::micro>(now - ideal).count());
         if (static_cast<int>(LatenessUs.size()) < Wanted)
             return false;
+        Woken = Meter.End(); // before the timer stops, while its threads all live
         Loop.quit();
         return true;
     }
 
     const milliseconds Period;
     const int Wanted;
+    WakeupMeter Meter;
     Clock::time_point Start;
     std::vector<double> LatenessUs;
+    Wakeups Woken;
     QEventLoop Loop;
 };
 
-std::vector<double> ZentTimerLateness(milliseconds period, int ticks)
+struct Run {
+    std::vector<double> LatenessUs;
+    Wakeups Woken;
+};
+
+Run ZentTimerRun(milliseconds period, int ticks)
 {
     Recorder r(period, ticks);
     TZentTimer timer(nullptr);
@@ -72,13 +148,13 @@ std::vector<double> ZentTimerLateness(milliseconds period, int ticks)
         if (r.Tick())
             timer.SetEnabled(false);
     });
-    r.Start = Clock::now();
+    r.Begin();
     timer.SetEnabled(true);
     r.Loop.exec();
-    return r.LatenessUs;
+    return {r.LatenessUs, r.Woken};
 }
 
-std::vector<double> QTimerLateness(milliseconds period, int ticks)
+Run QTimerRun(milliseconds period, int ticks)
 {
     Recorder r(period, ticks);
     QTimer timer;
@@ -88,10 +164,10 @@ std::vector<double> QTimerLateness(milliseconds period, int ticks)
         if (r.Tick())
             timer.stop();
     });
-    r.Start = Clock::now();
+    r.Begin();
     timer.start();
     r.Loop.exec();
-    return r.LatenessUs;
+    return {r.LatenessUs, r.Woken};
 }
 
 double Ratio(double a, double b)
@@ -99,22 +175,31 @@ double Ratio(double a, double b)
     return b != 0 ? a / b : 0;
 }
 
-void PrintRow(int periodMs, int ticks, const char* name, const Figures& f)
+void PrintRow(int periodMs, int ticks, const char* name, const Figures& f, const Wakeups& w)
 {
-    std::printf("%6d ms %6d  %-22s %10.1f %10.1f %10.1f\n", periodMs, ticks, name, f.Median, f.P99,
-                f.Max);
+    std::printf("%6d ms %6d  %-22s %10.1f %10.1f %10.1f %10.1f   ", periodMs, ticks, name, f.Median,
+                f.P99, f.Max, w.Total);
+    for (const auto& [thread, perS] : w.ByThread)
+        std::printf(" %s %.1f", thread.c_str(), perS);
+    std::printf("\n");
 }
 
 void Lateness(int periodMs, int ticks)
 {
-    const Figures zent = Summarize(ZentTimerLateness(milliseconds(periodMs), ticks));
-    const Figures qt = Summarize(QTimerLateness(milliseconds(periodMs), ticks));
-    PrintRow(periodMs, ticks, "TZentTimer", zent);
-    PrintRow(periodMs, ticks, "QTimer (PreciseTimer)", qt);
+    const Run zentRun = ZentTimerRun(milliseconds(periodMs), ticks);
+    const Run qtRun = QTimerRun(milliseconds(periodMs), ticks);
+    const Figures zent = Summarize(zentRun.LatenessUs);
+    const Figures qt = Summarize(qtRun.LatenessUs);
+    PrintRow(periodMs, ticks, "TZentTimer", zent, zentRun.Woken);
+    PrintRow(periodMs, ticks, "QTimer (PreciseTimer)", qt, qtRun.Woken);
+    const double ticksPerS = 1000.0 / periodMs;
+    const double wakesPerTick = zentRun.Woken.Total / ticksPerS;
     std::printf("%17s  ratio of medians TZentTimer/QTimer: %.2f; goal median < 500, p99 < 2000, "
                 "no worse than QTimer: %s\n",
                 "", Ratio(zent.Median, qt.Median),
                 zent.Median < 500 && zent.P99 < 2000 && zent.Median <= qt.Median ? "met" : "missed");
+    std::printf("%17s  wake-ups per tick TZentTimer %.2f, QTimer %.2f; goal at most 2: %s\n", "",
+                wakesPerTick, qtRun.Woken.Total / ticksPerS, wakesPerTick <= 2.05 ? "met" : "missed");
 }
 
 // CPU time and voluntary context switches (wake-ups) of the whole process
@@ -125,20 +210,17 @@ struct Cost {
 
 Cost IdleCost(milliseconds window)
 {
-    rusage before, after;
     timespec cpu0, cpu1;
-    getrusage(RUSAGE_SELF, &before);
+    WakeupMeter meter;
+    meter.Begin();
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
-    const Clock::time_point t0 = Clock::now();
     QEventLoop loop;
     QTimer::singleShot(window, &loop, &QEventLoop::quit);
     loop.exec();
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - meter.Start).count();
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
-    getrusage(RUSAGE_SELF, &after);
     const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
-    const double wakeups = static_cast<double>(after.ru_nvcsw - before.ru_nvcsw);
-    return {cpuMs / seconds, wakeups / seconds};
+    return {cpuMs / seconds, meter.End().Total};
 }
 
 void PrintCost(const char* what, const Cost& c, const Cost& idle)
@@ -188,8 +270,10 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
 
-    std::printf("Tick lateness on the main thread against enable time + k * period, microseconds\n");
-    std::printf("%9s %6s  %-22s %10s %10s %10s\n", "period", "ticks", "timer", "median", "p99", "max");
+    std::printf("Tick lateness on the main thread against enable time + k * period, microseconds;\n"
+                "wake-ups per second of the process over the same ticks, and of each thread\n");
+    std::printf("%9s %6s  %-22s %10s %10s %10s %10s    %s\n", "period", "ticks", "timer", "median",
+                "p99", "max", "wake-ups/s", "by thread");
     Lateness(50, 200);
     Lateness(333, 30);
     CpuCost();

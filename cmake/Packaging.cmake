@@ -19,16 +19,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-lumivane.rules
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${LUMIVANE_DOCDIR})
 
-# Debian wants the changelog and the manual page compressed, with no time stamp inside.
+# The manual page and the changelog's newest entry carry the project's version
+# (@PROJECT_VERSION@ in the sources). Debian wants both compressed, with no
+# time stamp inside.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/lumivane.1 ${PROJECT_BINARY_DIR}/lumivane.1 @ONLY)
 set(_changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
 set(_manpage_gz ${PROJECT_BINARY_DIR}/lumivane.1.gz)
 set(_dump_manpage_gz ${PROJECT_BINARY_DIR}/lumivane-dump.1.gz)
 add_custom_command(OUTPUT ${_changelog_gz}
-  COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${_changelog_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+  COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/changelog > ${_changelog_gz}
+  DEPENDS ${PROJECT_BINARY_DIR}/changelog)
 add_custom_command(OUTPUT ${_manpage_gz}
-  COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/lumivane.1 > ${_manpage_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/lumivane.1)
+  COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/lumivane.1 > ${_manpage_gz}
+  DEPENDS ${PROJECT_BINARY_DIR}/lumivane.1)
 add_custom_command(OUTPUT ${_dump_manpage_gz}
   COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/lumivane-dump.1 > ${_dump_manpage_gz}
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/lumivane-dump.1)

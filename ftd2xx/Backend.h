@@ -6,9 +6,12 @@
 #include "ftd2xx/ftd2xx.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+struct SerialPortInfo;  // os/SerialPortList.h
 
 namespace ftd2xx {
 
@@ -35,11 +38,18 @@ public:
     virtual ~Backend() = default;
     // The devices present now, in index order.
     virtual FT_STATUS List(std::vector<DeviceEntry>& devices) = 0;
-    // Opens a device that List gave; null when it cannot be opened.
+    // Opens a device that List gave; null when it cannot be opened (the
+    // backend has said why on standard error).
     virtual std::unique_ptr<Device> Open(const DeviceEntry& device) = 0;
 };
 
-// USB serial ports with the interface's vendor id, found by enumeration.
+// Finds the serial ports to list, in list order.
+using FindSerialPorts = std::function<FT_STATUS(std::vector<SerialPortInfo>& ports)>;
+// Serial ports as `find` gives them (tests script it), each with a serial
+// number of its own (PortNaming.h).
+std::unique_ptr<Backend> MakeSerialBackend(FindSerialPorts find);
+// USB serial ports with the interface's vendor id, found by enumeration, in
+// the natural order of their paths.
 std::unique_ptr<Backend> MakeUsbSerialBackend();
 // Exactly the ports named, in that order.
 std::unique_ptr<Backend> MakePortListBackend(std::vector<std::string> paths);

@@ -1,41 +1,50 @@
 // Real interfaces behind serial ports: found by USB enumeration (vendor id
-// 0x0403), or named one by one in LUMIVANE_DEVICES. os/SerialPortList.h
-// supplies the USB metadata; the bytes move through os/SerialPort.h.
+// 0x0403), or named one by one in LUMIVANE_DEVICES. libserialport supplies the
+// USB metadata; the bytes move through SerialPort.h.
 #include "ftd2xx/Backend.h"
 
+#include "ftd2xx/PortNaming.h"
 #include "os/LowLatency.h"
 #include "os/SerialPort.h"
 #include "os/SerialPortList.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
+
 constexpr int InterfaceVendorId = 0x0403;
 
-using PortInfo = SerialPortInfo;
-
-// The serial number of a port without one of its own: the path where it fits
-// the serial-number buffer (a full buffer without a zero byte is legal), else
-// PORT1, PORT2, ... by the port's place in the list.
-std::string StandInSerialNumber(const std::string& path, std::size_t place)
+FT_STATUS FindUsbPorts(std::vector<SerialPortInfo>& ports)
 {
-    if (path.size() <= FT_SERIAL_NUMBER_SIZE)
-        return path;
-    return "PORT" + std::to_string(place + 1);
+    if (!ListUsbSerialPorts(InterfaceVendorId, ports))
+        return FT_IO_ERROR;
+    // The system lists ports in no fixed order; indexes must stay put.
+    std::sort(ports.begin(), ports.end(),
+              [](const SerialPortInfo& a, const SerialPortInfo& b) { return ftd2xx::NaturalLess(a.path, b.path); });
+    return FT_OK;
 }
 
-std::vector<ftd2xx::DeviceEntry> Entries(const std::vector<PortInfo>& ports)
+std::vector<ftd2xx::DeviceEntry> Entries(const std::vector<SerialPortInfo>& ports)
 {
+    const std::vector<std::string> serials = ftd2xx::UniqueSerialNumbers(ports);
     std::vector<ftd2xx::DeviceEntry> entries;
     for (std::size_t i = 0; i < ports.size(); ++i) {
-        const PortInfo& p = ports[i];
-        entries.push_back({p.usbSerialNumber.empty() ? StandInSerialNumber(p.path, i)
-                                                     : ftd2xx::CutTo(p.usbSerialNumber, FT_SERIAL_NUMBER_SIZE),
-                           ftd2xx::CutTo(p.usbProduct.empty() ? p.path : p.usbProduct, FT_DESCRIPTION_SIZE),
+        const SerialPortInfo& p = ports[i];
+        entries.push_back({serials[i], ftd2xx::CutTo(p.usbProduct.empty() ? p.path : p.usbProduct, FT_DESCRIPTION_SIZE),
                            p.path});
     }
     return entries;
+}
+
+// The error dialog and the log line name the interface; standard error (the
+// journal, for a desktop program) says why it could not be opened.
+void ReportOpenFailure(const std::string& path, int cause)
+{
+    std::fprintf(stderr, "lumivane: %s: %s\n", path.c_str(), SerialOpenFailureText(cause).c_str());
+    if (const char* hint = SerialOpenFailureHint(cause))
+        std::fprintf(stderr, "lumivane: %s\n", hint);
 }
 
 class SerialDevice final : public ftd2xx::Device {
@@ -78,38 +87,25 @@ private:
 
 std::unique_ptr<ftd2xx::Device> OpenPort(const std::string& path)
 {
-    const int fd = OpenSerialPort(path);
-    if (fd < 0)
+    int cause = 0;
+    const int fd = OpenSerialPort(path, cause);
+    if (fd < 0) {
+        ReportOpenFailure(path, cause);
         return nullptr;
+    }
     RequestLowLatency(fd);  // a port that refuses works as before, a little slower
     return std::make_unique<SerialDevice>(fd);
 }
 
-class UsbSerialBackend final : public ftd2xx::Backend {
+class SerialBackend final : public ftd2xx::Backend {
 public:
-    FT_STATUS List(std::vector<ftd2xx::DeviceEntry>& devices) override
-    {
-        std::vector<PortInfo> ports;
-        if (!ListUsbSerialPorts(InterfaceVendorId, ports))
-            return FT_IO_ERROR;
-        // The system lists ports in no fixed order; indexes must stay put.
-        std::sort(ports.begin(), ports.end(), [](const PortInfo& a, const PortInfo& b) { return a.path < b.path; });
-        devices = Entries(ports);
-        return FT_OK;
-    }
-
-    std::unique_ptr<ftd2xx::Device> Open(const ftd2xx::DeviceEntry& device) override { return OpenPort(device.location); }
-};
-
-class PortListBackend final : public ftd2xx::Backend {
-public:
-    explicit PortListBackend(std::vector<std::string> paths) : FPaths(std::move(paths)) {}
+    explicit SerialBackend(ftd2xx::FindSerialPorts find) : FFind(std::move(find)) {}
 
     FT_STATUS List(std::vector<ftd2xx::DeviceEntry>& devices) override
     {
-        std::vector<PortInfo> ports;
-        for (const auto& path : FPaths)
-            ports.push_back(SerialPortInfoOf(path));
+        std::vector<SerialPortInfo> ports;
+        if (const FT_STATUS s = FFind(ports); s != FT_OK)
+            return s;
         devices = Entries(ports);
         return FT_OK;
     }
@@ -117,17 +113,27 @@ public:
     std::unique_ptr<ftd2xx::Device> Open(const ftd2xx::DeviceEntry& device) override { return OpenPort(device.location); }
 
 private:
-    std::vector<std::string> FPaths;
+    ftd2xx::FindSerialPorts FFind;
 };
 
 }  // namespace
 
+std::unique_ptr<ftd2xx::Backend> ftd2xx::MakeSerialBackend(FindSerialPorts find)
+{
+    return std::make_unique<SerialBackend>(std::move(find));
+}
+
 std::unique_ptr<ftd2xx::Backend> ftd2xx::MakeUsbSerialBackend()
 {
-    return std::make_unique<UsbSerialBackend>();
+    return MakeSerialBackend(FindUsbPorts);
 }
 
 std::unique_ptr<ftd2xx::Backend> ftd2xx::MakePortListBackend(std::vector<std::string> paths)
 {
-    return std::make_unique<PortListBackend>(std::move(paths));
+    return MakeSerialBackend([paths = std::move(paths)](std::vector<SerialPortInfo>& ports) {
+        ports.clear();
+        for (const auto& path : paths)
+            ports.push_back(SerialPortInfoOf(path));
+        return FT_STATUS{FT_OK};
+    });
 }

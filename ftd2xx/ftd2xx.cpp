@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -28,6 +29,10 @@ struct OpenDevice {
 };
 
 std::unique_ptr<ftd2xx::Backend> TheBackend;
+// The devices as the latest count query listed them. The queries by index and
+// opening read this list, so one discovery lists the devices once, and an
+// index or serial number means the device it meant when it was listed.
+std::optional<std::vector<ftd2xx::DeviceEntry>> TheList;
 // Handle h is element h - 1. Closed devices keep their place, so a handle is
 // never given out twice.
 std::vector<OpenDevice> OpenDevices;
@@ -101,14 +106,35 @@ bool IsOpen(const std::string& location)
                        [&](const OpenDevice& d) { return d.device && d.location == location; });
 }
 
+FT_STATUS TakeList()
+{
+    TheList.reset();
+    std::vector<ftd2xx::DeviceEntry> devices;
+    const FT_STATUS s = Backend().List(devices);
+    if (s == FT_OK)
+        TheList = std::move(devices);
+    return s;
+}
+
+// The list taken by the latest count query, or a fresh one if there is none.
+FT_STATUS CurrentList(const std::vector<ftd2xx::DeviceEntry>*& devices)
+{
+    if (!TheList) {
+        if (const FT_STATUS s = TakeList(); s != FT_OK)
+            return s;
+    }
+    devices = &*TheList;
+    return FT_OK;
+}
+
 FT_STATUS ListOne(DWORD index, DWORD what, char* buffer)
 {
-    std::vector<ftd2xx::DeviceEntry> devices;
-    if (const FT_STATUS s = Backend().List(devices); s != FT_OK)
+    const std::vector<ftd2xx::DeviceEntry>* devices = nullptr;
+    if (const FT_STATUS s = CurrentList(devices); s != FT_OK)
         return s;
-    if (index >= devices.size())
+    if (index >= devices->size())
         return FT_DEVICE_NOT_FOUND;
-    const auto& d = devices[index];
+    const auto& d = (*devices)[index];
     if (what == FT_OPEN_BY_SERIAL_NUMBER)
         ftd2xx::CopyToBuffer(d.serialNumber, buffer, FT_SERIAL_NUMBER_SIZE);
     else
@@ -139,7 +165,14 @@ void FtResetBackendForTests()
 {
     for (auto& d : OpenDevices)
         d.device.reset();
+    TheList.reset();
     TheBackend.reset();
+}
+
+void FtUseBackendForTests(std::unique_ptr<ftd2xx::Backend> backend)
+{
+    FtResetBackendForTests();
+    TheBackend = std::move(backend);
 }
 
 FT_STATUS FT_ListDevices(void* pArg1, void* pArg2, DWORD Flags)
@@ -147,10 +180,9 @@ FT_STATUS FT_ListDevices(void* pArg1, void* pArg2, DWORD Flags)
     if (Flags & FT_LIST_NUMBER_ONLY) {
         if (!pArg1)
             return FT_INVALID_PARAMETER;
-        std::vector<ftd2xx::DeviceEntry> devices;
-        const FT_STATUS s = Backend().List(devices);
+        const FT_STATUS s = TakeList();
         if (s == FT_OK)
-            *static_cast<DWORD*>(pArg1) = static_cast<DWORD>(devices.size());
+            *static_cast<DWORD*>(pArg1) = static_cast<DWORD>(TheList->size());
         return s;
     }
     const DWORD what = Flags & (FT_OPEN_BY_SERIAL_NUMBER | FT_OPEN_BY_DESCRIPTION);
@@ -169,13 +201,13 @@ FT_STATUS FT_OpenEx(void* pArg1, DWORD Flags, FT_HANDLE* pHandle)
     if (!pArg1 || !pHandle || (Flags != FT_OPEN_BY_SERIAL_NUMBER && Flags != FT_OPEN_BY_DESCRIPTION))
         return FT_INVALID_PARAMETER;
     const std::string wanted = static_cast<const char*>(pArg1);
-    std::vector<ftd2xx::DeviceEntry> devices;
-    if (const FT_STATUS s = Backend().List(devices); s != FT_OK)
+    const std::vector<ftd2xx::DeviceEntry>* devices = nullptr;
+    if (const FT_STATUS s = CurrentList(devices); s != FT_OK)
         return s;
-    const auto found = std::find_if(devices.begin(), devices.end(), [&](const ftd2xx::DeviceEntry& d) {
+    const auto found = std::find_if(devices->begin(), devices->end(), [&](const ftd2xx::DeviceEntry& d) {
         return (Flags == FT_OPEN_BY_SERIAL_NUMBER ? d.serialNumber : d.description) == wanted;
     });
-    if (found == devices.end())
+    if (found == devices->end())
         return FT_DEVICE_NOT_FOUND;
     // One open per device, as the driver allows.
     if (IsOpen(found->location))

@@ -54,6 +54,9 @@ constexpr DWORD FT_DESCRIPTION_SIZE = 64;
 // Number of devices (flags FT_LIST_NUMBER_ONLY: pArg1 -> DWORD count), or the
 // serial number / description of one device (flags FT_LIST_BY_INDEX |
 // FT_OPEN_BY_...: pArg1 holds the index itself, pArg2 -> the text buffer).
+// The count query lists the devices; the queries by index and FT_OpenEx read
+// that list (the first of them takes one when no count query came before).
+// Every listed device has a serial number of its own.
 FT_STATUS FT_ListDevices(void* pArg1, void* pArg2, DWORD Flags);
 // Opens by serial number (Flags FT_OPEN_BY_SERIAL_NUMBER, pArg1 -> zero-ended text).
 FT_STATUS FT_OpenEx(void* pArg1, DWORD Flags, FT_HANDLE* pHandle);

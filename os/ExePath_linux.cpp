@@ -4,7 +4,9 @@
 
 #include <vector>
 
-std::string ExecutablePath()
+namespace {
+
+std::string ReadExecutablePath()
 {
     // readlink neither says how long the link is nor ends the text with a
     // zero, so grow the buffer until the whole target fits.
@@ -17,4 +19,13 @@ std::string ExecutablePath()
             return std::string(buffer.data(), static_cast<std::size_t>(n));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+}  // namespace
+
+std::string ExecutablePath()
+{
+    // Once the file is replaced, the system names it "<path> (deleted)".
+    static const std::string path = ReadExecutablePath();
+    return path;
 }

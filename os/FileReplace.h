@@ -15,5 +15,7 @@ LoadResult LoadFile(const std::string& path, std::string& text);
 // stays as it is.
 bool ReplaceFile(const std::string& path, const std::string& text);
 
-// The path a write replaces: the target of a symbolic link, so the link stays.
+// The path a write replaces: where a symbolic link points, so that the link
+// stays, also when it points at no file yet (the write creates it there, as
+// a write through the link does).
 std::string WriteTarget(const std::string& path);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -123,16 +124,36 @@ bool ReplaceFile(const std::string& path, const std::string& text)
     return replaced;
 }
 
-// The path a write replaces: the target of a symbolic link, so the link stays.
+namespace {
+
+// The target of a symbolic link, as the link holds it; empty when path is no
+// link or cannot be read.
+std::string LinkText(const std::string& path)
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n <= 0)
+            return {};
+        if (static_cast<std::size_t>(n) < buffer.size())
+            return std::string(buffer.data(), static_cast<std::size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace
+
+// A chain of links is followed as far as the system follows one; a loop is
+// left to fail when the file is read.
 std::string WriteTarget(const std::string& path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr)
-        return path;
-    std::string target(resolved);
-    ::free(resolved);
+    constexpr int MaxLinks = 40;
+    std::string target = path;
+    for (int i = 0; i < MaxLinks; ++i) {
+        const std::string next = LinkText(target);
+        if (next.empty())
+            return target;
+        target = next.front() == '/' ? next : FolderOf(target) + "/" + next;
+    }
     return target;
 }

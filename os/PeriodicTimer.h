@@ -1,12 +1,16 @@
 // The system's high-resolution periodic timer.
 //
-// An armed timer calls its callback on a thread of its own at absolute
-// deadlines of the monotonic clock (std::chrono::steady_clock): start +
-// k * period, k = 1, 2, ..., where start is the arming time unless given.
-// The schedule never drifts, however long the calls take. Deadlines that pass
-// while a call runs (or before the timer was armed) give a single call at
-// once (no burst of calls to catch up); the one after that comes at the next
-// deadline of the original schedule.
+// An armed timer calls its callback at absolute deadlines of the monotonic
+// clock (std::chrono::steady_clock): start + k * period, k = 1, 2, ..., where
+// start is the arming time unless given. The schedule never drifts, however
+// long the calls take. Deadlines that pass while a call runs (or before the
+// timer was armed) give a single call at once (no burst of calls to catch
+// up); the one after that comes at the next deadline of the original schedule.
+//
+// One thread of the process, started by the first arming and ended when the
+// process exits, makes the calls of all timers, one at a time: a callback
+// should hand its work on and return, as a long one makes the other timers'
+// calls late (each of them then comes once, as above).
 #pragma once
 
 #include <chrono>

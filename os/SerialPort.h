@@ -8,10 +8,32 @@
 #include <cstddef>
 #include <string>
 
-// Opens the port for reading and writing, raw, 57600 8N1 (a USB link ignores
-// the line settings), with both directions purged; -1 when it cannot be opened
-// or is no terminal. Settings the port refuses are left as they are.
-int OpenSerialPort(const std::string& path);
+// The cause of a failed open that is no system error number: the port took
+// the raw settings without error but kept echo, line editing or XON/XOFF,
+// so it would send received bytes back to the interface.
+constexpr int SerialPortKeptCookedMode = -1;
+
+// Opens the port for this program alone and sets it raw, 57600 8N1, with both
+// directions purged. The kernel's USB-serial driver hands the data format,
+// rate and flow control on to the chip at every settings change, so they
+// apply on the chip's serial line to the interface's processor.
+//
+// Alone: an advisory lock (honoured by other programs that lock, and by a
+// second Lumivane, also when run as root) and the terminal's exclusive mode
+// (which makes every further open fail, except root's). Both are taken before
+// the settings are touched, so an open that fails leaves the holder's
+// settings and waiting bytes alone.
+//
+// -1 when the port cannot be used, with the cause in `error`: the system's
+// error number (EBUSY when another program holds the port, ENOTTY when it is
+// no terminal) or SerialPortKeptCookedMode.
+int OpenSerialPort(const std::string& path, int& error);
+// What a failed open's cause means, e.g. "Permission denied".
+std::string SerialOpenFailureText(int cause);
+// What the user can do about it; null when there is nothing to add.
+const char* SerialOpenFailureHint(int cause);
+// Gives the exclusive use up, then closes. On a pseudo-terminal the exclusive
+// mode would outlive the close while the far side stays open.
 void CloseSerialPort(int fd);
 
 // Reads until `count` bytes have come or `timeout` has passed.

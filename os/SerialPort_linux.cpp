@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,11 +43,23 @@ bool HungUp(int fd)
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 
-void MakeRaw(int fd)
+// What would change the bytes on their way: echo, line editing, signal
+// characters, XON/XOFF, CR/LF translation, stripping, parity, fewer than 8 bits.
+bool IsRaw(const termios& t)
+{
+    return !(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN)) &&
+           !(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK)) &&
+           !(t.c_oflag & OPOST) && (t.c_cflag & CSIZE) == CS8 && !(t.c_cflag & PARENB);
+}
+
+// Sets the port raw and reads the settings back, since a port may take them
+// without error and keep some of its own (a driver's limits, locked settings).
+// 0, the system's error number, or SerialPortKeptCookedMode.
+int MakeRaw(int fd)
 {
     termios t{};
     if (tcgetattr(fd, &t) != 0)
-        return;
+        return errno;
     cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
     t.c_cflag &= ~(CSTOPB | CRTSCTS);
@@ -56,30 +70,66 @@ void MakeRaw(int fd)
     t.c_cc[VTIME] = 0;
     cfsetispeed(&t, B57600);
     cfsetospeed(&t, B57600);
-    tcsetattr(fd, TCSANOW, &t);  // a port that refuses keeps its own settings
+    if (tcsetattr(fd, TCSANOW, &t) != 0)
+        return errno;
+    termios taken{};
+    if (tcgetattr(fd, &taken) != 0)
+        return errno;
+    return IsRaw(taken) ? 0 : SerialPortKeptCookedMode;
+}
+
+// The lock is advisory: it keeps out whoever asks for it, a second Lumivane
+// first of all, root included. A file system without such locks keeps no one
+// out, and that is no reason to refuse the port.
+int LockForThisProgram(int fd)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return EBUSY;
+    ioctl(fd, TIOCEXCL);  // every terminal takes it
+    return 0;
+}
+
+void Unlock(int fd)
+{
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+}
+
+int Fail(int fd, int cause, int& error)
+{
+    close(fd);
+    error = cause;
+    return -1;
 }
 
 }  // namespace
 
-int OpenSerialPort(const std::string& path)
+int OpenSerialPort(const std::string& path, int& error)
 {
     // No controlling terminal: a hang-up must not send this process SIGHUP.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (!isatty(fd)) {
-        close(fd);
+    if (fd < 0) {
+        error = errno;
         return -1;
     }
-    MakeRaw(fd);
+    if (!isatty(fd))
+        return Fail(fd, ENOTTY, error);
+    if (const int cause = LockForThisProgram(fd); cause != 0)
+        return Fail(fd, cause, error);
+    if (const int cause = MakeRaw(fd); cause != 0) {
+        Unlock(fd);
+        return Fail(fd, cause, error);
+    }
     tcflush(fd, TCIOFLUSH);
     return fd;
 }
 
 void CloseSerialPort(int fd)
 {
-    if (fd >= 0)
-        close(fd);
+    if (fd < 0)
+        return;
+    Unlock(fd);
+    close(fd);
 }
 
 bool ReadSerialPort(int fd, unsigned char* buffer, std::size_t count, std::chrono::milliseconds timeout,
@@ -145,4 +195,31 @@ bool SerialPortWaiting(int fd, std::size_t& waiting)
 bool PurgeSerialPort(int fd)
 {
     return !HungUp(fd) && tcflush(fd, TCIOFLUSH) == 0;
+}
+
+std::string SerialOpenFailureText(int cause)
+{
+    return cause == SerialPortKeptCookedMode ? "The port kept echo, line editing or XON/XOFF" : std::strerror(cause);
+}
+
+const char* SerialOpenFailureHint(int cause)
+{
+    switch (cause) {
+    case EACCES:
+    case EPERM:
+        return "this user may not use the port: install Lumivane's package, whose udev rule gives the user at "
+               "the computer access, or join the dialout group (sudo adduser $USER dialout, then log in again)";
+    case EBUSY:
+        return "another program is using the port; end it and start Lumivane again";
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return "the port is gone; plug the interface in again";
+    case ENOTTY:
+        return "this is no serial port";
+    case SerialPortKeptCookedMode:
+        return "it would echo received bytes back to the interface; see stty -a -F on the port";
+    default:
+        return nullptr;
+    }
 }

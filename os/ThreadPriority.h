@@ -1,6 +1,7 @@
 // Scheduling priority of one thread of this process.
 #pragma once
 
+// The toolkit's seven thread priorities, from idle to time critical.
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 // The system's id of the calling thread.

@@ -1,34 +1,38 @@
-# The window's tests need Qt; the settings file's place is plain C++.
+# The window's tests need Qt; the command line and the settings file's place
+# are plain C++.
 if(LUMIVANE_GUI)
   # The main window against two emulated interfaces.
   lumivane_test(test_MainWindow
     SOURCES test_MainWindow.cpp support/GuiTestMain.cpp
-    LIBS app ftd2xx
-    ENV LUMIVANE_DEVICES=virtual:2)
+    LIBS app vcl_qt ftd2xx
+    LABELS app)
 
   # Snapshot and monitor against the scripted device.
   lumivane_test(test_Views
     SOURCES test_Views.cpp support/GuiTestMain.cpp
-    LIBS app fakeftd2xx)
-
-  # The command line, without a window.
-  lumivane_test(test_CommandLine
-    SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp
-    LIBS Qt6::Core GTest::gtest_main)
-  target_compile_definitions(test_CommandLine PRIVATE LUMIVANE_VERSION="${PROJECT_VERSION}")
+    LIBS app vcl_qt fakeftd2xx
+    LABELS app)
 
   # The program's code against the emulator tool through the serial backend.
   lumivane_test(test_EndToEnd
     SOURCES e2e/test_EndToEnd.cpp support/GuiTestMain.cpp
-    LIBS app ftd2xx e2e_emulator_process
+    LIBS app vcl_qt ftd2xx e2e_emulator_process
     LABELS e2e)
 endif()
+
+# The command line, plain C++: built without the window too.
+lumivane_test(test_CommandLine
+  SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp
+  LIBS lumivane_version GTest::gtest_main
+  LABELS app)
 
 # The settings file's place, built once for each choice.
 lumivane_test(test_SettingsBeside
   SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main)
+  LIBS vclsys os GTest::gtest_main
+  LABELS settings)
 lumivane_test(test_SettingsInConfigFolder
   SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main)
+  LIBS vclsys os GTest::gtest_main
+  LABELS settings)
 target_compile_definitions(test_SettingsInConfigFolder PRIVATE LUMIVANE_SETTINGS_IN_CONFIG_FOLDER)

@@ -13,7 +13,7 @@ lumivane_test(test_ftd2xx
 if(NOT WIN32)
 # Starts the built emulator tool as a child process (tests/e2e/EmulatorProcess.h).
 # The tool's path is built in, so tests need no environment to find it;
-# LUMIVANE_BUILD_DIR, where set, names another build's tool.
+# LUMIVANE_BUILD_DIR, where set in the environment, names another build's tool.
 add_library(e2e_emulator_process STATIC e2e/EmulatorProcess.cpp)
 target_include_directories(e2e_emulator_process PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(e2e_emulator_process PRIVATE

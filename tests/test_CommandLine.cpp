@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,9 +26,19 @@ std::string Slurp(FILE* f)
     return text;
 }
 
-Outcome Parse(QStringList args)
+using Args = std::vector<std::string>;
+
+std::string Joined(const Args& args)
 {
-    args.prepend("lumivane");
+    std::string text;
+    for (const std::string& a : args)
+        text += (text.empty() ? "" : " ") + a;
+    return text;
+}
+
+Outcome Parse(Args args)
+{
+    args.insert(args.begin(), "/usr/bin/lumivane");
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
     Outcome o;
@@ -42,9 +52,7 @@ Outcome Parse(QStringList args)
 
 TEST(CommandLine, HelpAndVersionPrintAndEnd)
 {
-    QCoreApplication::setApplicationName("Lumivane");
-    QCoreApplication::setApplicationVersion(LUMIVANE_VERSION);
-    struct Case { QStringList args; const char* expectInOut; } cases[] = {
+    struct Case { Args args; const char* expectInOut; } cases[] = {
         {{"--version"}, "Lumivane " LUMIVANE_VERSION "\n"},
         {{"--version", "extra", "--bogus"}, "Lumivane " LUMIVANE_VERSION "\n"},
         {{"--version", "--version"}, "Lumivane " LUMIVANE_VERSION "\n"},
@@ -52,9 +60,11 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd)
         {{"--help", "anything"}, "--help"},
         {{"-h"}, "Shows the DMX512 data"},
         {{"--help"}, "Usage: lumivane [options]"},
+        {{"--help-all"}, "Usage: lumivane [options]"},
+        {{"--bogus", "--help"}, "Displays version information."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
+        SCOPED_TRACE(Joined(c.args));
         const Outcome o = Parse(c.args);
         EXPECT_EQ(o.status, 0);
         EXPECT_NE(o.out.find(c.expectInOut), std::string::npos) << o.out;
@@ -64,20 +74,29 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd)
 
 TEST(CommandLine, UnknownOptionsAndArgumentsPrintUsageAndEndWithStatusTwo)
 {
-    for (const QStringList& args : {QStringList{"--bogus"}, QStringList{"stray"}, QStringList{"-x"}}) {
-        SCOPED_TRACE(args.join(' ').toStdString());
+    struct Case { Args args; const char* why; } cases[] = {
+        {{"--bogus"}, "Unknown option 'bogus'.\n"},
+        {{"-x", "-vh"}, "Unknown options: x, vh.\n"},
+        {{"stray"}, "Unexpected argument: stray\n"},
+        {{"--", "--version"}, "Unexpected argument: --version\n"},
+        {{"-platform"}, "Missing value after '-platform'.\n"},
+        {{"--reverse=1"}, "Unexpected value after '--reverse'.\n"},
+    };
+    for (const auto& [args, why] : cases) {
+        SCOPED_TRACE(Joined(args));
         const Outcome o = Parse(args);
         EXPECT_EQ(o.status, 2);
-        EXPECT_NE(o.err.find("Usage:"), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.rfind(why, 0), 0u) << o.err;
+        EXPECT_NE(o.err.find("Usage: lumivane [options]"), std::string::npos) << o.err;
         EXPECT_TRUE(o.out.empty());
     }
 }
 
 TEST(CommandLine, NoOptionsOrQtsOwnStartTheProgram)
 {
-    for (const QStringList& args : {QStringList{}, QStringList{"-platform", "offscreen"},
-                                    QStringList{"-style", "Fusion", "-reverse"}}) {
-        SCOPED_TRACE(args.join(' ').toStdString());
+    for (const Args& args : {Args{}, Args{"-platform", "offscreen"}, Args{"--platform=offscreen"},
+                             Args{"-style", "Fusion", "-reverse"}}) {
+        SCOPED_TRACE(Joined(args));
         const Outcome o = Parse(args);
         EXPECT_EQ(o.status, std::nullopt);
         EXPECT_TRUE(o.out.empty() && o.err.empty());

@@ -203,6 +203,22 @@ TEST_F(IniFileTest, KeyGoesRightUnderTheHeaderOfAnEmptySection)
     EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", 0), 4);
 }
 
+TEST_F(IniFileTest, AByteOrderMarkIsSkippedForReadingAndKeptWhenWriting)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    Put(path, bom + "[Settings]\r\nMaxChannels=100\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Settings", "MaxChannels", 256), 100);
+    ini.WriteInteger("Settings", "MaxChannels", 12);
+    ini.WriteInteger("Settings", "Top", 3);
+    EXPECT_EQ(Get(path), bom + "[Settings]\r\nMaxChannels=12\r\nTop=3\r\n");
+
+    // The mark alone: the section comes behind it.
+    Put(path, bom);
+    ini.WriteInteger("Settings", "Top", 4);
+    EXPECT_EQ(Get(path), bom + "[Settings]\nTop=4\n");
+}
+
 TEST_F(IniFileTest, UnwritablePathRaisesWithTheFullPath)
 {
     fs::create_directory(path); // tests run as root: a folder is what cannot be written
@@ -268,6 +284,35 @@ TEST(ExecutablePath, NamesThisTestBinaryWhateverTheWorkingFolder)
     fs::current_path(fs::path(exe).root_path());
     EXPECT_EQ(ExecutablePath(), exe);
     fs::current_path(before);
+}
+
+TEST(ExecutablePath, StaysTheSameWhenTheFileIsReplacedWhileRunning)
+{
+    if (std::getenv("LUMIVANE_TEST_REPLACE_OWN_EXECUTABLE")) {
+        // In the copy: taken at start-up, then the file is replaced as a
+        // rebuild or an update replaces it.
+        const std::string before = ExecutablePath();
+        ASSERT_EQ(::unlink(before.c_str()), 0);
+        std::ofstream(before) << "the new build";
+        std::printf("before: %s\nafter: %s\n", before.c_str(), ExecutablePath().c_str());
+        return;
+    }
+    const fs::path dir = fs::temp_directory_path() / ("lumivane-exe-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path copy = dir / "lumivane";
+    fs::copy_file(ExecutablePath(), copy);
+    const std::string command = "LUMIVANE_TEST_REPLACE_OWN_EXECUTABLE=1 '" + copy.string() +
+                                "' --gtest_filter=ExecutablePath.StaysTheSameWhenTheFileIsReplacedWhileRunning";
+    std::string output;
+    if (FILE* child = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, child))
+            output += buffer;
+        EXPECT_EQ(::pclose(child), 0) << output;
+    }
+    EXPECT_NE(output.find("before: " + copy.string() + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("after: " + copy.string() + "\n"), std::string::npos) << output;
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -92,4 +92,36 @@ TEST_F(IniFileTest, FailedWriteLeavesTheEarlierKeysAndTheFileWhole)
         << "no temporary file may stay behind";
 }
 
+TEST_F(IniFileTest, ALinkToNoFileYetStaysALinkAndTheFileIsCreatedWhereItPoints)
+{
+    fs::create_directory(dir / "real");
+    const struct {
+        const char* name;
+        std::string linkText;
+        fs::path created;
+    } cases[] = {
+        {"relative", "real/settings.ini", dir / "real" / "settings.ini"},
+        {"absolute", (dir / "real" / "abs.ini").string(), dir / "real" / "abs.ini"},
+        {"through a second link", "second-link", dir / "real" / "end.ini"},
+    };
+    fs::create_symlink("real/end.ini", dir / "second-link");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::create_symlink(c.linkText, path);
+        TIniFile ini(path);
+        ini.WriteInteger("Settings", "Top", 9);
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_EQ(fs::read_symlink(path), c.linkText);
+        EXPECT_EQ(Get(c.created.string()), "[Settings]\nTop=9\n");
+        EXPECT_EQ(ini.ReadInteger("Settings", "Top", 0), 9);
+    }
+    // A link whose folder is missing cannot be written through: it stays too.
+    fs::remove(path);
+    fs::create_symlink("missing/settings.ini", path);
+    ExpectWriteFailure(path);
+    EXPECT_TRUE(fs::is_symlink(path));
+}
+
+
 } // namespace

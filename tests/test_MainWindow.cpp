@@ -1,6 +1,7 @@
 // The main window against two emulated interfaces: its design, start-up,
 // settings, closing, style and the handler guard.
 #include "app/Settings.h"
+#include "app/WindowPlacement.h"
 #include "support/DialogRecorder.h"
 #include "support/Frames.h"
 #include "support/WaitUntil.h"
@@ -8,13 +9,18 @@
 #include "support/ProgramState.h"
 #include "vcl/Styles.h"
 #include "vcl/SysUtils.h"
+#include "vcl/qt/QtPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -38,6 +44,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        setenv("LUMIVANE_DEVICES", "virtual:2", 1); // the window opens the second
         fs::remove_all(SettingsFileName());
         ResetProgramState();
     }
@@ -71,9 +78,12 @@ const DesignedControl Design[] = {
     {"scButton3", "Read Monitor", 424, 215, 97, 33, akRight | akBottom},
 };
 
-TControlBase* Control(const char* name)
+const TControl* Control(const char* name)
 {
-    return dynamic_cast<TControlBase*>(Form1->findChild<QWidget*>(QString::fromLatin1(name)));
+    for (int i = 0; i < Form1->ControlCount(); ++i)
+        if (Form1->Controls(i)->Name() == UnicodeString(name))
+            return Form1->Controls(i);
+    return nullptr;
 }
 
 } // namespace
@@ -81,17 +91,18 @@ TControlBase* Control(const char* name)
 TEST_F(MainWindow, IsBuiltAsDesigned)
 {
     Create();
-    EXPECT_EQ(Form1->windowTitle(), "Lumivane");
+    EXPECT_EQ(QtPeer(Form1)->windowTitle(), "Lumivane");
     EXPECT_EQ(Form1->ClientWidth(), 635);
     EXPECT_EQ(Form1->ClientHeight(), 299);
-    EXPECT_EQ(Form1->font().pointSize(), 8);
-    EXPECT_TRUE(Form1->windowIcon().availableSizes().contains(QSize(32, 32)));
+    EXPECT_EQ(QtPeer(Form1)->font().pointSize(), 8);
+    EXPECT_TRUE(QtPeer(Form1)->windowIcon().availableSizes().contains(QSize(32, 32)));
     for (const auto& d : Design) {
         SCOPED_TRACE(d.name);
-        QWidget* w = Form1->findChild<QWidget*>(QString::fromLatin1(d.name));
+        QWidget* w = QtPeer(Form1)->findChild<QWidget*>(QString::fromLatin1(d.name));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->accessibleName(), QString::fromLatin1(d.accessibleName));
-        const TControlBase* c = Control(d.name);
+        const TControl* c = Control(d.name);
+        ASSERT_NE(c, nullptr);
         // The panel is laid over the log view when the window is sized.
         if (std::string(d.name) != "scPanel1") {
             EXPECT_EQ(QRect(c->Left(), c->Top(), c->Width(), c->Height()),
@@ -103,26 +114,27 @@ TEST_F(MainWindow, IsBuiltAsDesigned)
     EXPECT_EQ(Form1->scButton2->Caption(), "Quit");
     EXPECT_EQ(Form1->scButton3->Caption(), "Read Monitor");
     EXPECT_EQ(Form1->scLabel1->Caption(), "Channel Count:");
-    EXPECT_EQ(Form1->scLabel1->Width(), QFontMetrics(Form1->font()).horizontalAdvance("Channel Count:"));
+    EXPECT_EQ(Form1->scLabel1->Width(), QFontMetrics(QtPeer(Form1)->font()).horizontalAdvance("Channel Count:"));
     EXPECT_FALSE(Form1->scPanel1->Visible());
     EXPECT_TRUE(Form1->scMemo1->Visible());
-    EXPECT_FALSE(Form1->scMemo1->isReadOnly());
-    EXPECT_EQ(Form1->chnlcnt->minimum(), 0);
-    EXPECT_EQ(Form1->chnlcnt->maximum(), 512);
+    EXPECT_FALSE(QtPeer<QPlainTextEdit>(Form1->scMemo1)->isReadOnly());
+    EXPECT_EQ(Form1->chnlcnt->MinValue(), 0);
+    EXPECT_EQ(Form1->chnlcnt->MaxValue(), 512);
     EXPECT_FALSE(Form1->Timer1->Enabled());
     EXPECT_EQ(Form1->Timer1->Interval(), 333u);
     EXPECT_FALSE(Form1->Timer2->Enabled());
     EXPECT_EQ(Form1->Timer2->Interval(), 50u);
     // Only one combo box: assistive technology names it after its current item.
-    EXPECT_EQ(Form1->findChildren<QComboBox*>().size(), 1);
+    EXPECT_EQ(QtPeer(Form1)->findChildren<QComboBox*>().size(), 1);
 }
 
 TEST_F(MainWindow, TabOrderFollowsTheDesign)
 {
     Create();
-    const QWidget* expected[] = {Form1->scMemo1, Form1->scButton1, Form1->scButton2,
-                                 Form1->devlist, Form1->chnlcnt,   Form1->scPanel1,
-                                 Form1->scButton3};
+    const QWidget* expected[] = {QtPeer(Form1->scMemo1), QtPeer(Form1->scButton1),
+                                 QtPeer(Form1->scButton2), QtPeer(Form1->devlist),
+                                 QtPeer(Form1->chnlcnt),   QtPeer(Form1->scPanel1),
+                                 QtPeer(Form1->scButton3)};
     // The next designed control in the focus chain, past the inner parts of
     // compound controls (a spin box's text field, a memo's viewport).
     auto next = [&](const QWidget* w) {
@@ -151,23 +163,23 @@ TEST_F(MainWindow, ControlsFollowTheirAnchorsOnResize)
     EXPECT_EQ(QPoint(Form1->chnlcnt->Left(), Form1->chnlcnt->Top()), QPoint(89, 302));
     // The label keeps the size it took from its text, not its designed one.
     EXPECT_EQ(QRect(Form1->scLabel1->Left(), Form1->scLabel1->Top(), Form1->scLabel1->Width(), 13),
-              QRect(8, 305, QFontMetrics(Form1->font()).horizontalAdvance("Channel Count:"), 13));
+              QRect(8, 305, QFontMetrics(QtPeer(Form1)->font()).horizontalAdvance("Channel Count:"), 13));
     // The monitor panel lies on the log view's bounds.
-    EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
+    EXPECT_EQ(QtPeer(Form1->scPanel1)->geometry(), QtPeer(Form1->scMemo1)->geometry());
 }
 
 TEST_F(MainWindow, ListsAndOpensTheLastOfTwoInterfaces)
 {
     DialogRecorder dialogs;
     Create();
-    const QStringList log = Form1->scMemo1->Lines()->ToStringList();
+    const QStringList log = LogLines();
     ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].startsWith("D2XX: VIRT0001=")) << log[0].toStdString();
     EXPECT_TRUE(log[1].startsWith("D2XX: VIRT0002=")) << log[1].toStdString();
     EXPECT_EQ(log[2], "Output on USBDMX Pro port: VIRT0002  Firmware: 1.44");
     EXPECT_EQ(log[3], "  Break: 11  Mark: 12  Frame: 40");
     EXPECT_EQ(Form1->devlist->Items()->Count(), 2);
-    EXPECT_TRUE((*Form1->devlist->Items())[1].startsWith("VIRT0002-"));
+    EXPECT_TRUE(ToQString((*Form1->devlist->Items())[1]).startsWith("VIRT0002-"));
     EXPECT_EQ(Form1->devlist->ItemIndex(), 1);
     EXPECT_EQ(SelectedSerial, "VIRT0002");
     EXPECT_TRUE(InterfaceOpen);
@@ -193,6 +205,44 @@ TEST_F(MainWindow, ChannelCountComesFromTheSettingsClampedToTheBox)
     }
 }
 
+TEST_F(MainWindow, TypedDigitsOfEveryScriptCountByTheirValue)
+{
+    Create();
+    const struct {
+        const char* typed; // UTF-8
+        int value;
+    } cases[] = {
+        {"10", 10},
+        {"\uFF13", 3},                 // fullwidth 3
+        {"\u0663", 3},                 // Arabic-Indic 3
+        {"\u0967\u0968", 12},          // Devanagari 1 2
+        {"\uFF11\uFF10\uFF10", 100},   // fullwidth 100
+        {"\u0663\u0660\u0660", 300},   // Arabic-Indic 300
+        {"\uFF19\uFF19\uFF19", 512},   // fullwidth 999: the bound
+        {"99999999999999999999", 512},
+        {"0000007", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Form1->chnlcnt->SetValue(42);
+        QtPeer<QSpinBox>(Form1->chnlcnt)->selectAll();
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(QtPeer(Form1->chnlcnt), &press);
+        }
+        QtPeer<QSpinBox>(Form1->chnlcnt)->interpretText();
+        EXPECT_EQ(Form1->chnlcnt->ValueAsInt(), c.value);
+        EXPECT_EQ(QtPeer<QSpinBox>(Form1->chnlcnt)->text(), QString::number(c.value));
+    }
+    // A letter is refused as it is typed.
+    Form1->chnlcnt->SetValue(42);
+    QtPeer<QSpinBox>(Form1->chnlcnt)->selectAll();
+    QKeyEvent letter(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(QtPeer(Form1->chnlcnt), &letter);
+    QtPeer<QSpinBox>(Form1->chnlcnt)->interpretText();
+    EXPECT_EQ(Form1->chnlcnt->ValueAsInt(), 42);
+}
+
 TEST_F(MainWindow, StoredPositionAndSizeAreAppliedAsRead)
 {
     WriteFile(SettingsFileName(), "[Settings]\nTop=-20000\nLeft=37\nHeight=400\nWidth=700\n");
@@ -202,7 +252,65 @@ TEST_F(MainWindow, StoredPositionAndSizeAreAppliedAsRead)
     EXPECT_EQ(Form1->Height(), 400);
     EXPECT_EQ(Form1->Width(), 700);
     // The resize reached the form before it was shown: the panel follows the log.
-    EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
+    EXPECT_EQ(QtPeer(Form1->scPanel1)->geometry(), QtPeer(Form1->scMemo1)->geometry());
+}
+
+TEST_F(MainWindow, StoredSizesAndPositionsThatCannotWorkAreBroughtBack)
+{
+    Create();
+    const int designedWidth = Form1->Width();
+    const int designedHeight = Form1->Height();
+    TearDown();
+    const TScreenExtent screen = LargestScreenExtent();
+    ASSERT_GT(screen.Width, 0);
+    ASSERT_GT(screen.Height, 0);
+    const std::optional<int> Placed; // no position stored: the system's choice
+    const struct {
+        const char* settings;
+        int width, height;
+        std::optional<int> top, left;
+    } cases[] = {
+        {"Width=2147483647\nHeight=2147483647", screen.Width, screen.Height, Placed, Placed},
+        {"Width=40000\nHeight=40000", screen.Width, screen.Height, Placed, Placed},
+        {"Width=0\nHeight=0", designedWidth, designedHeight, Placed, Placed},
+        {"Width=-5\nHeight=-2147483648", designedWidth, designedHeight, Placed, Placed},
+        {"Top=2147483647\nLeft=2147483647", designedWidth, designedHeight, MaxWindowCoordinate, MaxWindowCoordinate},
+        {"Top=-2147483648\nHeight=0\nLeft=-2147483648", designedWidth, designedHeight, -MaxWindowCoordinate,
+         -MaxWindowCoordinate},
+        // Usable values stay exactly as stored, far off-screen too.
+        {"Top=-20000\nLeft=30000", designedWidth, designedHeight, -20000, 30000},
+        {"Width=1\nHeight=1", 1, 1, Placed, Placed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        SetUp();
+        WriteFile(SettingsFileName(), std::string("[Settings]\n") + c.settings + "\n");
+        Create();
+        EXPECT_EQ(Form1->Width(), c.width);
+        EXPECT_EQ(Form1->Height(), c.height);
+        if (c.top) {
+            EXPECT_EQ(Form1->Top(), *c.top);
+        }
+        if (c.left) {
+            EXPECT_EQ(Form1->Left(), *c.left);
+        }
+        TearDown();
+    }
+    // Exactly the largest screen is usable.
+    SetUp();
+    WriteFile(SettingsFileName(), "[Settings]\nWidth=" + std::to_string(screen.Width) +
+                                      "\nHeight=" + std::to_string(screen.Height) + "\n");
+    Create();
+    EXPECT_EQ(Form1->Width(), screen.Width);
+    EXPECT_EQ(Form1->Height(), screen.Height);
+}
+
+TEST(WindowPlacement, WithoutAKnownScreenOnlyTheToolkitsLimitCuts)
+{
+    EXPECT_EQ(UsableWindowSize(INT_MAX, 640, 0), MaxWindowCoordinate);
+    EXPECT_EQ(UsableWindowSize(40000, 640, 0), 40000);
+    EXPECT_EQ(UsableWindowSize(0, 640, 0), 640);
+    EXPECT_EQ(UsableWindowSize(3000, 640, 2560), 2560);
 }
 
 TEST_F(MainWindow, ClosingInTheNormalStateWritesAllFiveKeys)
@@ -214,14 +322,14 @@ TEST_F(MainWindow, ClosingInTheNormalStateWritesAllFiveKeys)
         Form1->SetWidth(650);
         Form1->chnlcnt->SetValue(10);
         if (std::string(road) == "Quit")
-            Form1->scButton2->click();
+            QtPeer<QPushButton>(Form1->scButton2)->click();
         else
-            Form1->close();
+            QtPeer(Form1)->close(); // the title bar's close button
         std::ostringstream expected;
         expected << "[Settings]\nTop=" << Form1->Top() << "\nLeft=" << Form1->Left()
                  << "\nHeight=" << Form1->Height() << "\nWidth=650\nMaxChannels=10\n";
         EXPECT_EQ(ReadFile(SettingsFileName()), expected.str());
-        EXPECT_FALSE(Form1->isVisible());
+        EXPECT_FALSE(Form1->Showing());
         TearDown();
     }
 }
@@ -241,14 +349,34 @@ TEST_F(MainWindow, ClosingMaximisedWritesOnlyTheChannelCount)
 TEST_F(MainWindow, UnwritableSettingsShowTheErrorAndTheWindowStillCloses)
 {
     Create();
-    Form1->show();
+    Form1->Show();
     fs::create_directories(SettingsFileName()); // a folder where the file should be
     DialogRecorder dialogs;
     Form1->Close();
     ASSERT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(dialogs.Requests[0].Source, TDialogSource::Exception);
     EXPECT_EQ(UiToUtf8(dialogs.Requests[0].Text), "Unable to write to " + SettingsFileName() + ".");
-    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_FALSE(Form1->Showing());
+}
+
+TEST_F(MainWindow, ClosingStopsTheMonitorBeforeTheInterfaceIsClosed)
+{
+    Create();
+    Form1->Show();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
+    ASSERT_TRUE(WaitUntil([] { return !QtPeer(Form1->scPanel1)->isHidden() && Form1->Timer1->Enabled(); }));
+    fs::create_directories(SettingsFileName()); // the settings cannot be written
+    DialogRecorder dialogs;
+    // The user reads the "Unable to write" box for a while: ticks would run.
+    dialogs.WhileOpen = [](const TDialogRequest& r) {
+        if (r.Source == TDialogSource::Exception)
+            WaitUntil([] { return false; }, std::chrono::milliseconds(1200));
+    };
+    Form1->Close();
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to write to " + SettingsFileName() + "."});
+    EXPECT_FALSE(Form1->Timer1->Enabled());
+    EXPECT_FALSE(Form1->Timer2->Enabled());
+    EXPECT_FALSE(Form1->Showing());
 }
 
 TEST_F(MainWindow, AnEscapingExceptionIsShownAndTheLoopGoesOn)
@@ -257,7 +385,7 @@ TEST_F(MainWindow, AnEscapingExceptionIsShownAndTheLoopGoesOn)
     DialogRecorder dialogs;
     int after = 0;
     Form1->scButton3->OnClick = [](TObject*) { throw Exception("Channel map broken"); };
-    Form1->scButton3->click();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
     Application->Guard([&] { ++after; });
     ASSERT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(dialogs.Requests[0].Text, "Channel map broken.");
@@ -269,13 +397,13 @@ TEST_F(MainWindow, SnapshotAndMonitorShowTheEmulatedFrames)
 {
     DialogRecorder dialogs;
     Create();
-    Form1->show();
+    Form1->Show();
     Form1->chnlcnt->SetValue(60);
     const int before = Form1->scMemo1->Lines()->Count();
-    Form1->scButton1->click();
+    QtPeer<QPushButton>(Form1->scButton1)->click();
     EXPECT_EQ(Form1->scButton1->Caption(), "Reading...");
     ASSERT_TRUE(WaitUntil([] { return Form1->scButton1->Caption() == "Read Snapshot"; }));
-    const QStringList log = Form1->scMemo1->Lines()->ToStringList();
+    const QStringList log = LogLines();
     // One line, or two when the output-only exchange also brought a packet.
     ASSERT_TRUE(log.size() == before + 1 || log.size() == before + 2) << log.join('\n').toStdString();
     for (int i = before; i < log.size(); ++i) {
@@ -284,21 +412,21 @@ TEST_F(MainWindow, SnapshotAndMonitorShowTheEmulatedFrames)
         EXPECT_TRUE(CountsUp(DumpedBytes(log[i]))) << log[i].toStdString();
     }
 
-    Form1->scButton3->click();
-    EXPECT_TRUE(Form1->scPanel1->isVisible());
-    EXPECT_FALSE(Form1->scMemo1->isVisible());
+    QtPeer<QPushButton>(Form1->scButton3)->click();
+    EXPECT_TRUE(QtPeer(Form1->scPanel1)->isVisible());
+    EXPECT_FALSE(QtPeer(Form1->scMemo1)->isVisible());
     ASSERT_TRUE(WaitUntil(EveryLabelHoldsAValue));
     EXPECT_EQ(ChannelLabels.size(), 256u);
     EXPECT_TRUE(CountsUp(LabelValues()));
 
     // A snapshot between two monitor ticks empties the log and stops the monitor.
     ASSERT_TRUE(WaitUntil([] { return Form1->Timer1->Enabled(); }));
-    Form1->scButton1->click();
+    QtPeer<QPushButton>(Form1->scButton1)->click();
     EXPECT_FALSE(Form1->Timer1->Enabled());
-    EXPECT_TRUE(Form1->scMemo1->isVisible());
-    EXPECT_FALSE(Form1->scPanel1->isVisible());
+    EXPECT_TRUE(QtPeer(Form1->scMemo1)->isVisible());
+    EXPECT_FALSE(QtPeer(Form1->scPanel1)->isVisible());
     ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
-    for (const QString& line : Form1->scMemo1->Lines()->ToStringList())
+    for (const QString& line : LogLines())
         EXPECT_TRUE(line.startsWith("DMX in: ")) << line.toStdString();
     EXPECT_TRUE(dialogs.Requests.empty()) << dialogs.Joined();
 }

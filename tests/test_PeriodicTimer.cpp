@@ -1,4 +1,4 @@
-// The system's periodic timer and the auto-reset event: when calls come, on
+// The system's periodic timers and the auto-reset event: when calls come, on
 // which thread, and what disarming guarantees.
 #include "os/AutoResetEvent.h"
 #include "os/PeriodicTimer.h"
@@ -8,8 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,6 +77,54 @@ TEST(PeriodicTimer, CallsOnItsOwnThreadWithItsIdAndValue)
         EXPECT_NE(calls.Threads[i], std::this_thread::get_id());
         EXPECT_EQ(calls.Threads[i], calls.Threads[0]);
     }
+}
+
+// Threads of this process with the given name.
+int ThreadsNamed(const std::string& name)
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        count += comm == name;
+    }
+    return count;
+}
+
+TEST(PeriodicTimer, OneThreadCallsAllTimersAndOutlivesThem)
+{
+    Calls a, b, later;
+    const std::uint32_t idA = ArmPeriodicTimer(3, &Calls::Callback, &a);
+    const std::uint32_t idB = ArmPeriodicTimer(5, &Calls::Callback, &b);
+    ASSERT_TRUE(a.WaitFor(3));
+    ASSERT_TRUE(b.WaitFor(3));
+    DisarmPeriodicTimer(idA);
+    DisarmPeriodicTimer(idB);
+    const std::uint32_t idLater = ArmPeriodicTimer(5, &Calls::Callback, &later);
+    ASSERT_TRUE(later.WaitFor(1));
+    DisarmPeriodicTimer(idLater);
+
+    std::scoped_lock lock(a.Mutex, b.Mutex, later.Mutex);
+    EXPECT_EQ(b.Threads[0], a.Threads[0]);
+    EXPECT_EQ(later.Threads[0], a.Threads[0]);
+    EXPECT_EQ(ThreadsNamed("lv-timers"), 1);
+}
+
+TEST(PeriodicTimer, ACallbackDisarmsAnotherTimerWithoutWaitingAndItIsNotCalledAgain)
+{
+    Calls victim, killer;
+    const std::uint32_t victimId = ArmPeriodicTimer(2, &Calls::Callback, &victim);
+    ASSERT_TRUE(victim.WaitFor(1));
+    killer.During = [&](std::uint32_t, std::size_t n) {
+        if (n == 1)
+            DisarmPeriodicTimer(victimId);
+    };
+    const std::uint32_t killerId = ArmPeriodicTimer(5, &Calls::Callback, &killer);
+    ASSERT_TRUE(killer.WaitFor(2)) << "the disarm from the callback hung";
+    const std::size_t count = victim.Count();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(victim.Count(), count);
+    DisarmPeriodicTimer(killerId);
 }
 
 TEST(PeriodicTimer, CallsComeAtDeadlinesOfTheArmingTimeNotAfterTheLastCall)

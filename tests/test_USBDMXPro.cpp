@@ -3,6 +3,7 @@
 #include "fakes/FakeFtd2xx.h"
 #include "support/CoreState.h"
 #include "support/DialogRecorder.h"
+#include "support/DmxPackets.h"
 #include "protocol/DmxDecode.h"
 #include "protocol/ProtocolView.h"
 #include "vcl/SysUtils.h"
@@ -57,22 +58,6 @@ ByteString Bytes(std::initializer_list<int> values)
     return s;
 }
 
-// A received-DMX packet as the marker finds it: the header of a 512-slot
-// packet (data length 0x0202) with the channel bytes a case needs, then the
-// end byte. Decoding reads no length, only the marker and channel bytes.
-ByteString Packet(const ByteString& channelBytes, int status = 0, int startCode = 0)
-{
-    return Bytes({0x7E, 0x05, 0x02, 0x02, status, startCode}) + channelBytes + Bytes({0xE7});
-}
-
-ByteString Counting(int count, int first = 1)
-{
-    ByteString s;
-    for (int i = 0; i < count; ++i)
-        s += static_cast<char>((first + i) & 0xFF);
-    return s;
-}
-
 const ByteString ParametersReply = Bytes({0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01, 0x0B, 0x0C, 0x28, 0xE7});
 
 class Widget : public ::testing::Test {
@@ -81,7 +66,7 @@ protected:
     {
         FakeFtd2xx::Reset();
         ResetCoreState();
-        DmxHeader = Bytes({0x7E, 0x05, 0x02});
+        DmxHeader = PacketMarker;
         View = RecordingView();
         SetProtocolView(&View);
     }
@@ -139,10 +124,10 @@ TEST_F(Widget, FindDmxPacketGivesThePositionOfTheFirstMarker)
     struct Case { ByteString reply; int position; } cases[] = {
         {"", 0},
         {Bytes({0x7E, 0x05}), 0},
-        {Bytes({0x7E, 0x05, 0x02}), 1},
-        {Bytes({0x00, 0x7E, 0x05, 0x02}), 2},
+        {PacketMarker, 1},
+        {Bytes({0x00}) + PacketMarker, 2},
         {Bytes({0x7E, 0x05, 0x1A, 0x00}), 0}, // 24 slots: not matched
-        {Bytes({0x7E, 0x05, 0x02, 0x7E, 0x05, 0x02}), 1},
+        {PacketMarker + PacketMarker, 1},
         {Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}) + Packet(Counting(3)), 7},
     };
     for (const auto& c : cases)
@@ -168,13 +153,13 @@ TEST_F(Widget, SnapshotLineTakesAsManyChannelsAsTheBoxShows)
         {"count 0", Packet(Counting(5)), 0, ""},
         {"two packets: the first", Packet(Counting(3)) + Packet(Counting(3, 9)), 3, "01 02 03 "},
         {"count beyond the packet", Packet(Counting(2)) + Bytes({0x7E, 0x03}), 6, "01 02 E7 7E 03 "},
-        {"256-slot packet, 258 asked", Bytes({0x7E, 0x05, 0x02, 0x01, 0, 0}) + Counting(256) + Bytes({0xE7, 0x7E}),
+        {"256-slot packet, 258 asked", PacketMarker + Bytes({0x01, 0, 0}) + Counting(256) + Bytes({0xE7, 0x7E}),
          258, HexDump(Counting(256)) + "E7 7E "},
         {"reply ends in the data", Packet(Counting(10)).substr(0, 9), 10, "01 02 03 "},
         {"status and start code ignored", Packet(Counting(2), 3, 0xCC), 2, "01 02 "},
-        {"an earlier marker wins", Bytes({0x7E, 0x05, 0x02, 0x00, 0x11, 0x22, 0x33}) + Packet(Counting(3)), 2,
+        {"an earlier marker wins", PacketMarker + Bytes({0x00, 0x11, 0x22, 0x33}) + Packet(Counting(3)), 2,
          "33 7E "},
-        {"marker ends the reply", Bytes({0x7E, 0x05, 0x02}), 4, ""},
+        {"marker ends the reply", PacketMarker, 4, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,7 +397,7 @@ TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
     // The output-only request gets no answer; the parameters request does.
     FakeFtd2xx::SetHook(Call::Write, [](const FakeFtd2xx::CallRecord& r) {
         if (r.Bytes == Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7}))
-            FakeFtd2xx::QueueRead(ParametersReply + Bytes({0x01, 0x02, 0x7E, 0x05, 0x02}));
+            FakeFtd2xx::QueueRead(ParametersReply + Bytes({0x01, 0x02}) + PacketMarker);
     });
     DialogRecorder dialogs;
     OpenInterface();

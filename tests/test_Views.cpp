@@ -3,12 +3,15 @@
 // another's event-loop turn.
 #include "fakes/FakeFtd2xx.h"
 #include "support/DialogRecorder.h"
+#include "support/DmxPackets.h"
 #include "support/QtPrinters.h"
 #include "support/ProgramState.h"
 #include "support/WaitUntil.h"
 #include "app/Settings.h"
 #include "vcl/IniFile.h"
 #include "vcl/SysUtils.h"
+#include "vcl/qt/QtPeer.h"
+#include "support/Frames.h"
 
 #include <cstdio>
 #include <functional>
@@ -23,16 +26,6 @@ namespace {
 
 const std::string ReceiveFrame("\x7E\x08\x01\x00\x00\xE7", 6);
 const std::string OutputOnlyFrame("\x7E\x06\x01\x00\x00\xE7", 6);
-
-// A received-DMX packet with a 512-slot header (so the marker 7E 05 02 finds
-// it) carrying only the channel bytes a case needs, counting from first.
-ByteString Packet(int slotCount, int first)
-{
-    ByteString p{'\x7E', '\x05', '\x02', '\x02', '\0', '\0'};
-    for (int i = 0; i < slotCount; ++i)
-        p += char((first + i) & 0xFF);
-    return p + '\xE7';
-}
 
 class Views : public ::testing::Test {
 protected:
@@ -60,7 +53,7 @@ protected:
         }
         Application->CreateForm(Form1);
         std::remove(SettingsFileName().c_str());
-        Form1->show(); // lays the panel over the log view, as at every start
+        Form1->Show(); // lays the panel over the log view, as at every start
         Form1->SetClientWidth(panelWidth + 18);
         Form1->scMemo1->Clear(); // the start-up lines
         FakeFtd2xx::ClearCalls();
@@ -110,12 +103,12 @@ TEST_F(Views, LabelsAreLaidOutInRowsOverThePanelWidth)
     EXPECT_EQ(At(14), QPoint(4, 21));
     EXPECT_EQ(At(512), QPoint(188, 667));
     const TscLabel* label = ChannelLabels[0];
-    EXPECT_EQ(label->parentWidget(), Form1->scPanel1);
-    EXPECT_EQ(label->size(), QSize(40, 13));
-    EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(label->Parent(), Form1->scPanel1);
+    EXPECT_EQ(QSize(label->Width(), label->Height()), QSize(40, 13));
+    EXPECT_TRUE(label->Alignment() == TAlignment::taCenter);
     EXPECT_EQ(label->Caption(), "");
-    EXPECT_EQ(label->accessibleName(), "Channel 1");
-    EXPECT_EQ(ChannelLabels[511]->accessibleName(), "Channel 512");
+    EXPECT_EQ(label->AccessibleName(), "Channel 1");
+    EXPECT_EQ(ChannelLabels[511]->AccessibleName(), "Channel 512");
 }
 
 TEST_F(Views, ResizesWhileCreatingMoveNoLabel)
@@ -124,7 +117,7 @@ TEST_F(Views, ResizesWhileCreatingMoveNoLabel)
     const QPoint before = At(20);
     Creating = true;
     Form1->SetClientWidth(200);
-    EXPECT_EQ(Form1->scPanel1->geometry(), Form1->scMemo1->geometry());
+    EXPECT_EQ(QtPeer(Form1->scPanel1)->geometry(), QtPeer(Form1->scMemo1)->geometry());
     EXPECT_EQ(At(20), before);
     Creating = false;
     Form1->SetClientWidth(201);
@@ -137,16 +130,16 @@ TEST_F(Views, SnapshotLogsOneLineAndStopsItselfOnTheNextTick)
 {
     Create(4);
     Form1->scMemo1->Lines()->Add("earlier line");
-    FakeFtd2xx::QueueRead(Packet(8, 0x10));
+    FakeFtd2xx::QueueRead(Packet(Counting(8, 0x10)));
     std::vector<QString> captions;
-    FakeFtd2xx::SetHook(Call::Write, [&](const auto&) { captions.push_back(Form1->scButton1->Caption()); });
-    Form1->scButton1->click();
+    FakeFtd2xx::SetHook(Call::Write, [&](const auto&) { captions.push_back(ToQString(Form1->scButton1->Caption())); });
+    QtPeer<QPushButton>(Form1->scButton1)->click();
     EXPECT_EQ(Form1->scButton1->Caption(), "Reading...");
     EXPECT_TRUE(ReadingSnapshot);
     EXPECT_TRUE(Form1->Timer2->Enabled());
     ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
-    EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(),
+    EXPECT_EQ(LogLines(),
               (QStringList{"earlier line", "DMX in: 10 11 12 13 "}));
     EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame}));
     EXPECT_EQ(captions, (std::vector<QString>{"Reading...", "Read Snapshot"}));
@@ -160,27 +153,27 @@ TEST_F(Views, ASecondClickInsideTheReceiveTurnStopsAndTheAutoStopTickStartsAgain
     int writes = 0, reads = 0;
     FakeFtd2xx::SetHook(Call::Write, [&](const auto&) {
         if (++writes == 1) // the first receive request: a quick second click
-            QTimer::singleShot(0, [] { Form1->scButton1->click(); });
+            QTimer::singleShot(0, [] { QtPeer<QPushButton>(Form1->scButton1)->click(); });
     });
     FakeFtd2xx::SetHook(Call::Read, [&](const auto&) {
         ++reads;
         if (reads == 1) // after the nested stop's read: the outer read's reply
-            FakeFtd2xx::QueueRead(Packet(3, 0x40));
+            FakeFtd2xx::QueueRead(Packet(Counting(3, 0x40)));
         if (reads == 2) // the second snapshot's receive read
-            FakeFtd2xx::QueueRead(Packet(3, 0x50));
+            FakeFtd2xx::QueueRead(Packet(Counting(3, 0x50)));
     });
-    Form1->scButton1->click();
+    QtPeer<QPushButton>(Form1->scButton1)->click();
     // The nested click ran the whole stopping branch; the outer reply, read
     // with the flag already false, went to LastReply.
-    EXPECT_EQ(LastReply, Packet(3, 0x40));
-    EXPECT_TRUE(Form1->scMemo1->Lines()->ToStringList().isEmpty());
+    EXPECT_EQ(LastReply, Packet(Counting(3, 0x40)));
+    EXPECT_TRUE(LogLines().isEmpty());
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
     EXPECT_TRUE(Form1->Timer2->Enabled());
     // Its tick starts a second snapshot, which the next tick stops.
     ASSERT_TRUE(WaitUntil([&] { return writes == 4 && !ReadingSnapshot; }));
     EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
                                                    OutputOnlyFrame}));
-    EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(), QStringList{"DMX in: 50 51 52 "});
+    EXPECT_EQ(LogLines(), QStringList{"DMX in: 50 51 52 "});
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
     EXPECT_EQ(FakeFtd2xx::CallsOf(Call::ResetDevice).size(), 2u);
 }
@@ -188,9 +181,9 @@ TEST_F(Views, ASecondClickInsideTheReceiveTurnStopsAndTheAutoStopTickStartsAgain
 TEST_F(Views, AClickWhileReadingStopsTheSnapshotAndCancelsItsTick)
 {
     Create(3);
-    Form1->scButton1->click();
+    QtPeer<QPushButton>(Form1->scButton1)->click();
     ASSERT_EQ(Form1->scButton1->Caption(), "Reading...");
-    Form1->scButton1->click();
+    QtPeer<QPushButton>(Form1->scButton1)->click();
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
     EXPECT_FALSE(ReadingSnapshot);
     EXPECT_FALSE(Form1->Timer2->Enabled());
@@ -208,35 +201,35 @@ TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
     FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
         if (r.Bytes == ReceiveFrame) {
             order.push_back("receive");
-            FakeFtd2xx::QueueRead(Packet(4, 0xFE)); // fewer slots than labels
+            FakeFtd2xx::QueueRead(Packet(Counting(4, 0xFE))); // fewer slots than labels
         } else {
             order.push_back("output-only");
             FakeFtd2xx::QueueRead("not a packet"); // replaces LastReply, not the copy
         }
     });
     CountMonitorTicks();
-    Form1->scButton3->click();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
     EXPECT_FALSE(Form1->scMemo1->Visible());
     EXPECT_TRUE(Form1->scPanel1->Visible());
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
     QStringList shown;
     for (int i = 0; i < ChannelCount; ++i)
-        shown << ChannelLabels[std::size_t(i)]->Caption();
+        shown << ToQString(ChannelLabels[std::size_t(i)]->Caption());
     // 254, 255, 0, 1, then the end byte 0xE7; the sixth has no byte and stays empty.
     EXPECT_EQ(shown, (QStringList{"254", "255", "0", "1", "231", ""}));
     EXPECT_EQ(LastReply, "not a packet");
     EXPECT_EQ(order, (std::vector<std::string>{"receive", "output-only"}));
     EXPECT_TRUE(Form1->Timer1->Enabled());
-    EXPECT_EQ(ChannelLabels[0]->accessibleDescription(), "254");
+    EXPECT_EQ(QtPeer(ChannelLabels[0])->AccessibleDescription(), "254");
 }
 
 TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
 {
     Create(0);
     CountMonitorTicks();
-    Form1->scButton3->click();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 2; }));
-    EXPECT_TRUE(Form1->scPanel1->findChildren<TscLabel*>().isEmpty());
+    EXPECT_EQ(Form1->scPanel1->ControlCount(), 0);
     EXPECT_EQ(FakeFtd2xx::Written(), (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame,
                                                    OutputOnlyFrame}));
 }
@@ -246,14 +239,14 @@ TEST_F(Views, SnapshotBetweenMonitorTicksEmptiesTheLogAndStopsTheMonitor)
     Create(3);
     Form1->scMemo1->Lines()->Add("earlier line");
     CountMonitorTicks();
-    Form1->scButton3->click();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
-    FakeFtd2xx::QueueRead(Packet(3, 7));
-    Form1->scButton1->click();
+    FakeFtd2xx::QueueRead(Packet(Counting(3, 7)));
+    QtPeer<QPushButton>(Form1->scButton1)->click();
     EXPECT_FALSE(Form1->Timer1->Enabled());
     EXPECT_TRUE(Form1->scMemo1->Visible());
     EXPECT_FALSE(Form1->scPanel1->Visible());
-    EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(), QStringList{"DMX in: 07 08 09 "});
+    EXPECT_EQ(LogLines(), QStringList{"DMX in: 07 08 09 "});
 }
 
 TEST_F(Views, SnapshotInsideAMonitorTickKeepsTheLogAndTheMonitorPolling)
@@ -268,9 +261,9 @@ TEST_F(Views, SnapshotInsideAMonitorTickKeepsTheLogAndTheMonitorPolling)
     });
     FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
         if (r.Bytes == ReceiveFrame && MonitorTicks == 0 && Form1->scButton1->Caption() != "Reading...")
-            QTimer::singleShot(0, [] { Form1->scButton1->click(); });
+            QTimer::singleShot(0, [] { QtPeer<QPushButton>(Form1->scButton1)->click(); });
     });
-    Form1->scButton3->click();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
     EXPECT_EQ(events, std::vector<std::string>{"tick ended, monitor on, log kept"});
     EXPECT_TRUE(Form1->scMemo1->Visible()); // the nested click showed the log
@@ -295,9 +288,9 @@ TEST_F(Views, AnExceptionInAStartUpStepIsShownAndTheRestIsSkipped)
     EXPECT_EQ(dialogs.Requests[1].Source, TDialogSource::Exception);
     EXPECT_EQ(dialogs.Requests[1].Text, "Open dialog failed.");
     // The open's own log line and the end of start-up never ran.
-    EXPECT_EQ(Form1->scMemo1->Lines()->ToStringList(), QStringList{"D2XX: LV000001=DMX interface"});
+    EXPECT_EQ(LogLines(), QStringList{"D2XX: LV000001=DMX interface"});
     EXPECT_TRUE(Creating);
     // The window still runs: its buttons work.
-    Form1->scButton3->click();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
     EXPECT_TRUE(Form1->Timer1->Enabled());
 }

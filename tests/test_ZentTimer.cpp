@@ -16,6 +16,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -82,7 +83,6 @@ std::vector<std::string> ThreadsNamed(const std::string& name)
 }
 
 const char* const WorkerThreadName = "lv-timer-worker";
-const char* const PeriodicThreadName = "lv-periodic";
 
 // The one timer worker of the process; fails the test if there is not one.
 std::string OnlyWorker()
@@ -113,9 +113,32 @@ int NiceOf(const std::string& tid)
     return std::stoi(field);
 }
 
+// Periodic timers armed now: each is a timerfd of its own.
+int ArmedPeriodicTimers()
+{
+    int count = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error; // the directory's own descriptor is gone by now
+        count += std::filesystem::read_symlink(fd.path(), error) == "anon_inode:[timerfd]";
+    }
+    return count;
+}
+
+// True once no periodic timer is armed. A disarmed timer's descriptor is
+// closed as soon as a call in progress has let go of it.
+bool NoPeriodicTimerLeft()
+{
+    const Clock::time_point end = Clock::now() + 5s;
+    while (ArmedPeriodicTimers() != 0) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 // True once no thread of that name is left. A joined thread may still be
-// listed for a moment, and periodic timer threads end shortly after their
-// timer was disarmed.
+// listed for a moment.
 bool NoThreadLeftNamed(const std::string& name)
 {
     const Clock::time_point end = Clock::now() + 5s;
@@ -305,6 +328,28 @@ TEST(ZentTimer, ATickHandedOverBeforeTheTimerWasDisabledIsDropped)
     EXPECT_EQ(ticks.Count(), 0u);
 }
 
+TEST(ZentTimer, AHandlerThatRunsTheEventLoopIsNotEnteredAgainByItsOwnTimer)
+{
+    // Each handler turns the event loop for ten periods; the ticks of those
+    // periods are dropped, not run inside it or piled up after it.
+    int depth = 0, deepest = 0;
+    Ticks ticks;
+    TZentTimer timer(nullptr);
+    timer.SetInterval(10);
+    timer.SetOnTimer([&](TObject*) {
+        deepest = std::max(deepest, ++depth);
+        ticks.Times.push_back(Clock::now());
+        PumpFor(100ms);
+        --depth;
+    });
+    timer.SetEnabled(true);
+    ASSERT_TRUE(ticks.WaitFor(3));
+    timer.SetEnabled(false);
+    EXPECT_EQ(deepest, 1);
+    for (std::size_t k = 1; k < ticks.Count(); ++k)
+        EXPECT_GE(ticks.Times[k] - ticks.Times[k - 1], 100ms) << "tick " << k + 1 << " piled up";
+}
+
 TEST(ZentTimer, AHandlerThatRaisesIsSilencedAndTheNextTickComes)
 {
     const struct {
@@ -415,7 +460,7 @@ TEST(ZentTimer, DestructionEndsTheWorkerInEveryState)
         EXPECT_EQ(ArmingsSinceLastLook(), 0u) << "the destructor armed a timer";
         EXPECT_EQ(calledWhileDestroying, 0);
         EXPECT_TRUE(NoThreadLeftNamed(WorkerThreadName));
-        EXPECT_TRUE(NoThreadLeftNamed(PeriodicThreadName));
+        EXPECT_TRUE(NoPeriodicTimerLeft());
     }
 }
 
@@ -462,7 +507,7 @@ TEST(ZentTimer, RapidEnableDisableCyclesEndCleanly)
         }
         timer.reset();
         EXPECT_TRUE(NoThreadLeftNamed(WorkerThreadName));
-        EXPECT_TRUE(NoThreadLeftNamed(PeriodicThreadName));
+        EXPECT_TRUE(NoPeriodicTimerLeft());
     }
 }
 
@@ -606,6 +651,26 @@ TEST(Synchronize, CallsRunOnTheMainThreadOldestFirstWhileTheirCallersWait)
         t.join();
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(CheckSynchronize());
+}
+
+TEST(Synchronize, QueuedCallsRunLaterOnTheMainThreadInTurnWithoutTheirCallersWaiting)
+{
+    std::vector<std::string> ran;
+    std::thread caller([&] {
+        Queue([&] {
+            EXPECT_TRUE(IsMainThread());
+            ran.push_back("queued");
+        });
+        Queue([] { throw Exception("nobody waits for this"); });
+    });
+    caller.join(); // returned before any call ran
+    std::thread waiter([&] { Synchronize([&] { ran.push_back("synchronized"); }); });
+    PumpUntil([&] { return ran.size() == 2; });
+    waiter.join();
+    EXPECT_EQ(ran, (std::vector<std::string>{"queued", "synchronized"}));
+
+    Queue([&] { ran.push_back("from the main thread"); });
+    EXPECT_EQ(ran.back(), "from the main thread");
 }
 
 TEST(Synchronize, FromTheMainThreadTheCallRunsAtOnce)

@@ -1,9 +1,11 @@
-// The FT_* calls: backend choice from LUMIVANE_DEVICES, listing, the stand-in
-// serial numbers of named ports, and the emulated interfaces end to end.
+// The FT_* calls: backend choice from LUMIVANE_DEVICES, listing once per
+// discovery, the serial numbers and order of serial ports, and the emulated
+// interfaces end to end.
 #include "ftd2xx/ftd2xx.h"
 
 #include "ftd2xx/BackendSelect.h"
 #include "os/UsbInstanceId.h"
+#include "ftd2xx/PortNaming.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +13,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,12 +311,109 @@ TEST_F(FtCalls, UsbEnumerationListsWhatIsAttached)
 {
     UseDevices("");
     const DWORD n = Count();
+    char beyond[FT_SERIAL_NUMBER_SIZE];
+    EXPECT_EQ(FT_ListDevices(IndexArg(n), beyond, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
+    if (n == 0)
+        GTEST_SKIP() << "no USB interface attached: nothing listed to look at";
     for (DWORD i = 0; i < n; ++i) {
         EXPECT_FALSE(Listed(i, FT_OPEN_BY_SERIAL_NUMBER, FT_SERIAL_NUMBER_SIZE).empty()) << "device " << i;
         EXPECT_FALSE(Listed(i, FT_OPEN_BY_DESCRIPTION, FT_DESCRIPTION_SIZE).empty()) << "device " << i;
     }
-    char buffer[FT_SERIAL_NUMBER_SIZE];
-    EXPECT_EQ(FT_ListDevices(IndexArg(n), buffer, DWORD{FT_LIST_BY_INDEX} | FT_OPEN_BY_SERIAL_NUMBER), FT_DEVICE_NOT_FOUND);
+}
+
+TEST(PortNaming, EveryPortGetsASerialNumberOfItsOwn)
+{
+    const std::string long17 = "/dev/serial/by-17";
+    const struct {
+        const char* name;
+        std::vector<SerialPortInfo> ports;
+        std::vector<std::string> serials;
+    } cases[] = {
+        {"distinct USB serial numbers stay as they are",
+         {{"/dev/ttyUSB0", "FTA1", "p"}, {"/dev/ttyUSB1", "FTB2", "p"}},
+         {"FTA1", "FTB2"}},
+        {"the ports of a multi-port chip get its letters in list order",
+         {{"/dev/ttyUSB3", "FT4232X", "q"}, {"/dev/ttyUSB4", "FT4232X", "q"}, {"/dev/ttyUSB5", "FT4232X", "q"},
+          {"/dev/ttyUSB6", "FT4232X", "q"}, {"/dev/ttyUSB7", "OTHER", "p"}},
+         {"FT4232XA", "FT4232XB", "FT4232XC", "FT4232XD", "OTHER"}},
+        {"a shared serial number without room for a letter gives stand-ins",
+         {{"/dev/ttyUSB0", "SIXTEEN-BYTES-01", "p"}, {"/dev/ttyUSB1", "SIXTEEN-BYTES-01", "p"}},
+         {"PORT1", "PORT2"}},
+        {"serial numbers equal in their first 16 bytes are shared",
+         {{"/dev/ttyUSB0", "SIXTEEN-BYTES-01-x", "p"}, {"/dev/ttyUSB1", "SIXTEEN-BYTES-01-y", "p"}},
+         {"PORT1", "PORT2"}},
+        {"a port named like a stand-in keeps its name, the stand-in moves on",
+         {{long17, "", ""}, {"PORT1", "", ""}},
+         {"PORT2", "PORT1"}},
+        {"a USB serial number like a stand-in keeps it too",
+         {{long17, "", ""}, {long17 + "b", "", ""}, {"/dev/ttyUSB2", "PORT2", "p"}},
+         {"PORT1", "PORT3", "PORT2"}},
+        {"a letter that makes another device's serial number: the first keeps it",
+         {{"/dev/ttyUSB0", "ABA", "p"}, {"/dev/ttyUSB1", "AB", "p"}, {"/dev/ttyUSB2", "AB", "p"}},
+         {"ABA", "PORT2", "ABB"}},
+        {"a path named twice is one name",
+         {{"/dev/pts/4", "", ""}, {"/dev/pts/4", "", ""}},
+         {"/dev/pts/4", "PORT2"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> serials = ftd2xx::UniqueSerialNumbers(c.ports);
+        EXPECT_EQ(serials, c.serials) << c.name;
+        EXPECT_EQ(ftd2xx::UniqueSerialNumbers(c.ports), serials) << c.name << ": not the same at the next listing";
+    }
+}
+
+TEST(PortNaming, PathsSortNaturally)
+{
+    std::vector<std::string> paths{"/dev/ttyUSB10", "/dev/ttyUSB2", "/dev/ttyACM1", "/dev/ttyUSB1",
+                                   "/dev/ttyUSB02", "/dev/ttyUSB100", "/dev/ttyUSB9", "/dev/ttyUSB"};
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) { return ftd2xx::NaturalLess(a, b); });
+    EXPECT_EQ(paths, (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyUSB", "/dev/ttyUSB1", "/dev/ttyUSB02",
+                                               "/dev/ttyUSB2", "/dev/ttyUSB9", "/dev/ttyUSB10", "/dev/ttyUSB100"}));
+    EXPECT_FALSE(ftd2xx::NaturalLess("/dev/ttyUSB2", "/dev/ttyUSB2"));
+}
+
+namespace {
+
+// The emulated interfaces, counting how often they are listed.
+class CountingBackend final : public ftd2xx::Backend {
+public:
+    CountingBackend(unsigned count, int& lists) : FInner(ftd2xx::MakeVirtualBackend(count)), FLists(lists) {}
+    FT_STATUS List(std::vector<ftd2xx::DeviceEntry>& devices) override
+    {
+        ++FLists;
+        return FInner->List(devices);
+    }
+    std::unique_ptr<ftd2xx::Device> Open(const ftd2xx::DeviceEntry& device) override { return FInner->Open(device); }
+
+private:
+    std::unique_ptr<ftd2xx::Backend> FInner;
+    int& FLists;
+};
+
+}  // namespace
+
+TEST_F(FtCalls, ADiscoveryListsTheDevicesOnce)
+{
+    int lists = 0;
+    FtUseBackendForTests(std::make_unique<CountingBackend>(500, lists));
+    const DWORD n = Count();
+    ASSERT_EQ(n, 500u);
+    for (DWORD i = 0; i < n; ++i) {
+        Listed(i, FT_OPEN_BY_SERIAL_NUMBER, FT_SERIAL_NUMBER_SIZE);
+        Listed(i, FT_OPEN_BY_DESCRIPTION, FT_DESCRIPTION_SIZE);
+    }
+    const FT_HANDLE h = Open("VIRT0500");
+    EXPECT_EQ(lists, 1) << "the queries by index and the open list again";
+    EXPECT_EQ(FT_Close(h), FT_OK);
+    Count();
+    EXPECT_EQ(lists, 2) << "a count query takes a fresh list";
+
+    FtUseBackendForTests(std::make_unique<CountingBackend>(2, lists));
+    lists = 0;
+    const FT_HANDLE first = Open("VIRT0002");
+    EXPECT_EQ(Listed(0, FT_OPEN_BY_SERIAL_NUMBER, FT_SERIAL_NUMBER_SIZE), "VIRT0001");
+    EXPECT_EQ(lists, 1) << "without a count query, the first call takes the list";
+    EXPECT_EQ(FT_Close(first), FT_OK);
 }
 
 TEST(UsbInstanceId, GivesTheVendorAndTheDevicesOwnSerialNumber)

@@ -1,19 +1,29 @@
 // The serial backend against the emulator tool on a pseudo-terminal: listing,
-// exchanges, received DMX, a reopened terminal, stand-in serial numbers, and a
-// tool that dies under an open device.
+// exchanges, received DMX, a reopened terminal, stand-in serial numbers, a
+// tool that dies under an open device, ports held by another program or kept
+// cooked, failed opens that say why, and ports that share a serial number.
 #include "ftd2xx/ftd2xx.h"
 
 #include "e2e/EmulatorProcess.h"
 #include "ftd2xx/BackendSelect.h"
+#include "ftd2xx/PortNaming.h"
+#include "os/SerialPort.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -73,7 +83,10 @@ Bytes ReadAtLeast(FT_HANDLE h, std::size_t count)
     while (all.size() < count && Clock::now() < deadline) {
         Bytes buffer(count - all.size());
         DWORD got = 0;
-        EXPECT_EQ(FT_Read(h, buffer.data(), static_cast<DWORD>(buffer.size()), &got), FT_OK);
+        const FT_STATUS status = FT_Read(h, buffer.data(), static_cast<DWORD>(buffer.size()), &got);
+        EXPECT_EQ(status, FT_OK);
+        if (status != FT_OK)
+            break;
         all.insert(all.end(), buffer.begin(), buffer.begin() + got);
     }
     return all;
@@ -98,6 +111,46 @@ void ExpectParametersExchange(FT_HANDLE h, const Bytes& reply = DefaultParameter
     EXPECT_EQ(ReadAtLeast(h, reply.size()), reply);
 }
 
+// The parameters reply of a tool started with --firmware H.L.
+Bytes ParametersReplyWithFirmware(std::uint8_t high, std::uint8_t low)
+{
+    return {0x7E, 0x03, 0x05, 0x00, low, high, 0x0B, 0x0C, 0x28, 0xE7};
+}
+
+// What the calls in `body` write to standard error.
+std::string StderrOf(const std::function<void()>& body)
+{
+    testing::internal::CaptureStderr();
+    body();
+    return testing::internal::GetCapturedStderr();
+}
+
+// Whether the terminal is in exclusive mode, as a program that opens it after
+// us finds out: refused (unless root), or the mode's state.
+bool InExclusiveMode(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    int exclusive = 0;
+    EXPECT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0) << std::strerror(errno);
+    close(fd);
+    return exclusive != 0;
+}
+
+// Bytes waiting on a descriptor of the serial port layer, within a generous bound.
+bool WaitForWaiting(int fd, std::size_t count)
+{
+    const auto deadline = Clock::now() + 10s;
+    std::size_t waiting = 0;
+    while (SerialPortWaiting(fd, waiting) && waiting < count) {
+        if (Clock::now() > deadline)
+            return false;
+        usleep(5000);
+    }
+    return waiting >= count;
+}
+
 }  // namespace
 
 TEST_F(SerialBackend, ListsTheNamedTerminalAndExchangesParameters)
@@ -114,13 +167,15 @@ TEST_F(SerialBackend, ListsTheNamedTerminalAndExchangesParameters)
     EXPECT_EQ(FT_Close(h), FT_OK);
 }
 
-TEST_F(SerialBackend, ToolOptionsSetTheParameters)
+TEST_F(SerialBackend, ToolOptionsSetTheParametersAndTheBannersSerialNumber)
 {
     EmulatorProcess tool({"--firmware", "2.7", "--break=9", "--mark", "13", "--output-rate", "30", "--serial", "EMU42"});
     ASSERT_FALSE(tool.Path().empty()) << tool.Error();
     UseDevices(tool.Path());
     const FT_HANDLE h = Open(tool.Path());
     ExpectParametersExchange(h, {0x7E, 0x03, 0x05, 0x00, 0x07, 0x02, 0x09, 0x0D, 0x1E, 0xE7});
+    // The banner comes before the tool serves; a terminal carries no serial number.
+    EXPECT_THAT(tool.ErrorOutput(), testing::StartsWith("lumivane-widget-emulator: interface EMU42 (firmware 2.7, "));
 }
 
 TEST_F(SerialBackend, ReceivesDmxPacketsUntilOutputOnly)
@@ -215,4 +270,188 @@ TEST_F(SerialBackend, ToolEndsCleanlyOnInterruptAndTerminate)
         EXPECT_TRUE(WIFEXITED(status)) << "signal " << sig << " killed it instead";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << sig;
     }
+}
+
+TEST_F(SerialBackend, APortHeldByAnotherProgramIsNotOpenedAndTheHolderKeepsItsBytes)
+{
+    EmulatorProcess tool;
+    ASSERT_FALSE(tool.Path().empty()) << tool.Error();
+    UseDevices(tool.Path());
+    // The other program: the serial port layer on a descriptor of its own,
+    // with the reply to its request waiting unread.
+    int cause = 0;
+    const int other = OpenSerialPort(tool.Path(), cause);
+    ASSERT_GE(other, 0) << std::strerror(cause);
+    std::size_t written = 0;
+    ASSERT_TRUE(WriteSerialPort(other, GetParameters.data(), GetParameters.size(), 1s, written));
+    ASSERT_TRUE(WaitForWaiting(other, DefaultParametersReply.size()));
+
+    FT_HANDLE h = 777;
+    const std::string why = StderrOf([&] {
+        EXPECT_EQ(FT_OpenEx(const_cast<char*>(tool.Path().c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h),
+                  FT_DEVICE_NOT_OPENED);
+    });
+    EXPECT_EQ(h, 777u);
+    EXPECT_THAT(why, testing::StartsWith("lumivane: " + tool.Path() + ": Device or resource busy\n"));
+    EXPECT_THAT(why, testing::HasSubstr("another program is using the port"));
+
+    Bytes reply(DefaultParametersReply.size());
+    std::size_t got = 0;
+    ASSERT_TRUE(ReadSerialPort(other, reply.data(), reply.size(), 2s, got));
+    reply.resize(got);
+    EXPECT_EQ(reply, DefaultParametersReply) << "the failed open flushed or took the holder's bytes";
+    CloseSerialPort(other);
+
+    const FT_HANDLE mine = Open(tool.Path());
+    ExpectParametersExchange(mine);
+    EXPECT_EQ(FT_Close(mine), FT_OK);
+}
+
+TEST_F(SerialBackend, ExclusiveModeIsHeldWhileOpenAndGivenUpBeforeClosing)
+{
+    EmulatorProcess tool;
+    ASSERT_FALSE(tool.Path().empty()) << tool.Error();
+    UseDevices(tool.Path());
+    // The tool holds the terminal open throughout, so the mode would outlive
+    // our close unless given up.
+    for (int round = 0; round < 2; ++round) {
+        const FT_HANDLE h = Open(tool.Path());
+        EXPECT_TRUE(InExclusiveMode(tool.Path())) << "round " << round;
+        EXPECT_EQ(FT_Close(h), FT_OK);
+        EXPECT_FALSE(InExclusiveMode(tool.Path())) << "round " << round;
+    }
+}
+
+TEST_F(SerialBackend, APortThatKeepsCookedModeIsNotOpened)
+{
+    EmulatorProcess tool;
+    ASSERT_FALSE(tool.Path().empty()) << tool.Error();
+    UseDevices(tool.Path());
+    // Cooked settings that the terminal is told to keep: it takes later
+    // settings without error but leaves these bits as they are.
+    const int fd = open(tool.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios cooked{};
+    ASSERT_EQ(tcgetattr(fd, &cooked), 0);
+    cooked.c_lflag |= ICANON | ECHO;
+    cooked.c_iflag |= IXON;
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &cooked), 0);
+    termios locked{};
+    locked.c_lflag = ICANON | ECHO;
+    locked.c_iflag = IXON;
+    if (ioctl(fd, TIOCSLCKTRMIOS, &locked) != 0) {
+        close(fd);
+        GTEST_SKIP() << "locking terminal settings needs CAP_SYS_ADMIN: " << std::strerror(errno);
+    }
+
+    FT_HANDLE h = 777;
+    const std::string why = StderrOf([&] {
+        EXPECT_EQ(FT_OpenEx(const_cast<char*>(tool.Path().c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h),
+                  FT_DEVICE_NOT_OPENED);
+    });
+    EXPECT_EQ(h, 777u);
+    EXPECT_THAT(why, testing::StartsWith("lumivane: " + tool.Path() + ": The port kept echo, line editing or XON/XOFF\n"));
+    EXPECT_FALSE(InExclusiveMode(tool.Path())) << "a failed open keeps the port";
+
+    const termios unlocked{};
+    EXPECT_EQ(ioctl(fd, TIOCSLCKTRMIOS, &unlocked), 0);
+    close(fd);
+    const FT_HANDLE mine = Open(tool.Path());
+    ExpectParametersExchange(mine);
+}
+
+TEST_F(SerialBackend, FailedOpensSayWhyOnStandardError)
+{
+    char file[] = "/tmp/lumivane-not-a-tty-XXXXXX";
+    const int fd = mkstemp(file);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(chmod(file, 0600), 0);
+    UseDevices(std::string("/nonexist/ttyQ0,") + file);
+    const std::string standIn = Serials().at(1);
+    const struct {
+        std::string serial;
+        bool asAnotherUser;
+        std::string firstLine;
+        std::string hint;
+    } cases[] = {
+        {"/nonexist/ttyQ0", false, "lumivane: /nonexist/ttyQ0: No such file or directory\n", "plug the interface in again"},
+        {standIn, false, "lumivane: " + std::string(file) + ": Inappropriate ioctl for device\n", "no serial port"},
+        {standIn, true, "lumivane: " + std::string(file) + ": Permission denied\n", "dialout"},
+    };
+    for (const auto& c : cases) {
+        const std::string why = StderrOf([&] {
+            FT_HANDLE h = 0;
+            if (!c.asAnotherUser || geteuid() != 0) {
+                if (c.asAnotherUser)
+                    chmod(file, 0);
+                EXPECT_EQ(FT_OpenEx(const_cast<char*>(c.serial.c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h),
+                          FT_DEVICE_NOT_OPENED);
+                return;
+            }
+            // Root may open any file: the open runs as nobody instead.
+            const pid_t child = fork();
+            if (child == 0) {
+                const bool asNobody = setgid(65534) == 0 && setuid(65534) == 0;
+                _exit(asNobody && FT_OpenEx(const_cast<char*>(c.serial.c_str()), FT_OPEN_BY_SERIAL_NUMBER, &h) ==
+                                      FT_DEVICE_NOT_OPENED
+                          ? 0
+                          : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open as nobody";
+        });
+        EXPECT_THAT(why, testing::StartsWith(c.firstLine));
+        EXPECT_THAT(why, testing::HasSubstr(c.hint)) << c.firstLine;
+    }
+    unlink(file);
+}
+
+TEST_F(SerialBackend, PortsSharingAUsbSerialNumberOpenThePortListed)
+{
+    EmulatorProcess portA({"--firmware", "1.1"});
+    EmulatorProcess portB({"--firmware", "2.2"});
+    ASSERT_FALSE(portA.Path().empty()) << portA.Error();
+    ASSERT_FALSE(portB.Path().empty()) << portB.Error();
+    // Two ports of one multi-port chip, as USB enumeration would find them.
+    const std::vector<SerialPortInfo> found{{portA.Path(), "FT4232X", "Quad RS232-HS"},
+                                                    {portB.Path(), "FT4232X", "Quad RS232-HS"}};
+    FtUseBackendForTests(ftd2xx::MakeSerialBackend([found](std::vector<SerialPortInfo>& ports) {
+        ports = found;
+        return FT_STATUS{FT_OK};
+    }));
+    ASSERT_EQ(Serials(), (std::vector<std::string>{"FT4232XA", "FT4232XB"}));
+    const FT_HANDLE b = Open("FT4232XB");
+    ExpectParametersExchange(b, ParametersReplyWithFirmware(2, 2));
+    const FT_HANDLE a = Open("FT4232XA");
+    ExpectParametersExchange(a, ParametersReplyWithFirmware(1, 1));
+}
+
+TEST_F(SerialBackend, APortNamedLikeAStandInAndTheStandInOpenTheirOwnPorts)
+{
+    EmulatorProcess portA({"--firmware", "1.1"});
+    EmulatorProcess portB({"--firmware", "2.2"});
+    ASSERT_FALSE(portA.Path().empty()) << portA.Error();
+    ASSERT_FALSE(portB.Path().empty()) << portB.Error();
+    char dir[] = "/tmp/lumivane-ports-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const auto folder = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    // A path too long to be its own serial number, and a port named PORT1.
+    const std::string longPath = std::string(dir) + "/dmx-interface";
+    ASSERT_EQ(symlink(portA.Path().c_str(), longPath.c_str()), 0);
+    ASSERT_EQ(symlink(portB.Path().c_str(), "PORT1"), 0);
+
+    UseDevices(longPath + ",PORT1");
+    const std::vector<std::string> serials = Serials();
+    ASSERT_EQ(serials, (std::vector<std::string>{"PORT2", "PORT1"}));
+    const FT_HANDLE b = Open("PORT1");
+    ExpectParametersExchange(b, ParametersReplyWithFirmware(2, 2));
+    const FT_HANDLE a = Open("PORT2");
+    ExpectParametersExchange(a, ParametersReplyWithFirmware(1, 1));
+
+    FtResetBackendForTests();
+    std::filesystem::current_path(folder);
+    std::filesystem::remove_all(dir);
 }

@@ -7,7 +7,7 @@ lumivane_test(test_ZentTimerConsole SOURCES test_ZentTimerConsole.cpp
 # The component's tests run its ticks inside Qt's loops and modal dialogs.
 if(LUMIVANE_GUI)
   lumivane_test(test_ZentTimer SOURCES test_ZentTimer.cpp support/GuiTestMain.cpp
-    LIBS timer vcl LABELS timer)
+    LIBS timer vcl_qt LABELS timer)
 endif()
 
 # The seven priority levels as the system's levels.

@@ -1,13 +1,14 @@
 // A non-visual timer component whose period is measured by the system's
 // high-resolution periodic timer, armed and disarmed by a worker thread, and
-// whose ticks run on the main thread (handed over with Synchronize).
+// whose ticks run on the main thread (handed over with Queue).
 //
 // Main thread only. The first tick comes one Interval after Enabled becomes
-// true, then one every Interval. A tick is delivered only if the timer is
-// still enabled, has a handler and is not being destroyed when the main
-// thread runs it. Destruction waits for the worker, running handed-over calls
-// meanwhile; it must not happen inside the timer's own OnTimer handler, whose
-// tick the worker would wait for.
+// true, then one every Interval. A deadline that passes while the last tick
+// still waits for the main thread or runs there brings no tick of its own:
+// ticks never pile up, and a handler is never entered again by its own
+// timer's tick. A tick is delivered only if the timer is still enabled, has
+// a handler and is not being destroyed when the main thread runs it. Destruction waits for the worker, running handed-over calls
+// meanwhile; it must not happen inside the timer's own OnTimer handler.
 #pragma once
 
 #include "os/ThreadPriority.h"

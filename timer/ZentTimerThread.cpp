@@ -4,9 +4,11 @@
 #include "os/AutoResetEvent.h"
 #include "os/PeriodicTimer.h"
 #include "os/ThreadName.h"
+#include "os/ThreadPriority.h"
 #include "vcl/Synchronize.h"
 
-TZentTimerThread::TZentTimerThread(TZentTimer* AOwner) : FOwner(AOwner)
+TZentTimerThread::TZentTimerThread(TZentTimer* AOwner)
+    : FOwner(AOwner), FTick(std::make_shared<TPendingTick>(AOwner))
 {
     FThread = std::thread([this] { Run(); });
 }
@@ -15,6 +17,7 @@ TZentTimerThread::~TZentTimerThread()
 {
     if (FThread.joinable())
         FThread.join();
+    FTick->Owner = nullptr;
 }
 
 void TZentTimerThread::Suspend()
@@ -134,6 +137,12 @@ void TimerCallback(std::uint32_t id, void* user)
         thread->FTimerID.compare_exchange_strong(armed, 0);
         return;
     }
-    TZentTimer* owner = thread->FOwner;
-    Synchronize([owner] { owner->DoTimer(); });
+    const std::shared_ptr<TPendingTick>& tick = thread->FTick;
+    if (tick->Waiting.exchange(true))
+        return; // the last tick has not run yet: this deadline is dropped
+    Queue([tick] {
+        if (tick->Owner)
+            tick->Owner->DoTimer();
+        tick->Waiting = false;
+    });
 }

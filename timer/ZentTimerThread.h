@@ -15,16 +15,28 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 struct AutoResetEvent;
+
+// The timer's tick on its way to the main thread. One at a time: while a tick
+// waits for the main thread or its handler runs, the deadlines that pass are
+// dropped, so ticks never pile up behind a busy main thread and a handler
+// that runs ProcessMessages is never entered again by its own timer.
+struct TPendingTick {
+    explicit TPendingTick(TZentTimer* owner) : Owner(owner) {}
+    std::atomic<bool> Waiting{false};
+    TZentTimer* Owner; // main thread only; null once the timer is gone
+};
 
 class TZentTimerThread {
 public:
     // Starts the thread, stopped. Throws std::system_error when it cannot.
     explicit TZentTimerThread(TZentTimer* AOwner);
     // Joins the thread; it must have been terminated and resumed (WaitFor).
+    // Ticks still on their way to the main thread then do nothing.
     ~TZentTimerThread();
     TZentTimerThread(const TZentTimerThread&) = delete;
     TZentTimerThread& operator=(const TZentTimerThread&) = delete;
@@ -55,6 +67,9 @@ public:
     // from there, so the worker's own wake-up does not delay the ticks.
     std::atomic<std::chrono::steady_clock::time_point> FEnabledAt{};
     AutoResetEvent* FEvent = nullptr;
+    // Shared with the ticks handed over and not run yet, which may outlive
+    // the timer.
+    const std::shared_ptr<TPendingTick> FTick;
 
 private:
     void Run();
@@ -74,6 +89,7 @@ private:
 
 // The periodic timer's callback; user is the worker. A stopped worker's
 // timer is disarmed here, at its first call after the stop, without a tick.
-// Otherwise the tick is handed to the main thread and the call returns only
-// when the main thread has run (or dropped) it.
+// Otherwise the tick is handed to the main thread, unless the last one has
+// not run yet, and the call returns at once: the thread that calls all
+// periodic timers never waits for the main thread.
 void TimerCallback(std::uint32_t id, void* user);

@@ -1,54 +1,78 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "Peers.h"
 
-#include <QAbstractItemView>
-#include <QEvent>
-#include <QTextBlock>
-#include <QValidator>
+#include <algorithm>
 #include <cmath>
 
-// ---- TControlBase ---------------------------------------------------------
+// ---- TControl ---------------------------------------------------------------
 
-int TControlBase::Left() const { return FSelf->x(); }
-int TControlBase::Top() const { return FSelf->y(); }
-int TControlBase::Width() const { return FSelf->width(); }
-int TControlBase::Height() const { return FSelf->height(); }
-
-void TControlBase::SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
-void TControlBase::SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
-void TControlBase::SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
-void TControlBase::SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
-
-void TControlBase::SetBounds(int left, int top, int width, int height)
+TControl::TControl(TWinControl* parent) : TComponent(nullptr), FParent(parent)
 {
-    FSelf->setGeometry(left, top, std::max(0, width), std::max(0, height));
-    // A control moved by the program keeps its new place as its anchor origin.
-    if (FDesigned && FSelf->parentWidget()) {
-        FLeft = left;
-        FTop = top;
-        FWidth = width;
-        FHeight = height;
-        FParentWidth = FSelf->parentWidget()->width();
-        FParentHeight = FSelf->parentWidget()->height();
-    }
+    if (FParent)
+        FParent->FControls.push_back(this);
 }
 
-bool TControlBase::Visible() const { return !FSelf->isHidden(); }
-void TControlBase::SetVisible(bool v) { FSelf->setVisible(v); }
+TControl::~TControl()
+{
+    if (FParent) {
+        auto& siblings = FParent->FControls;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    FPeer.reset(); // the window goes before the control is gone
+}
 
-void TControlBase::Design(int left, int top, int width, int height, TAnchors anchors,
-                          int parentWidth, int parentHeight)
+void TControl::SetPeer(std::unique_ptr<TControlPeer> peer)
+{
+    FPeer = std::move(peer);
+}
+
+TRect TControl::BoundsRect() const { return FPeer->Bounds(); }
+int TControl::Left() const { return BoundsRect().Left; }
+int TControl::Top() const { return BoundsRect().Top; }
+int TControl::Width() const { return BoundsRect().Width; }
+int TControl::Height() const { return BoundsRect().Height; }
+void TControl::SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
+void TControl::SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
+void TControl::SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
+void TControl::SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    FPeer->Place({left, top, std::max(0, width), std::max(0, height)});
+    // A control moved by the program keeps its new place as its anchor origin.
+    if (!FIsDesigned || !FParent)
+        return;
+    FDesigned = {left, top, width, height};
+    FParentWidth = FParent->ClientWidth();
+    FParentHeight = FParent->ClientHeight();
+}
+
+bool TControl::Visible() const { return FPeer->Visible(); }
+void TControl::SetVisible(bool v) { FPeer->SetVisible(v); }
+
+void TControl::SetName(const UnicodeString& name)
+{
+    FName = name;
+    FPeer->SetName(name);
+}
+
+void TControl::SetAccessibleName(const UnicodeString& name)
+{
+    FAccessibleName = name;
+    FPeer->SetAccessibleName(name);
+}
+
+void TControl::Design(int left, int top, int width, int height, TAnchors anchors, int parentWidth,
+                      int parentHeight)
 {
     FAnchors = anchors;
-    FLeft = left;
-    FTop = top;
-    FWidth = width;
-    FHeight = height;
+    FDesigned = {left, top, width, height};
     FParentWidth = parentWidth;
     FParentHeight = parentHeight;
-    FDesigned = true;
-    FSelf->setGeometry(left, top, width, height);
+    FIsDesigned = true;
+    FPeer->Place({left, top, width, height});
 }
 
 namespace {
@@ -73,62 +97,84 @@ void Follow(bool nearEdge, bool farEdge, int pos, int size, int oldParent, int n
 
 } // namespace
 
-void TControlBase::Realign(int parentWidth, int parentHeight)
+void TControl::Realign(int parentWidth, int parentHeight)
 {
-    if (!FDesigned)
+    if (!FIsDesigned)
         return;
     int left, width, top, height;
-    Follow(FAnchors & akLeft, FAnchors & akRight, FLeft, FWidth, FParentWidth, parentWidth, left,
-           width);
-    Follow(FAnchors & akTop, FAnchors & akBottom, FTop, FHeight, FParentHeight, parentHeight, top,
-           height);
-    FSelf->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    Follow(FAnchors & akLeft, FAnchors & akRight, FDesigned.Left, FDesigned.Width, FParentWidth,
+           parentWidth, left, width);
+    Follow(FAnchors & akTop, FAnchors & akBottom, FDesigned.Top, FDesigned.Height, FParentHeight,
+           parentHeight, top, height);
+    FPeer->Place({left, top, std::max(0, width), std::max(0, height)});
 }
+
+// ---- TWinControl ------------------------------------------------------------
+
+TWinControl::~TWinControl()
+{
+    DestroyControls();
+}
+
+void TWinControl::DestroyControls()
+{
+    while (!FControls.empty())
+        delete FControls.back(); // takes itself off the list
+}
+
+TWinControlPeer* TWinControl::WinPeer() const
+{
+    return static_cast<TWinControlPeer*>(Peer());
+}
+
+int TWinControl::ClientWidth() const { return WinPeer()->ClientSize().Width; }
+int TWinControl::ClientHeight() const { return WinPeer()->ClientSize().Height; }
 
 // ---- TscMemo ----------------------------------------------------------------
 
-TscMemo::TscMemo(QWidget* parent) : QPlainTextEdit(parent), TControlBase(this)
+namespace {
+
+template <class P>
+P* PeerOf(const TControl* c)
 {
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setReadOnly(false);
+    return static_cast<P*>(c->Peer());
 }
 
-void TscMemo::TLines::Add(const QString& line)
+} // namespace
+
+TscMemo::TscMemo(TWinControl* parent) : TWinControl(parent)
 {
-    FMemo->appendPlainText(line);
+    SetPeer(CreateMemoPeer(*this, *parent));
 }
 
-void TscMemo::TLines::Clear()
+void TscMemo::TLines::Add(const UnicodeString& line) { PeerOf<TMemoPeer>(FMemo)->AddLine(line); }
+void TscMemo::TLines::Clear() { PeerOf<TMemoPeer>(FMemo)->ClearLines(); }
+int TscMemo::TLines::Count() const { return PeerOf<TMemoPeer>(FMemo)->LineCount(); }
+
+UnicodeString TscMemo::TLines::operator[](int index) const
 {
-    FMemo->clear();
+    return PeerOf<TMemoPeer>(FMemo)->Line(index);
 }
 
-int TscMemo::TLines::Count() const
+std::vector<UnicodeString> TscMemo::TLines::ToStringList() const
 {
-    if (FMemo->document()->isEmpty())
-        return 0;
-    return FMemo->document()->blockCount();
-}
-
-QString TscMemo::TLines::operator[](int index) const
-{
-    return FMemo->document()->findBlockByNumber(index).text();
-}
-
-QStringList TscMemo::TLines::ToStringList() const
-{
-    QStringList lines;
-    for (int i = 0; i < Count(); ++i)
-        lines << (*this)[i];
+    std::vector<UnicodeString> lines;
+    for (int i = 0, n = Count(); i < n; ++i)
+        lines.push_back((*this)[i]);
     return lines;
 }
 
 // ---- TscButton --------------------------------------------------------------
 
-TscButton::TscButton(QWidget* parent) : QPushButton(parent), TControlBase(this)
+TscButton::TscButton(TWinControl* parent) : TWinControl(parent)
 {
-    QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
+    SetPeer(CreateButtonPeer(*this, *parent));
+}
+
+void TscButton::SetCaption(const UnicodeString& c)
+{
+    FCaption = c;
+    PeerOf<TButtonPeer>(this)->SetCaption(c);
 }
 
 void TscButton::Click()
@@ -141,85 +187,69 @@ void TscButton::Click()
 
 // ---- TscComboBox ------------------------------------------------------------
 
-TscComboBox::TscComboBox(QWidget* parent) : QComboBox(parent), TControlBase(this)
+TscComboBox::TscComboBox(TWinControl* parent) : TWinControl(parent)
 {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
+    SetPeer(CreateComboBoxPeer(*this, *parent));
 }
 
-int TscComboBox::TItems::Add(const QString& item)
+int TscComboBox::TItems::Add(const UnicodeString& item)
 {
-    FBox->addItem(item);
-    return FBox->count() - 1;
+    return PeerOf<TComboBoxPeer>(FBox)->AddItem(item);
 }
 
-int TscComboBox::TItems::Count() const { return FBox->count(); }
+int TscComboBox::TItems::Count() const { return PeerOf<TComboBoxPeer>(FBox)->ItemCount(); }
 
-QString TscComboBox::TItems::operator[](int index) const { return FBox->itemText(index); }
-
-void TscComboBox::SetItemHeight(int h)
+UnicodeString TscComboBox::TItems::operator[](int index) const
 {
-    view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { min-height: %1px; }").arg(h));
+    return PeerOf<TComboBoxPeer>(FBox)->Item(index);
 }
+
+int TscComboBox::ItemIndex() const { return PeerOf<TComboBoxPeer>(this)->ItemIndex(); }
+void TscComboBox::SetItemIndex(int i) { PeerOf<TComboBoxPeer>(this)->SetItemIndex(i); }
+void TscComboBox::SetItemHeight(int h) { PeerOf<TComboBoxPeer>(this)->SetItemHeight(h); }
 
 // ---- TscSpinEdit ------------------------------------------------------------
 
-TscSpinEdit::TscSpinEdit(QWidget* parent) : QSpinBox(parent), TControlBase(this)
+TscSpinEdit::TscSpinEdit(TWinControl* parent) : TWinControl(parent)
 {
-    setSingleStep(1);
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    SetPeer(CreateSpinEditPeer(*this, *parent));
 }
 
 void TscSpinEdit::SetValue(double v)
 {
     if (std::isnan(v))
-        v = minimum();
-    const double clamped = std::clamp(v, double(minimum()), double(maximum()));
-    setValue(static_cast<int>(std::lround(clamped)));
+        v = MinValue();
+    const double clamped = std::clamp(v, double(MinValue()), double(MaxValue()));
+    PeerOf<TSpinEditPeer>(this)->SetValue(static_cast<int>(std::lround(clamped)));
 }
 
-// Only digits can be typed; a number outside the range is accepted as typed
-// and then clamped to the nearer bound instead of being refused.
-QValidator::State TscSpinEdit::validate(QString& input, int&) const
+int TscSpinEdit::ValueAsInt() const { return PeerOf<TSpinEditPeer>(this)->Value(); }
+int TscSpinEdit::MinValue() const { return PeerOf<TSpinEditPeer>(this)->MinValue(); }
+int TscSpinEdit::MaxValue() const { return PeerOf<TSpinEditPeer>(this)->MaxValue(); }
+
+void TscSpinEdit::SetMinValue(int v)
 {
-    if (input.isEmpty())
-        return QValidator::Intermediate;
-    for (QChar c : input)
-        if (!c.isDigit())
-            return QValidator::Invalid;
-    return QValidator::Acceptable;
+    PeerOf<TSpinEditPeer>(this)->SetRange(v, std::max(v, MaxValue()));
 }
 
-int TscSpinEdit::valueFromText(const QString& text) const
+void TscSpinEdit::SetMaxValue(int v)
 {
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (!ok)
-        return text.isEmpty() ? value() : maximum(); // digits only: too long means too big
-    return static_cast<int>(std::clamp<qlonglong>(n, minimum(), maximum()));
-}
-
-void TscSpinEdit::fixup(QString& input) const
-{
-    input = QString::number(valueFromText(input));
+    PeerOf<TSpinEditPeer>(this)->SetRange(std::min(v, MinValue()), v);
 }
 
 // ---- TscLabel ---------------------------------------------------------------
 
-TscLabel::TscLabel(QWidget* parent) : QLabel(parent), TControlBase(this)
+TscLabel::TscLabel(TWinControl* parent) : TControl(parent)
 {
-    setAutoFillBackground(false); // the parent shows through
-    setTextFormat(Qt::PlainText);
+    SetPeer(CreateLabelPeer(*this, *parent));
 }
 
-void TscLabel::SetCaption(const QString& c)
+void TscLabel::SetCaption(const UnicodeString& c)
 {
-    if (c == text())
+    if (c == FCaption)
         return; // same text: no resize, no repaint
-    setText(c);
-    // Assistive technology hears a named label's value through its description.
-    if (!accessibleName().isEmpty())
-        setAccessibleDescription(c);
+    FCaption = c;
+    PeerOf<TLabelPeer>(this)->SetCaption(c);
     if (FAutoSize)
         AdjustToText();
 }
@@ -231,31 +261,34 @@ void TscLabel::SetAutoSize(bool v)
         AdjustToText();
 }
 
-void TscLabel::SetAlignmentCentered()
+void TscLabel::SetAlignment(TAlignment a)
 {
-    setAlignment(Qt::AlignCenter);
+    FAlignment = a;
+    PeerOf<TLabelPeer>(this)->SetAlignment(a);
 }
 
-void TscLabel::changeEvent(QEvent* event)
+void TscLabel::SetFocusControl(TWinControl* control)
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && FAutoSize && !text().isEmpty())
+    FFocusControl = control;
+    PeerOf<TLabelPeer>(this)->SetFocusControl(control);
+}
+
+void TscLabel::FontChanged()
+{
+    if (FAutoSize && !FCaption.IsEmpty())
         AdjustToText();
 }
 
 void TscLabel::AdjustToText()
 {
-    const QFontMetrics fm(font());
-    const QSize extent(fm.horizontalAdvance(text()), fm.height());
-    if (extent != size())
-        SetBounds(Left(), Top(), extent.width(), extent.height()); // anchors follow the new size
+    const TSize extent = PeerOf<TLabelPeer>(this)->TextExtent(FCaption);
+    if (extent != TSize{Width(), Height()})
+        SetBounds(Left(), Top(), extent.Width, extent.Height); // anchors follow the new size
 }
 
 // ---- TscPanel ---------------------------------------------------------------
 
-TscPanel::TscPanel(QWidget* parent) : QFrame(parent), TControlBase(this)
+TscPanel::TscPanel(TWinControl* parent) : TWinControl(parent)
 {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setAutoFillBackground(true);
+    SetPeer(CreatePanelPeer(*this, *parent));
 }

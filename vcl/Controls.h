@@ -1,27 +1,41 @@
-// The control kinds of the main window, thin Qt subclasses named and used as
-// the window code calls them. Each control keeps its designed bounds and
-// anchors; the form moves anchored controls when its client area changes.
+// The control kinds of the main window, named and used as the window code
+// calls them. Each is a plain object of the toolkit that reaches its window
+// system through a peer (vcl/Peers.h) its backend makes: vcl/qt/ over Qt
+// Widgets, vcl/win32/ over Win32 controls. A control keeps its designed
+// bounds and anchors; the form moves anchored controls when its client area
+// changes.
+//
+// Ownership: a control belongs to the windowed control it is placed on (its
+// parent, a form or a panel) and is freed with it, newest first; deleting a
+// control takes it off its parent.
 #pragma once
 
 #include "Classes.h"
+#include "Graphics.h"
 
-#include <QComboBox>
-#include <QFrame>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QStringList>
+#include <memory>
+#include <vector>
 
 enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = unsigned;
 
-// What every control of ours shares: designed bounds and anchors, and the
-// VCL-style position and visibility accessors.
-class TControlBase {
+enum class TAlignment { taLeftJustify, taCenter };
+
+class TWinControl;
+class TControlPeer;
+class TWinControlPeer;
+
+// What every control shares, windowed or painted by its parent: bounds in
+// its parent's client area, visibility, a name, the name a screen reader
+// says, and the anchor rule.
+class TControl : public TComponent {
 public:
-    explicit TControlBase(QWidget* self) : FSelf(self) {}
-    virtual ~TControlBase() = default;
+    ~TControl() override;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    // The windowed control this one is placed on; null for a form.
+    TWinControl* Parent() const { return FParent; }
 
     int Left() const;
     int Top() const;
@@ -31,42 +45,95 @@ public:
     void SetTop(int v);
     void SetWidth(int v);
     void SetHeight(int v);
+    // Places the control; a negative size counts as 0. A designed control
+    // keeps its new place as the origin of its anchors.
     void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const;
+
+    // The control's own visibility (it shows when its parent does too).
     bool Visible() const;
     void SetVisible(bool v);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+
+    // The control's name in the program (tests find controls by it).
+    UnicodeString Name() const { return FName; }
+    void SetName(const UnicodeString& name);
+    // What a screen reader calls the control (for controls without a
+    // caption of their own: "Log", "Interfaces", ...).
+    UnicodeString AccessibleName() const { return FAccessibleName; }
+    void SetAccessibleName(const UnicodeString& name);
 
     // Records the designed place within a parent whose client size is
-    // parentWidth x parentHeight, then follows it by the anchors on resize.
+    // parentWidth x parentHeight and places the control there; from then on
+    // it follows its anchors when the form's client area changes: both
+    // edges anchored stretch, one edge keeps its distance, neither keeps
+    // the control's centre at the same proportion.
     void Design(int left, int top, int width, int height, TAnchors anchors, int parentWidth,
                 int parentHeight);
-    // Re-places the control for its parent's new client size, by the anchors.
+    // Re-places a designed control for its parent's new client size.
     void Realign(int parentWidth, int parentHeight);
     TAnchors Anchors() const { return FAnchors; }
 
+    // The backend's side of the control.
+    TControlPeer* Peer() const { return FPeer.get(); }
+
 protected:
-    QWidget* FSelf;
+    // Puts the control on its parent (null: a form); the subclass then makes
+    // its peer and hands it over with SetPeer.
+    explicit TControl(TWinControl* parent);
+    void SetPeer(std::unique_ptr<TControlPeer> peer);
 
 private:
+    TWinControl* FParent;
+    std::unique_ptr<TControlPeer> FPeer;
+    UnicodeString FName;
+    UnicodeString FAccessibleName;
     TAnchors FAnchors = akLeft | akTop;
-    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    TRect FDesigned;
     int FParentWidth = 0, FParentHeight = 0;
-    bool FDesigned = false;
+    bool FIsDesigned = false;
+};
+
+// A control with a window of its own: it can take the focus and hold other
+// controls.
+class TWinControl : public TControl {
+public:
+    ~TWinControl() override; // frees the controls on it, newest first
+
+    // The controls placed on this one, in the order they were made.
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int index) const { return FControls[static_cast<std::size_t>(index)]; }
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    TWinControlPeer* WinPeer() const;
+
+protected:
+    explicit TWinControl(TWinControl* parent) : TControl(parent) {}
+    // Frees the controls on this one, newest first (before the peer goes).
+    void DestroyControls();
+
+private:
+    friend class TControl;
+    std::vector<TControl*> FControls;
 };
 
 // The log view: multi-line, vertical scroll bar, word wrap, editable.
-class TscMemo : public QPlainTextEdit, public TObject, public TControlBase {
+class TscMemo : public TWinControl {
 public:
-    explicit TscMemo(QWidget* parent);
+    explicit TscMemo(TWinControl* parent);
 
     // Line access in the VCL manner: Lines()->Add(...), Lines()->Count().
     class TLines {
     public:
         explicit TLines(TscMemo* memo) : FMemo(memo) {}
-        void Add(const QString& line);
+        void Add(const UnicodeString& line); // appends a line at the end
         void Clear();
-        int Count() const;
-        QString operator[](int index) const;
-        QStringList ToStringList() const;
+        int Count() const;                   // 0 when the memo is empty
+        UnicodeString operator[](int index) const;
+        std::vector<UnicodeString> ToStringList() const;
     private:
         TscMemo* FMemo;
     };
@@ -78,32 +145,39 @@ private:
 };
 
 // Push button with a caption and a click handler.
-class TscButton : public QPushButton, public TObject, public TControlBase {
+class TscButton : public TWinControl {
 public:
-    explicit TscButton(QWidget* parent);
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& c) { setText(c); }
+    explicit TscButton(TWinControl* parent);
+    UnicodeString Caption() const { return FCaption; }
+    void SetCaption(const UnicodeString& c);
     TNotifyEvent OnClick;
-    // Runs the click handler as a click does, inside the handler guard.
+    // Runs the click handler as a click does, inside the handler guard (the
+    // backend calls it for a real click).
     void Click();
+
+private:
+    UnicodeString FCaption;
 };
 
-// Drop-down combo box with an editable text field.
-class TscComboBox : public QComboBox, public TObject, public TControlBase {
+// Drop-down combo box with an editable text field. What is typed chooses
+// nothing; the items are the program's.
+class TscComboBox : public TWinControl {
 public:
-    explicit TscComboBox(QWidget* parent);
+    explicit TscComboBox(TWinControl* parent);
     class TItems {
     public:
         explicit TItems(TscComboBox* box) : FBox(box) {}
-        int Add(const QString& item);
+        int Add(const UnicodeString& item); // returns the new item's index
         int Count() const;
-        QString operator[](int index) const;
+        UnicodeString operator[](int index) const;
     private:
         TscComboBox* FBox;
     };
     TItems* Items() { return &FItems; }
-    int ItemIndex() const { return currentIndex(); }
-    void SetItemIndex(int i) { setCurrentIndex(i); }
+    // The selected item, -1 for none.
+    int ItemIndex() const;
+    void SetItemIndex(int i);
+    // Height of each item of the drop-down list, in pixels.
     void SetItemHeight(int h);
 
 private:
@@ -111,45 +185,56 @@ private:
 };
 
 // Integer spin box that clamps every value, set or typed, to the nearer
-// bound of its range (a plain QSpinBox would refuse the keystroke instead).
-class TscSpinEdit : public QSpinBox, public TObject, public TControlBase {
+// bound of its range; only digits can be typed, of any script, each counting
+// by its value.
+class TscSpinEdit : public TWinControl {
 public:
-    explicit TscSpinEdit(QWidget* parent);
-    double Value() const { return value(); }
+    explicit TscSpinEdit(TWinControl* parent);
+    double Value() const { return ValueAsInt(); }
+    // Rounded to the nearest integer and clamped; NaN gives the minimum.
     void SetValue(double v);
-    int ValueAsInt() const { return value(); }
-    void SetMinValue(int v) { setMinimum(v); }
-    void SetMaxValue(int v) { setMaximum(v); }
-
-protected:
-    QValidator::State validate(QString& input, int& pos) const override;
-    int valueFromText(const QString& text) const override;
-    void fixup(QString& input) const override;
+    int ValueAsInt() const;
+    int MinValue() const;
+    int MaxValue() const;
+    void SetMinValue(int v);
+    void SetMaxValue(int v);
 };
 
-// Text label. With AutoSize on, each new text resizes it to the text's
-// extent, keeping Left and Top; the same text again changes nothing.
-class TscLabel : public QLabel, public TObject, public TControlBase {
+// Text label, painted by its form or panel: it has no window of its own.
+// With AutoSize on (the default), each new text resizes it to the text's
+// extent in its parent's font, keeping Left and Top; the same text again
+// changes nothing and repaints nothing, a new one repaints only the label's
+// rectangle. A label with an accessible name (a channel) tells a screen
+// reader its text as its value; one without is read by its text.
+class TscLabel : public TControl {
 public:
-    explicit TscLabel(QWidget* parent);
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& c);
+    // parent must be a form or a panel (std::invalid_argument otherwise).
+    explicit TscLabel(TWinControl* parent);
+    UnicodeString Caption() const { return FCaption; }
+    void SetCaption(const UnicodeString& c);
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool v);
-    // Centred text, the VCL's taCenter.
-    void SetAlignmentCentered();
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment a);
+    // The control this label names for a screen reader.
+    void SetFocusControl(TWinControl* control);
+    TWinControl* FocusControl() const { return FFocusControl; }
 
-protected:
-    // A new font (the style's, the parent's) changes the text's extent too.
-    void changeEvent(QEvent* event) override;
+    // Called by the backend when the parent's font changed: the text's
+    // extent changed too.
+    void FontChanged();
 
 private:
     void AdjustToText();
+    UnicodeString FCaption;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
     bool FAutoSize = true;
+    TWinControl* FFocusControl = nullptr;
 };
 
-// Panel with a raised bevel; children are cut off at its edges.
-class TscPanel : public QFrame, public TObject, public TControlBase {
+// Panel with a raised bevel; controls on it are cut off at its edges. It
+// paints the labels placed on it.
+class TscPanel : public TWinControl {
 public:
-    explicit TscPanel(QWidget* parent);
+    explicit TscPanel(TWinControl* parent);
 };

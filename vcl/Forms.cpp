@@ -1,159 +1,68 @@
 #include "Forms.h"
 
 #include "Dialogs.h"
-#include "MessageBox.h"
-#include "QtText.h"
+#include "Peers.h"
 #include "Synchronize.h"
 #include "SysUtils.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QSessionManager>
-
 TApplication* Application = nullptr;
-
-namespace {
-
-QApplication* QtApp = nullptr;
-
-// Frame sizes seen on a shown window; used for outer sizes asked for before
-// the window is shown, when the frame is not known yet.
-QMargins LastKnownFrame;
-
-} // namespace
 
 // ---- TForm ------------------------------------------------------------------
 
-TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr), TComponent(nullptr)
+TForm::TForm(int clientWidth, int clientHeight) : TWinControl(nullptr)
 {
-    resize(clientWidth, clientHeight);
+    SetPeer(CreateFormPeer(*this, clientWidth, clientHeight));
 }
 
 TForm::~TForm()
 {
     // Components (the timers) go first, all marked as destroying before any
-    // of them is freed; the controls go with the QWidget afterwards.
+    // of them is freed; the controls afterwards, then the window.
     DestroyComponents();
+    DestroyControls();
 }
 
-QMargins TForm::FrameMargins() const
+TFormPeer* TForm::FormPeer() const
 {
-    if (isVisible()) {
-        const QRect f = frameGeometry();
-        const QRect g = geometry();
-        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                         f.bottom() - g.bottom());
-        if (!m.isNull())
-            LastKnownFrame = m;
-        return m;
-    }
-    return LastKnownFrame;
+    return static_cast<TFormPeer*>(Peer());
 }
 
-int TForm::Top() const { return frameGeometry().top(); }
-int TForm::Left() const { return frameGeometry().left(); }
+int TForm::Top() const { return FormPeer()->FrameTop(); }
+int TForm::Left() const { return FormPeer()->FrameLeft(); }
+int TForm::Width() const { return FormPeer()->FrameWidth(); }
+int TForm::Height() const { return FormPeer()->FrameHeight(); }
+void TForm::SetTop(int v) { FormPeer()->SetFrameTop(v); }
+void TForm::SetLeft(int v) { FormPeer()->SetFrameLeft(v); }
+void TForm::SetWidth(int v) { FormPeer()->SetFrameWidth(v); }
+void TForm::SetHeight(int v) { FormPeer()->SetFrameHeight(v); }
+void TForm::SetClientWidth(int v) { FormPeer()->SetClientSize({v, ClientHeight()}); }
+void TForm::SetClientHeight(int v) { FormPeer()->SetClientSize({ClientWidth(), v}); }
 
-int TForm::Width() const
+TWindowState TForm::WindowState() const { return FormPeer()->WindowState(); }
+void TForm::SetWindowState(TWindowState s) { FormPeer()->SetWindowState(s); }
+
+void TForm::SetCaption(const UnicodeString& c)
 {
-    const QMargins m = FrameMargins();
-    return width() + m.left() + m.right();
+    FCaption = c;
+    FormPeer()->SetCaption(c);
 }
 
-int TForm::Height() const
+void TForm::SetIcon(const TIcon& icon) { FormPeer()->SetIcon(icon); }
+
+void TForm::SetFont(const TFont& font)
 {
-    const QMargins m = FrameMargins();
-    return height() + m.top() + m.bottom();
+    FFont = font;
+    FormPeer()->SetFont(font);
 }
 
-// Moving is skipped when nothing changes: a window not shown yet would
-// otherwise be pinned where it is instead of being placed by the system.
-void TForm::SetTop(int v)
+void TForm::SetTabOrder(const std::vector<TWinControl*>& controls)
 {
-    if (v != Top())
-        move(Left(), v);
+    FormPeer()->SetTabOrder(controls);
 }
 
-void TForm::SetLeft(int v)
-{
-    if (v != Left())
-        move(v, Top());
-}
-
-// An unchanged size is no request: it must not be re-applied once the frame
-// is known, which would shrink the client area by the frame.
-void TForm::SetWidth(int v)
-{
-    if (v == Width())
-        return;
-    if (!isVisible()) {
-        FPendingSize = true;
-        FPendingWidth = v;
-        FPendingHeight = Height();
-    }
-    const QMargins m = FrameMargins();
-    ResizeClient(v - m.left() - m.right(), height());
-}
-
-void TForm::SetHeight(int v)
-{
-    if (v == Height())
-        return;
-    if (!isVisible()) {
-        FPendingSize = true;
-        FPendingWidth = Width();
-        FPendingHeight = v;
-    }
-    const QMargins m = FrameMargins();
-    ResizeClient(width(), v - m.top() - m.bottom());
-}
-
-void TForm::SetClientWidth(int v) { ResizeClient(v, height()); }
-void TForm::SetClientHeight(int v) { ResizeClient(width(), v); }
-
-void TForm::ResizeClient(int w, int h)
-{
-    const QSize client(std::max(0, w), std::max(0, h));
-    if (client == size())
-        return;
-    resize(client);
-    if (!isVisible()) // Qt holds resize events of hidden windows until shown
-        FireResize();
-}
-
-void TForm::ApplyPendingGeometry()
-{
-    if (!FPendingSize || !isVisible())
-        return;
-    const QMargins m = FrameMargins();
-    if (m.isNull())
-        return; // no frame (yet): the client size already is the outer size
-    FPendingSize = false;
-    resize(std::max(0, FPendingWidth - m.left() - m.right()),
-           std::max(0, FPendingHeight - m.top() - m.bottom()));
-}
-
-TWindowState TForm::WindowState() const
-{
-    if (isMinimized())
-        return TWindowState::wsMinimized;
-    if (isMaximized())
-        return TWindowState::wsMaximized;
-    return TWindowState::wsNormal;
-}
-
-void TForm::SetWindowState(TWindowState s)
-{
-    switch (s) {
-    case TWindowState::wsNormal: setWindowState(Qt::WindowNoState); break;
-    case TWindowState::wsMinimized: setWindowState(Qt::WindowMinimized); break;
-    case TWindowState::wsMaximized: setWindowState(Qt::WindowMaximized); break;
-    }
-}
-
-void TForm::Close()
-{
-    close();
-}
+void TForm::Show() { FormPeer()->Show(); }
+bool TForm::Showing() const { return FormPeer()->Showing(); }
+void TForm::Close() { FormPeer()->Close(); }
 
 void TForm::DoCreate()
 {
@@ -163,12 +72,10 @@ void TForm::DoCreate()
     });
 }
 
-void TForm::closeEvent(QCloseEvent* event)
+bool TForm::CloseQuery()
 {
-    if (FInCloseQuery) { // asked again from inside the query: the first answer stands
-        event->ignore();
-        return;
-    }
+    if (FInCloseQuery) // asked again from inside the query: the first answer stands
+        return false;
     FInCloseQuery = true;
     bool canClose = true;
     // An error in the query is shown and the window still closes: it must
@@ -178,60 +85,32 @@ void TForm::closeEvent(QCloseEvent* event)
             OnCloseQuery(this, canClose);
     });
     FInCloseQuery = false;
-    event->setAccepted(canClose);
-    if (canClose && Application->MainForm() == this)
-        QCoreApplication::quit();
+    return canClose;
 }
 
-void TForm::RealignControls()
+void TForm::Resized()
 {
-    for (QObject* child : children())
-        if (auto* control = dynamic_cast<TControlBase*>(child))
-            control->Realign(width(), height());
-}
-
-void TForm::FireResize()
-{
-    RealignControls();
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    for (int i = 0; i < ControlCount(); ++i)
+        Controls(i)->Realign(width, height);
     Application->Guard([this] {
         if (OnResize)
             OnResize(this);
     });
 }
 
-void TForm::resizeEvent(QResizeEvent* event)
+TScreenExtent LargestScreenExtent()
 {
-    QWidget::resizeEvent(event);
-    FireResize();
-    ApplyPendingGeometry();
-}
-
-void TForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    ApplyPendingGeometry();
-}
-
-void TForm::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    ApplyPendingGeometry();
+    return Backend::LargestScreenExtent();
 }
 
 // ---- TApplication -----------------------------------------------------------
 
 TApplication::TApplication(int& argc, char** argv)
 {
-    if (!QApplication::instance())
-        QtApp = new QApplication(argc, argv);
     Application = this;
-    SetDialogShower(ShowMessageBox);
-    // A worker's handed-over call is run by a call posted to the application
-    // object, which every event loop on the main thread delivers.
-    SetSynchronizeWakeHook([] {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
-    });
+    Backend::StartApplication(argc, argv);
 }
 
 TApplication::~TApplication()
@@ -239,21 +118,13 @@ TApplication::~TApplication()
     DestroyMainForm();
     SetSynchronizeWakeHook(nullptr);
     SetDialogShower(nullptr);
+    Backend::StopApplication();
     Application = nullptr;
-    delete QtApp;
-    QtApp = nullptr;
 }
 
 void TApplication::Initialize()
 {
-    QApplication::setApplicationName(QStringLiteral("Lumivane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
-    QApplication::setQuitOnLastWindowClosed(false); // the main form's close ends the loop
-    // Log-off or shut-down asks the main window the same question as a close.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager&) {
-        if (FMainForm)
-            FMainForm->Close();
-    });
+    Backend::InitializeApplication();
 }
 
 void TApplication::Adopt(TForm* form)
@@ -266,9 +137,14 @@ void TApplication::Run()
 {
     if (!FMainForm)
         return;
-    FMainForm->show();
-    QApplication::exec();
+    FMainForm->Show();
+    Backend::RunEventLoop();
     DestroyMainForm();
+}
+
+void TApplication::MainFormClosed()
+{
+    Backend::QuitEventLoop();
 }
 
 void TApplication::DestroyMainForm()
@@ -283,16 +159,16 @@ void TApplication::DestroyMainForm()
 
 void TApplication::ProcessMessages()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Backend::ProcessEvents();
     CheckSynchronize();
 }
 
 void TApplication::ShowException(const std::exception& e)
 {
-    QString text = QString::fromUtf8(e.what());
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    ShowDialog({TDialogSource::Exception, TMsgDlgType::mtError, FromQString(text), mbOK, 0});
+    std::string text = e.what();
+    if (text.empty() || text.back() != '.')
+        text += '.';
+    ShowDialog({TDialogSource::Exception, TMsgDlgType::mtError, Utf8ToUi(text), mbOK, 0});
 }
 
 void TApplication::Guard(const std::function<void()>& handler)

@@ -1,4 +1,4 @@
-// The application object and forms.
+// The application object and forms, over the backend the build picked.
 //
 // A form is a top-level window whose Top/Left are its outer frame's screen
 // position and whose Width/Height are its outer size. Its events (create,
@@ -9,21 +9,30 @@
 
 #include "Classes.h"
 #include "Controls.h"
+#include "Graphics.h"
 
-#include <QWidget>
+#include <exception>
 #include <functional>
+#include <vector>
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-class TForm : public QWidget, public TComponent {
-public:
-    // Builds an empty form with the designed client size; the subclass then
-    // creates its controls from its design.
-    TForm(int clientWidth, int clientHeight);
-    ~TForm() override;
+class TFormPeer;
 
+// The form paints the labels placed on it.
+class TForm : public TWinControl {
+public:
+    // Builds an empty, hidden form with the designed client size; the
+    // subclass then creates its controls from its design.
+    TForm(int clientWidth, int clientHeight);
+    ~TForm() override; // components (timers) first, then the controls
+
+    // The outer frame: position on the screen and size. An outer size asked
+    // for before the window is shown applies once the frame is known; an
+    // unchanged value is no request. (These hide TControl's, which are
+    // about a control within its parent.)
     int Top() const;
     int Left() const;
     int Width() const;
@@ -32,15 +41,28 @@ public:
     void SetLeft(int v);
     void SetWidth(int v);
     void SetHeight(int v);
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
     void SetClientWidth(int v);
     void SetClientHeight(int v);
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState s);
 
-    // Asks the form to close: the close query runs, then the window closes.
+    UnicodeString Caption() const { return FCaption; } // the title bar's text
+    void SetCaption(const UnicodeString& c);
+    void SetIcon(const TIcon& icon);
+    TFont Font() const { return FFont; }
+    // The form's font; its controls and labels take it.
+    void SetFont(const TFont& font);
+    // The keyboard focus moves through these controls in this order.
+    void SetTabOrder(const std::vector<TWinControl*>& controls);
+
+    // Shows the window (Run does it for the main form).
+    void Show();
+    // True while the window is shown.
+    bool Showing() const;
+
+    // Asks the form to close: the close query runs, then the window closes
+    // (and the main form's close ends Run).
     void Close();
 
     TNotifyEvent OnCreate;
@@ -51,30 +73,40 @@ public:
     // the global reference to the form has been set.
     void DoCreate();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // The window manager's frame becomes known after showing, with a move.
-    void moveEvent(QMoveEvent* event) override;
+    // Called by the backend on every way of closing (Close, the title bar,
+    // the system menu, the end of the session): runs OnCloseQuery inside the
+    // guard and tells whether the window may close. An error in the query is
+    // shown and the window still closes; asked again from inside the query,
+    // the first answer stands (false here).
+    bool CloseQuery();
+    // Called by the backend when the client area changed size: realigns the
+    // anchored controls, then runs OnResize inside the guard.
+    void Resized();
+
+    TFormPeer* FormPeer() const;
 
 private:
-    // Applies an outer size asked for before showing, once the frame is known.
-    void ApplyPendingGeometry();
-    void RealignControls();
-    void FireResize();
-    void ResizeClient(int width, int height);
-    QMargins FrameMargins() const;
-
-    bool FPendingSize = false;
-    int FPendingWidth = 0, FPendingHeight = 0;
+    UnicodeString FCaption;
+    TFont FFont;
     bool FInCloseQuery = false;
 };
 
+// The largest width and the largest height among the attached screens, in
+// the units of a window's position and size; 0 and 0 when there is none.
+struct TScreenExtent {
+    int Width = 0;
+    int Height = 0;
+};
+TScreenExtent LargestScreenExtent();
+
 class TApplication {
 public:
+    // Starts the backend (Qt takes its own options from argv); installs the
+    // dialog shower and the wake hook of handed-over calls.
     TApplication(int& argc, char** argv);
     ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
 
     void Initialize();
     // A top-level window always has its own task-bar entry here.
@@ -108,6 +140,9 @@ public:
     TForm* MainForm() const { return FMainForm; }
     // Destroys the main form as Run does when it ends (tests use it).
     void DestroyMainForm();
+
+    // Called by the backend when the main form has closed: Run's loop ends.
+    void MainFormClosed();
 
 private:
     void Adopt(TForm* form);

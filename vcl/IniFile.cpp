@@ -227,6 +227,15 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
     return text + "[" + std::string(section) + "]" + eol + keyLine + eol;
 }
 
+// Editors on Windows begin a UTF-8 file with a byte-order mark. It belongs to
+// no line: it is skipped for reading and kept in front when writing.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view MarkOf(std::string_view text)
+{
+    return text.starts_with(ByteOrderMark) ? ByteOrderMark : std::string_view{};
+}
+
 } // namespace
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
@@ -237,6 +246,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     std::string text;
     if (LoadFile(FFileName, text) != LoadResult::Loaded)
         return def;
+    text.erase(0, MarkOf(text).size());
     return ValueIn(text, section, key).value_or(def);
 }
 
@@ -255,8 +265,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     const std::string target = WriteTarget(FFileName);
     std::string text;
     const LoadResult loaded = LoadFile(target, text);
+    const std::string mark(MarkOf(text));
+    text.erase(0, mark.size());
     if (loaded == LoadResult::Failed ||
-        !ReplaceFile(target, WithValue(loaded == LoadResult::Loaded ? text : "", section, key, value)))
+        !ReplaceFile(target, mark + WithValue(loaded == LoadResult::Loaded ? text : "", section, key, value)))
         throw EIniFileException("Unable to write to " + FFileName);
 }
 

@@ -16,13 +16,26 @@ namespace {
 struct QueuedCall {
     explicit QueuedCall(const std::function<void()>& call) : Call(&call) {}
     const std::function<void()>* Call;
+    bool Detached = false; // handed over by Queue: freed after it ran
     bool Done = false;
     std::exception_ptr Error; // rethrown in the thread that handed the call over
 };
 
+// A call nobody waits for lives on the heap with its own copy of the call,
+// and is freed once it has run.
+struct DetachedCall : QueuedCall {
+    explicit DetachedCall(std::function<void()> call) : QueuedCall(Own), Own(std::move(call))
+    {
+        Detached = true;
+    }
+    std::function<void()> Own;
+};
+
 std::mutex Mutex;
 std::condition_variable CallRan;
-std::deque<QueuedCall*> Queue;
+// Never destroyed: calls handed over by Queue may still wait in it when the
+// process ends, and stay reachable from here.
+std::deque<QueuedCall*>& Pending = *new std::deque<QueuedCall*>;
 // For RunSynchronizeUntil: a call was queued, or its condition may hold now.
 std::condition_variable QueueChanged;
 unsigned long long Wakes = 0;
@@ -45,10 +58,10 @@ void WakeMainThread()
 QueuedCall* TakeOldest()
 {
     std::lock_guard lock(Mutex);
-    if (Queue.empty())
+    if (Pending.empty())
         return nullptr;
-    QueuedCall* item = Queue.front();
-    Queue.pop_front();
+    QueuedCall* item = Pending.front();
+    Pending.pop_front();
     return item;
 }
 
@@ -75,7 +88,7 @@ void Synchronize(const std::function<void()>& call)
     QueuedCall item(call);
     {
         std::lock_guard lock(Mutex);
-        Queue.push_back(&item);
+        Pending.push_back(&item);
         ++Wakes;
     }
     QueueChanged.notify_all();
@@ -86,6 +99,25 @@ void Synchronize(const std::function<void()>& call)
         std::rethrow_exception(item.Error);
 }
 
+void Queue(std::function<void()> call)
+{
+    if (IsMainThread()) {
+        try {
+            call();
+        } catch (...) {
+        }
+        return;
+    }
+    auto* item = new DetachedCall(std::move(call));
+    {
+        std::lock_guard lock(Mutex);
+        Pending.push_back(item);
+        ++Wakes;
+    }
+    QueueChanged.notify_all();
+    WakeMainThread();
+}
+
 bool CheckSynchronize()
 {
     if (!IsMainThread())
@@ -94,6 +126,15 @@ bool CheckSynchronize()
     // One at a time, so a call that runs an event loop (a modal dialog, a
     // ProcessMessages) lets the calls behind it run inside that loop.
     while (QueuedCall* item = TakeOldest()) {
+        ranAny = true;
+        if (item->Detached) {
+            try {
+                (*item->Call)();
+            } catch (...) {
+            }
+            delete static_cast<DetachedCall*>(item);
+            continue;
+        }
         try {
             (*item->Call)();
         } catch (...) {
@@ -104,7 +145,6 @@ bool CheckSynchronize()
             item->Done = true;
         }
         CallRan.notify_all();
-        ranAny = true;
     }
     return ranAny;
 }

@@ -1,7 +1,7 @@
 // Hand-over of calls from worker threads to the main (GUI) thread.
 //
 // Synchronize queues a call, wakes the main thread and waits until the call
-// has run there. The main thread runs queued calls, oldest first, in every
+// has run there; Queue does the same without waiting. The main thread runs queued calls, oldest first, in every
 // event loop it is in (the main loop, ProcessMessages, modal dialogs) and
 // wherever CheckSynchronize is called, e.g. while it waits for a worker to end.
 #pragma once
@@ -15,6 +15,11 @@ std::function<void()> SetSynchronizeWakeHook(std::function<void()> wake);
 
 // Called from any thread; from the main thread the call runs at once.
 void Synchronize(const std::function<void()>& call);
+
+// Called from any thread; returns at once, the call runs later on the main
+// thread (from the main thread: at once). What it throws is discarded, as
+// nobody waits for it.
+void Queue(std::function<void()> call);
 
 // Main thread only: runs every queued call, oldest first. True if any ran.
 bool CheckSynchronize();

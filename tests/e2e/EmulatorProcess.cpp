@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,11 +50,19 @@ EmulatorProcess::EmulatorProcess(const std::vector<std::string>& options)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    char errorFile[] = "/tmp/lumivane-emulator-stderr-XXXXXX";
+    const int error = mkostemp(errorFile, O_CLOEXEC);
+    if (error >= 0) {
+        FErrorFile = errorFile;
+        posix_spawn_file_actions_adddup2(&actions, error, STDERR_FILENO);
+    }
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
     const int rc = posix_spawn(&FPid, tool.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    if (error >= 0)
+        close(error);
     if (rc != 0) {
         FPid = -1;
         FError = "cannot start " + tool + ": " + std::strerror(rc);
@@ -73,6 +83,14 @@ EmulatorProcess::~EmulatorProcess()
 {
     Stop(SIGKILL);
     StopReading();
+    if (!FErrorFile.empty())
+        unlink(FErrorFile.c_str());
+}
+
+std::string EmulatorProcess::ErrorOutput() const
+{
+    std::ifstream in(FErrorFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void EmulatorProcess::ReadOutput()

@@ -36,6 +36,10 @@ public:
     // limit passed or the tool's output ended first.
     bool WaitForLines(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
+    // What the tool has written to standard error so far: its banner, which
+    // names the interface's serial number.
+    std::string ErrorOutput() const;
+
     // Sends the signal and waits until the tool has ended (after ten seconds
     // it is killed) and its last lines are read. The wait status, or -1 when
     // it was not running.
@@ -48,6 +52,7 @@ private:
     pid_t FPid = -1;
     std::string FPath;
     std::string FError;
+    std::string FErrorFile;  // the tool's standard error
 
     int FOutput = -1;  // read end of the tool's stdout
     std::thread FReader;

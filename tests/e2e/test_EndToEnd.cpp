@@ -1,20 +1,26 @@
 // The program's code against the emulator tool on a pseudo-terminal, through
 // the real serial backend: start-up lines, a snapshot line and monitor labels
-// that agree with the emulator's frames (channels counting up by one), and the
-// exact messages the window sends at start-up and on closing.
+// that agree with the emulator's frames (channels counting up by one), the
+// exact messages the window sends at start-up and on closing, and a port that
+// another program holds.
 #include "EmulatorProcess.h"
 #include "app/Settings.h"
 #include "app/dmxread.h"
+#include "os/SerialPort.h"
 #include "support/DialogRecorder.h"
 #include "support/Frames.h"
+#include "support/ProgramState.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
+#include "support/WireFrames.h"
 #include "protocol/USBDMXPro.h"
+#include "vcl/qt/QtPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -39,7 +45,7 @@ protected:
     {
         std::remove(SettingsFileName().c_str());
         Application->CreateForm(Form1);
-        Form1->show();
+        Form1->Show();
     }
     void TearDown() override
     {
@@ -124,7 +130,7 @@ std::string JoinLines(const std::vector<std::string>& lines)
 TEST_F(EndToEnd, StartsWithTheInterfaceOpenAndItsParametersLogged)
 {
     const QString path = QString::fromStdString(Emulator->Path());
-    const QStringList log = Form1->scMemo1->Lines()->ToStringList();
+    const QStringList log = LogLines();
     ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].startsWith("D2XX: " + path + "=")) << log[0].toStdString();
     EXPECT_EQ(log[1], "Output on USBDMX Pro port: " + path + "  Firmware: 1.44");
@@ -135,10 +141,10 @@ TEST_F(EndToEnd, StartsWithTheInterfaceOpenAndItsParametersLogged)
 TEST_F(EndToEnd, SnapshotAndMonitorShowTheEmulatorsFrames)
 {
     const int before = Form1->scMemo1->Lines()->Count();
-    Form1->scButton1->click();
+    QtPeer<QPushButton>(Form1->scButton1)->click();
     ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
     EXPECT_EQ(Form1->scButton1->Caption(), "Read Snapshot");
-    const QStringList log = Form1->scMemo1->Lines()->ToStringList();
+    const QStringList log = LogLines();
     ASSERT_GT(log.size(), before);
     const QString line = log[before];
     ASSERT_TRUE(line.startsWith("DMX in: ")) << line.toStdString();
@@ -146,7 +152,7 @@ TEST_F(EndToEnd, SnapshotAndMonitorShowTheEmulatorsFrames)
     EXPECT_EQ(int(dumped.size()), Form1->chnlcnt->ValueAsInt());
     EXPECT_TRUE(CountsUp(dumped)) << line.toStdString();
 
-    Form1->scButton3->click();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
     ASSERT_TRUE(WaitUntil(EveryLabelHoldsAValue));
     EXPECT_TRUE(CountsUp(LabelValues()));
     EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
@@ -157,7 +163,7 @@ TEST_F(EndToEndRequests, StartUpSendsOutputOnlyThenGetParametersAndClosingSendsN
     const std::string outputOnly = "request: 7E 06 01 00 00 E7";
     const std::string getParameters = "request: 7E 03 02 00 00 00 E7";
     Application->CreateForm(Form1);
-    Form1->show();
+    Form1->Show();
     ASSERT_TRUE(Tool.WaitForLines(2)) << JoinLines(Tool.Lines());
     EXPECT_EQ(Tool.Lines(), (std::vector<std::string>{outputOnly, getParameters}));
     EXPECT_EQ(Form1->scMemo1->Lines()->Count(), 3) << "the parameters reply was not logged";
@@ -171,5 +177,41 @@ TEST_F(EndToEndRequests, StartUpSendsOutputOnlyThenGetParametersAndClosingSendsN
     ASSERT_TRUE(WriteToTerminal(Tool.Path(), marker));
     ASSERT_TRUE(Tool.WaitForLines(3)) << JoinLines(Tool.Lines());
     EXPECT_EQ(Tool.Lines(), (std::vector<std::string>{outputOnly, getParameters, "request: 7E 3F 00 00 E7"}));
+    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
+}
+
+TEST_F(EndToEndRequests, APortHeldByAnotherProgramFailsToOpenAndTheHolderReadsOn)
+{
+    // The other program holds the port, the reply to its request unread.
+    int cause = 0;
+    const int other = OpenSerialPort(Tool.Path(), cause);
+    ASSERT_GE(other, 0) << std::strerror(cause);
+    std::size_t n = 0;
+    ASSERT_TRUE(WriteSerialPort(other, GetParameters.data(), GetParameters.size(), std::chrono::seconds(1), n));
+    ASSERT_TRUE(WaitUntil([&] { return SerialPortWaiting(other, n) && n >= DefaultParametersReply.size(); }));
+
+    ResetProgramState();
+    Application->CreateForm(Form1);
+    const QString path = QString::fromStdString(Tool.Path());
+    EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>{"Open_USB_Device_By_Serial_Number - Device not opened..."});
+    const QStringList log = LogLines();
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log[1], "Failed to open DMX interface Serial #: " + path);
+
+    Bytes reply(DefaultParametersReply.size());
+    ASSERT_TRUE(ReadSerialPort(other, reply.data(), reply.size(), std::chrono::seconds(2), n));
+    reply.resize(n);
+    EXPECT_EQ(reply, DefaultParametersReply) << "the failed open took or dropped the holder's bytes";
+    EXPECT_EQ(Tool.Lines(), std::vector<std::string>{"request: 7E 03 02 00 00 00 E7"}) << "the window sent something";
+
+    // Once the other program has closed the port, the next start opens it.
+    CloseSerialPort(other);
+    CloseWindow();
+    ResetProgramState();
+    Dialogs.Requests.clear();
+    Application->CreateForm(Form1);
+    const QStringList opened = LogLines();
+    ASSERT_EQ(opened.size(), 3) << opened.join('\n').toStdString();
+    EXPECT_EQ(opened[1], "Output on USBDMX Pro port: " + path + "  Firmware: 1.44");
     EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
 }

@@ -3,9 +3,19 @@
 #pragma once
 
 #include "app/dmxread.h"
+#include "vcl/qt/QtText.h"
 
 #include <QStringList>
 #include <vector>
+
+// The log's lines as the window shows them.
+inline QStringList LogLines()
+{
+    QStringList lines;
+    for (const UnicodeString& line : Form1->scMemo1->Lines()->ToStringList())
+        lines << ToQString(line);
+    return lines;
+}
 
 // Channel values of one frame count up by one, mod 256.
 inline bool CountsUp(const std::vector<int>& values)
@@ -28,7 +38,7 @@ inline std::vector<int> DumpedBytes(const QString& line)
 inline bool EveryLabelHoldsAValue()
 {
     for (TscLabel* l : ChannelLabels)
-        if (l->Caption().isEmpty())
+        if (l->Caption().IsEmpty())
             return false;
     return true;
 }
@@ -37,6 +47,6 @@ inline std::vector<int> LabelValues()
 {
     std::vector<int> values;
     for (TscLabel* l : ChannelLabels)
-        values.push_back(l->Caption().toInt());
+        values.push_back(ToQString(l->Caption()).toInt());
     return values;
 }

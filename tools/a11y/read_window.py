@@ -30,9 +30,17 @@ def text_of(obj):
         return ""
 
 
+def extents_of(obj):
+    try:
+        e = obj.get_extents(Atspi.CoordType.SCREEN)
+        return (e.x, e.y, e.width, e.height)
+    except Exception:
+        return None
+
+
 def walk(obj, depth, out):
     out.append((depth, obj.get_role_name(), obj.get_name() or "",
-                obj.get_description() or "", text_of(obj)))
+                obj.get_description() or "", text_of(obj), extents_of(obj)))
     for i in range(obj.get_child_count()):
         child = obj.get_child_at_index(i)
         if child is not None:
@@ -48,7 +56,7 @@ def main():
     walk(app, 0, nodes)
     limit = int(sys.argv[1]) if len(sys.argv) > 1 else 40
     shown = 0
-    for depth, role, name, description, text in nodes:
+    for depth, role, name, description, text, _ in nodes:
         if name.startswith("Channel ") and name != "Channel Count" and shown >= 3:
             continue
         if name.startswith("Channel ") and name[8:].isdigit():
@@ -67,9 +75,16 @@ def main():
         missing.append("the device list (one combo box)")
     channel1 = [n for n in nodes if n[2] == "Channel 1"]
     value = channel1[0][3] or channel1[0][4] if channel1 else ""
+    # Channel 1 lies on screen where the monitor panel paints it.
+    panel = [n[5] for n in nodes if n[2] == "Channel monitor"]
+    where = channel1[0][5] if channel1 else None
+    inside = bool(panel and panel[0] and where and where[2] > 0 and where[3] > 0 and
+                  panel[0][0] <= where[0] and where[0] + where[2] <= panel[0][0] + panel[0][2] and
+                  panel[0][1] <= where[1] and where[1] + where[3] <= panel[0][1] + panel[0][3])
     print(f"missing names: {missing}")
-    print(f"Channel 1 reads: {value!r}")
-    return 0 if not missing and value.isdigit() else 1
+    print(f"Channel 1 reads: {value!r}, at {where} on screen, "
+          f"{'inside' if inside else 'NOT inside'} the monitor panel at {panel[0] if panel else None}")
+    return 0 if not missing and value.isdigit() and inside else 1
 
 
 if __name__ == "__main__":

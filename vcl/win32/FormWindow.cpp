@@ -99,6 +99,12 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             Guarded([&] { cb->DpiChanged(HIWORD(wp)); });
         return 0;
     }
+    // The form's font, which controls made later take (WM_GETFONT).
+    case WM_SETFONT:
+        SetPropW(hwnd, L"LumivaneFont", reinterpret_cast<HANDLE>(wp));
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(GetPropW(hwnd, L"LumivaneFont"));
     case WM_CLOSE:
         if (MayClose(hwnd, cb))
             CloseForm(hwnd, cb);
@@ -122,6 +128,7 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         if (cb && cb->Destroyed)
             Guarded([&] { cb->Destroyed(); });
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        RemovePropW(hwnd, L"LumivaneFont");
         PostQuitMessage(0);
         return 0;
     }

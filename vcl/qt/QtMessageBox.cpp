@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "QtMessageBox.h"
 
 #include "QtText.h"
 

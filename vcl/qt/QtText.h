@@ -2,7 +2,7 @@
 // UTF-16, so the code units are copied as they are.
 #pragma once
 
-#include "UnicodeString.h"
+#include "vcl/UnicodeString.h"
 
 #include <QString>
 

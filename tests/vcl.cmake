@@ -1,0 +1,6 @@
+# The toolkit's labels: painted by their form or panel, seen by a screen
+# reader as elements of their own.
+if(LUMIVANE_GUI)
+  lumivane_test(test_Labels SOURCES test_Labels.cpp support/GuiTestMain.cpp
+    LIBS vcl_qt LABELS vcl)
+endif()
