@@ -286,6 +286,8 @@ TEST(ExecutablePath, NamesThisTestBinaryWhateverTheWorkingFolder)
     fs::current_path(before);
 }
 
+// Runs a copy of itself through the POSIX shell: Linux.
+#ifndef _WIN32
 TEST(ExecutablePath, StaysTheSameWhenTheFileIsReplacedWhileRunning)
 {
     if (std::getenv("LUMIVANE_TEST_REPLACE_OWN_EXECUTABLE")) {
@@ -314,5 +316,6 @@ TEST(ExecutablePath, StaysTheSameWhenTheFileIsReplacedWhileRunning)
     EXPECT_NE(output.find("after: " + copy.string() + "\n"), std::string::npos) << output;
     fs::remove_all(dir);
 }
+#endif
 
 } // namespace

@@ -79,6 +79,7 @@ TEST(PeriodicTimer, CallsOnItsOwnThreadWithItsIdAndValue)
     }
 }
 
+#ifndef _WIN32
 // Threads of this process with the given name.
 int ThreadsNamed(const std::string& name)
 {
@@ -90,6 +91,7 @@ int ThreadsNamed(const std::string& name)
     }
     return count;
 }
+#endif
 
 TEST(PeriodicTimer, OneThreadCallsAllTimersAndOutlivesThem)
 {
@@ -107,7 +109,10 @@ TEST(PeriodicTimer, OneThreadCallsAllTimersAndOutlivesThem)
     std::scoped_lock lock(a.Mutex, b.Mutex, later.Mutex);
     EXPECT_EQ(b.Threads[0], a.Threads[0]);
     EXPECT_EQ(later.Threads[0], a.Threads[0]);
+#ifndef _WIN32
+    // Linux lists a process's threads by name under /proc.
     EXPECT_EQ(ThreadsNamed("lv-timers"), 1);
+#endif
 }
 
 TEST(PeriodicTimer, ACallbackDisarmsAnotherTimerWithoutWaitingAndItIsNotCalledAgain)

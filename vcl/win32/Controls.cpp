@@ -17,12 +17,31 @@ HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD sty
 
 void NameControl(HWND control, const std::wstring& name)
 {
+    if (HWND label = NameLabelOf(control)) {
+        SetWindowTextW(label, name.c_str());
+        return;
+    }
     HWND label = CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD, 0, 0, 0, 0, GetParent(control),
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetPropW(control, L"LumivaneNameLabel", label);
+    PutNameLabelBefore(control);
+}
+
+HWND NameLabelOf(HWND control)
+{
+    return static_cast<HWND>(GetPropW(control, L"LumivaneNameLabel"));
+}
+
+void PutNameLabelBefore(HWND control)
+{
+    HWND label = NameLabelOf(control);
+    if (!label)
+        return;
     // Window order: the label directly before the control it names.
     HWND before = GetWindow(control, GW_HWNDPREV);
-    SetWindowPos(label, before ? before : HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (before == label)
+        return;
+    SetWindowPos(label, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 HWND CreateLogEdit(HWND parent, int id)

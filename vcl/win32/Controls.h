@@ -12,8 +12,12 @@
 namespace win32 {
 
 // A hidden STATIC label with the given text, placed just before the control
-// in the window order.
+// in the window order (naming it again changes the label's text).
 void NameControl(HWND control, const std::wstring& name);
+HWND NameLabelOf(HWND control);
+// Puts the control's label back right before it, after the window order
+// changed (the tab order).
+void PutNameLabelBefore(HWND control);
 
 // The log: multi-line, word-wrapped, editable, with a vertical scroll bar.
 HWND CreateLogEdit(HWND parent, int id);

@@ -172,6 +172,9 @@ public:
         if (FWindow) {
             RemovePropW(FWindow, PeerProp);
             RemovePropW(FWindow, NameProp);
+            if (HWND label = NameLabelOf(FWindow))
+                DestroyWindow(label);
+            RemovePropW(FWindow, L"LumivaneNameLabel");
             DestroyWindow(FWindow);
         }
     }
@@ -505,6 +508,7 @@ public:
         for (TWinControl* control : controls) {
             HWND window = HwndOf(*control);
             SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            PutNameLabelBefore(window);
             after = window;
         }
     }
