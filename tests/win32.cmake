@@ -3,3 +3,12 @@
 if(WIN32)
   lumivane_test(test_Win32Frontend SOURCES test_Win32Frontend_windows.cpp LIBS vclwin32 GTest::gtest_main LABELS win32)
 endif()
+
+# The window under Wine against the Linux emulator tool on a COM port, driven
+# from outside by lumivane-drive.
+if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
+  add_test(NAME WindowAgainstTool
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_against_tool.sh ${LUMIVANE_NATIVE_EMULATOR_TOOL}
+            $<TARGET_FILE:lumivane> $<TARGET_FILE:lumivane-drive>)
+  set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 180)
+endif()
