@@ -3,11 +3,11 @@
 # LUMIVANE_FILE_VERSION ("1.2.3.0", the toolkit's four-part version text).
 # cmake/Packaging.cmake puts it into the manual page and the Debian changelog.
 set(_tweak ${PROJECT_VERSION_TWEAK})
-if(_tweak STREQUAL "")
+if("${_tweak}" STREQUAL "")
   set(_tweak 0)
 endif()
 set(_patch ${PROJECT_VERSION_PATCH})
-if(_patch STREQUAL "")
+if("${_patch}" STREQUAL "")
   set(_patch 0)
 endif()
 set(LUMIVANE_FILE_VERSION

@@ -87,6 +87,8 @@ void ApplyLineSettings(HANDLE h)
 
 } // namespace
 
+// A COM port opens once (no sharing): a second open, by this program or
+// another, fails with ERROR_ACCESS_DENIED.
 // The cause of an open that reached something other than a COM port.
 constexpr int NoSerialPort = ERROR_NOT_SUPPORTED;
 
@@ -210,4 +212,37 @@ bool SerialPortWaiting(int port, std::size_t& waiting)
 bool PurgeSerialPort(int port)
 {
     return PurgeComm(PortHandle(port), PURGE_RXCLEAR | PURGE_TXCLEAR) != 0;
+}
+
+std::string SerialOpenFailureText(int cause)
+{
+    if (cause == ERROR_BAD_DEVICE)
+        return "Not a serial port";
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(cause), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = length && text ? std::wstring(text, length) : std::wstring();
+    LocalFree(text);
+    while (!wide.empty() &&
+           (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L'.' || wide.back() == L' '))
+        wide.pop_back();
+    return wide.empty() ? "Error " + std::to_string(cause) : Utf8FromWide(wide);
+}
+
+const char* SerialOpenFailureHint(int cause)
+{
+    switch (cause) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return "another program is using the port; end it and start Lumivane again";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DEVICE_NOT_CONNECTED:
+        return "the port is gone; plug the interface in again";
+    case ERROR_BAD_DEVICE:
+        return "this is no serial port";
+    default:
+        return nullptr;
+    }
 }

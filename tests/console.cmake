@@ -6,7 +6,7 @@ if(NOT LUMIVANE_GUI)
     LABELS console)
 
   # The program itself (under Wine in the Windows build).
-  add_test(NAME ConsoleVersion COMMAND lumivane --version)
+  add_test(NAME ConsoleVersion COMMAND ${LUMIVANE_CONSOLE_EXE} --version)
   set_tests_properties(ConsoleVersion PROPERTIES LABELS console TIMEOUT 60
     PASS_REGULAR_EXPRESSION "^Lumivane ${PROJECT_VERSION}\r?\n$")
 
@@ -19,7 +19,7 @@ if(NOT LUMIVANE_GUI)
   endif()
   if(NOT WIN32 OR (CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL))
     add_test(NAME ConsoleAgainstTool
-      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/console_against_tool.sh ${_console_tool} $<TARGET_FILE:lumivane>)
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/console_against_tool.sh ${_console_tool} $<TARGET_FILE:${LUMIVANE_CONSOLE_EXE}>)
     set_tests_properties(ConsoleAgainstTool PROPERTIES LABELS "console;e2e" TIMEOUT 120)
   endif()
 endif()

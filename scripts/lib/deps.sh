@@ -9,7 +9,7 @@ LUMIVANE_PACKAGES=(
 
 # The Windows cross build and its test run (scripts/windows).
 LUMIVANE_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 icoutils nsis unzip xvfb xauth
 )
 
 # Installs what is missing: with apt-get when root, otherwise prints the line.

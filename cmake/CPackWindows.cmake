@@ -1,0 +1,8 @@
+# Read by cpack for each package it makes: the installer takes the installed
+# build of the program, the zip the portable one.
+if(CPACK_GENERATOR STREQUAL "NSIS")
+  string(REPLACE ";ALL;" ";installed;" CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_INSTALL_CMAKE_PROJECTS}")
+  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-setup")
+else()
+  string(REPLACE ";ALL;" ";portable;" CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_INSTALL_CMAKE_PROJECTS}")
+endif()

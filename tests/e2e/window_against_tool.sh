@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs the Windows program's window under Wine against the Linux emulator
+# tool on a pseudo-terminal mapped to a COM port, and drives it from outside
+# with lumivane-drive: the two parameter lines in the log, a snapshot's
+# "DMX in: " line, then Quit writing the
+# settings file beside the program. Needs a display (scripts/windows runs
+# everything in a virtual X server).
+#
+#   window_against_tool.sh <emulator tool> <lumivane.exe> <lumivane-drive.exe> [COM name]
+set -euo pipefail
+tool=$1 program=$2 drive=$3 port=${4:-COM44}
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-window.XXXXXX")
+link= toolpid= programpid=
+cleanup() {
+  [ -n "$programpid" ] && kill "$programpid" 2>/dev/null || true
+  [ -n "$toolpid" ] && kill "$toolpid" 2>/dev/null || true
+  [ -n "$link" ] && rm -f "$link"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "window against tool: $*"; exit 1; }
+
+"$tool" >"$work/tool.out" 2>"$work/tool.err" &
+toolpid=$!
+for _ in $(seq 100); do
+  [ -s "$work/tool.out" ] && break
+  sleep 0.1
+done
+pty=$(head -n 1 "$work/tool.out")
+[ -e "$pty" ] || { cat "$work/tool.err"; fail "the emulator tool gave no terminal"; }
+link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${port,,}"
+ln -sfn "$pty" "$link"
+
+# A copy of its own, so its settings file (beside it) is this run's.
+cp "$program" "$work/lumivane.exe"
+LUMIVANE_DEVICES=$port wine "$work/lumivane.exe" >"$work/program.out" 2>&1 &
+programpid=$!
+
+d() { wine "$drive" Lumivane "$@" </dev/null | tr -d '\r'; }
+d wait-text Log "Output on USBDMX Pro port: $port  Firmware: 1.44" 60 \
+  wait-text Log "Break: 11  Mark: 12  Frame: 40" 10 ||
+  fail "no parameter lines in the log"
+d click "Read Snapshot" wait-text Log "DMX in: " 20 || fail "no snapshot line"
+line=$(d text Log | grep "^DMX in: ") || fail "no DMX in line"
+values=$(sed 's/^DMX in: //; s/_//g' <<<"$line" | wc -w)
+[ "$values" -ge 24 ] || fail "the snapshot line holds $values values: $line"
+d click Quit
+for _ in $(seq 100); do
+  kill -0 "$programpid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$programpid" 2>/dev/null && fail "Quit did not end the program"
+programpid=
+grep -q "^MaxChannels=" "$work/lumivane.ini" 2>/dev/null ||
+  fail "Quit wrote no settings file: $(cat "$work/lumivane.ini" 2>&1)"
+echo "Parameter lines, a snapshot of $values values and the settings file: fine."

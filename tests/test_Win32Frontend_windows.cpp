@@ -1,0 +1,382 @@
+// The Win32 front end: message loop and hand-over, the message box, the
+// dark look, DPI scaling and the form window's close road.
+#include "vcl/win32/Application.h"
+#include "vcl/win32/Controls.h"
+#include "vcl/win32/DarkTheme.h"
+#include "vcl/win32/Dpi.h"
+#include "vcl/win32/FormWindow.h"
+#include "vcl/win32/MessageBox.h"
+#include "vcl/win32/Panel.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/Synchronize.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class Win32Frontend : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { win32::InitializeApplication(); }
+};
+
+TEST_F(Win32Frontend, HandedOverCallRunsInTheMessageLoopOnTheMainThread)
+{
+    bool ranOnMain = false;
+    std::thread worker([&] {
+        Synchronize([&] {
+            ranOnMain = IsMainThread();
+            win32::Terminate(7);
+        });
+    });
+    EXPECT_EQ(win32::RunMessageLoop(), 7);
+    worker.join();
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(Win32Frontend, ProcessMessagesHandlesWaitingMessagesAndKeepsAQuitForTheLoop)
+{
+    std::vector<int> order;
+    std::thread worker([&] { Synchronize([&] { order.push_back(1); }); });
+    // The worker waits until its call has run; ProcessMessages runs it.
+    while (order.empty())
+        win32::ProcessMessages();
+    worker.join();
+    win32::Terminate(3);
+    win32::ProcessMessages();
+    EXPECT_EQ(win32::RunMessageLoop(), 3);
+    EXPECT_EQ(order, std::vector<int>{1});
+}
+
+TEST_F(Win32Frontend, MessageBoxRunsHandedOverCallsWhileOpenAndReturnsThePressedButton)
+{
+    // A worker's call runs inside the box's own modal loop and presses "No".
+    bool found = false;
+    std::thread worker([&] {
+        for (int i = 0; i < 500 && !FindWindowW(nullptr, L"Confirm"); ++i)
+            Sleep(10);
+        Synchronize([&] {
+            HWND box = FindWindowW(nullptr, L"Confirm");
+            found = box != nullptr;
+            if (box)
+                PostMessageW(box, WM_COMMAND, IDNO, 0);
+        });
+    });
+    const int result = MessageDlg("Save the changes?", TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, 0);
+    worker.join();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(result, mrNo);
+}
+
+TEST(Win32MessageBox, StyleAndResultTable)
+{
+    struct Row {
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        unsigned icon, set;
+    };
+    const Row rows[] = {
+        {TMsgDlgType::mtError, mbOK, MB_ICONERROR, MB_OK},
+        {TMsgDlgType::mtWarning, mbOK | mbCancel, MB_ICONWARNING, MB_OKCANCEL},
+        {TMsgDlgType::mtConfirmation, mbYes | mbNo, MB_ICONQUESTION, MB_YESNO},
+        {TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, MB_ICONQUESTION, MB_YESNOCANCEL},
+        {TMsgDlgType::mtInformation, 0, MB_ICONINFORMATION, MB_OK},
+        {TMsgDlgType::mtCustom, mbOK, 0, MB_OK},
+    };
+    for (const Row& r : rows) {
+        const unsigned style = win32::MessageBoxStyleFor(r.type, r.buttons);
+        EXPECT_EQ(style & MB_ICONMASK, r.icon) << r.buttons;
+        EXPECT_EQ(style & MB_TYPEMASK, r.set) << r.buttons;
+    }
+    EXPECT_EQ(win32::ModalResultFor(IDOK), mrOk);
+    EXPECT_EQ(win32::ModalResultFor(IDYES), mrYes);
+    EXPECT_EQ(win32::ModalResultFor(IDNO), mrNo);
+    EXPECT_EQ(win32::ModalResultFor(IDCANCEL), mrCancel);
+    EXPECT_STREQ(win32::MessageBoxTitleFor(TMsgDlgType::mtError), L"Error");
+}
+
+TEST(Win32Dpi, DesignedSizesAndTheFontScaleWithTheDpi)
+{
+    struct Row {
+        int designed;
+        UINT dpi;
+        int scaled;
+    };
+    for (const Row& r : {Row{485, 96, 485}, Row{485, 120, 606}, Row{485, 144, 728}, Row{485, 192, 970}, Row{0, 144, 0}})
+        EXPECT_EQ(win32::ScaleToDpi(r.designed, r.dpi), r.scaled) << r.designed << " at " << r.dpi;
+    EXPECT_EQ(win32::FontHeightFor(8, 96), -11);
+    EXPECT_EQ(win32::FontHeightFor(8, 144), -16);
+    EXPECT_EQ(win32::FontHeightFor(8, 192), -21);
+}
+
+// A memory DC to draw into and read pixels back from.
+struct Canvas {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 40);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ~Canvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+    }
+};
+
+TEST(Win32DarkTheme, ControlsGetTheSlateColours)
+{
+    const auto& c = win32::CharcoalDarkSlate;
+    Canvas canvas;
+    EXPECT_EQ(win32::ColourControl(WM_CTLCOLOREDIT, canvas.dc), win32::BrushOf(c.Base));
+    EXPECT_EQ(GetTextColor(canvas.dc), c.Text);
+    EXPECT_EQ(GetBkColor(canvas.dc), c.Base);
+    EXPECT_EQ(win32::ColourControl(WM_CTLCOLORSTATIC, canvas.dc), win32::BrushOf(c.Window));
+    EXPECT_EQ(GetBkColor(canvas.dc), c.Window);
+    EXPECT_EQ(win32::ColourControl(WM_PAINT, canvas.dc), nullptr);
+}
+
+TEST(Win32DarkTheme, OwnerDrawnButtonIsSlateWithItsBorderAndPressedLook)
+{
+    const auto& c = win32::CharcoalDarkSlate;
+    HWND button = CreateWindowExW(0, L"BUTTON", L"", WS_POPUP | BS_OWNERDRAW, 0, 0, 80, 30, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(button, nullptr);
+    Canvas canvas;
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.hwndItem = button;
+    item.hDC = canvas.dc;
+    item.rcItem = {0, 0, 80, 30};
+    win32::DrawDarkButton(item);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), c.ButtonBorder);
+    EXPECT_EQ(GetPixel(canvas.dc, 5, 5), c.Button);
+    item.itemState = ODS_SELECTED | ODS_FOCUS;
+    win32::DrawDarkButton(item);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), c.Focus);
+    EXPECT_EQ(GetPixel(canvas.dc, 5, 5), c.ButtonPressed);
+    DestroyWindow(button);
+}
+
+TEST_F(Win32Frontend, CloseRoadAsksTheFormAndARefusalKeepsTheWindow)
+{
+    bool mayClose = false;
+    int asked = 0;
+    bool destroyed = false;
+    win32::FormCallbacks callbacks;
+    callbacks.CloseQuery = [&] {
+        ++asked;
+        return mayClose;
+    };
+    callbacks.Destroyed = [&] { destroyed = true; };
+    HWND form = win32::CreateFormWindow(L"Close road", 200, 100, &callbacks);
+    ASSERT_NE(form, nullptr);
+
+    SendMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(form));
+    EXPECT_EQ(SendMessageW(form, WM_QUERYENDSESSION, 0, 0), FALSE);
+    // The system menu's Close arrives as WM_CLOSE too.
+    SendMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(form));
+    EXPECT_EQ(asked, 3);
+
+    mayClose = true;
+    EXPECT_EQ(SendMessageW(form, WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(form));
+    EXPECT_TRUE(destroyed);
+    // The destroyed form ends the message loop.
+    EXPECT_EQ(win32::RunMessageLoop(), 0);
+}
+
+TEST_F(Win32Frontend, AnExceptionInAHandlerShowsTheErrorBoxAndTheWindowGoesOn)
+{
+    std::vector<TDialogRequest> shown;
+    const TDialogHook previous = SetDialogHook([&](const TDialogRequest& r) {
+        shown.push_back(r);
+        return int(mrOk);
+    });
+    win32::FormCallbacks callbacks;
+    callbacks.Command = [](HWND, WORD) { throw std::runtime_error("No interface open"); };
+    callbacks.CloseQuery = []() -> bool { throw std::runtime_error("Cannot write the settings."); };
+    HWND form = win32::CreateFormWindow(L"Exception", 200, 100, &callbacks);
+    ASSERT_NE(form, nullptr);
+    HWND button = win32::CreateDarkButton(form, 4, L"Monitor");
+    MoveWindow(button, 10, 10, 80, 24, FALSE);
+
+    SendMessageW(button, BM_CLICK, 0, 0);
+    EXPECT_TRUE(IsWindow(form));
+    // An error in the close query is shown, and the window still closes:
+    // it must never become impossible to close.
+    SendMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(form));
+    SetDialogHook(previous);
+    win32::RunMessageLoop();
+
+    ASSERT_EQ(shown.size(), 2u);
+    for (const TDialogRequest& r : shown) {
+        EXPECT_EQ(r.Source, TDialogSource::Exception);
+        EXPECT_EQ(r.Type, TMsgDlgType::mtError);
+        EXPECT_EQ(r.Buttons, TMsgDlgButtons(mbOK));
+    }
+    EXPECT_EQ(shown[0].Text, UnicodeString("No interface open."));
+    EXPECT_EQ(shown[1].Text, UnicodeString("Cannot write the settings."));
+}
+
+TEST_F(Win32Frontend, ACloseRequestFromInsideTheCloseQueryIsRefused)
+{
+    HWND form = nullptr;
+    int asked = 0;
+    LRESULT inner = TRUE;
+    win32::FormCallbacks callbacks;
+    callbacks.CloseQuery = [&] {
+        ++asked;
+        inner = SendMessageW(form, WM_QUERYENDSESSION, 0, 0);
+        SendMessageW(form, WM_CLOSE, 0, 0);
+        return true;
+    };
+    form = win32::CreateFormWindow(L"Nested close", 200, 100, &callbacks);
+    ASSERT_NE(form, nullptr);
+    SendMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(inner, FALSE);
+    EXPECT_FALSE(IsWindow(form));
+    win32::RunMessageLoop();
+}
+
+TEST_F(Win32Frontend, FormWindowIsScaledToTheScreenDpi)
+{
+    win32::FormCallbacks callbacks;
+    HWND form = win32::CreateFormWindow(L"Scaled", 485, 300, &callbacks);
+    ASSERT_NE(form, nullptr);
+    RECT client;
+    GetClientRect(form, &client);
+    const UINT dpi = win32::DpiOf(form);
+    EXPECT_EQ(client.right, win32::ScaleToDpi(485, dpi));
+    EXPECT_EQ(client.bottom, win32::ScaleToDpi(300, dpi));
+    DestroyWindow(form);
+    win32::RunMessageLoop();
+}
+
+// The form's controls on a hidden form.
+class Win32Controls : public Win32Frontend {
+protected:
+    void SetUp() override { form = win32::CreateFormWindow(L"Controls", 485, 300, &callbacks); }
+    void TearDown() override
+    {
+        DestroyWindow(form);
+        win32::RunMessageLoop();
+    }
+    win32::FormCallbacks callbacks;
+    HWND form = nullptr;
+};
+
+TEST_F(Win32Controls, LogAppendsLinesEditableWrappedWithAVerticalScrollBar)
+{
+    HWND log = win32::CreateLogEdit(form, 1);
+    const LONG style = GetWindowLongW(log, GWL_STYLE);
+    EXPECT_TRUE(style & ES_MULTILINE);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_FALSE(style & (ES_AUTOHSCROLL | WS_HSCROLL | ES_READONLY));
+    win32::AppendLogLine(log, L"Interface: one");
+    win32::AppendLogLine(log, L"DMX in: 1");
+    EXPECT_EQ(win32::WindowText(log), L"Interface: one\r\nDMX in: 1");
+    EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+TEST_F(Win32Controls, SpinEditKeepsTheChannelCountWithinItsRange)
+{
+    HWND spin = win32::CreateSpinEdit(form, 2, 0, 512, 512);
+    EXPECT_EQ(win32::SpinValue(spin), 512);
+    EXPECT_EQ(win32::WindowText(spin), L"512");
+    struct Row {
+        int set, read;
+    };
+    for (const Row& r : {Row{0, 0}, Row{24, 24}, Row{600, 512}, Row{-3, 0}}) {
+        win32::SetSpinValue(spin, r.set);
+        EXPECT_EQ(win32::SpinValue(spin), r.read) << r.set;
+    }
+    EXPECT_TRUE(GetWindowLongW(spin, GWL_STYLE) & ES_NUMBER);
+}
+
+TEST_F(Win32Controls, DeviceComboIsAnEditableDropDown)
+{
+    HWND combo = win32::CreateDeviceCombo(form, 3);
+    EXPECT_EQ(GetWindowLongW(combo, GWL_STYLE) & 3, CBS_DROPDOWN);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"EN123456 - USB DMX"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(win32::WindowText(combo), L"EN123456 - USB DMX");
+}
+
+TEST_F(Win32Controls, ControlsWithoutCaptionAreNamedByAHiddenLabelJustBeforeThem)
+{
+    HWND log = win32::CreateLogEdit(form, 1);
+    HWND combo = win32::CreateDeviceCombo(form, 3);
+    win32::NameControl(log, L"Log");
+    win32::NameControl(combo, L"Interfaces");
+    for (auto [control, name] : {std::pair{log, L"Log"}, std::pair{combo, L"Interfaces"}}) {
+        HWND label = GetWindow(control, GW_HWNDPREV);
+        ASSERT_NE(label, nullptr);
+        wchar_t cls[16]{};
+        GetClassNameW(label, cls, 16);
+        EXPECT_STREQ(cls, L"Static");
+        EXPECT_EQ(win32::WindowText(label), name);
+        EXPECT_FALSE(IsWindowVisible(label));
+    }
+}
+
+TEST_F(Win32Controls, ButtonIsOwnerDrawnAndClickedReachesTheForm)
+{
+    HWND button = win32::CreateDarkButton(form, 4, L"Quit");
+    MoveWindow(button, 10, 10, 80, 24, FALSE);
+    EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    HWND clicked = nullptr;
+    callbacks.Command = [&](HWND control, WORD code) {
+        if (code == BN_CLICKED)
+            clicked = control;
+    };
+    SendMessageW(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(clicked, button);
+}
+
+TEST_F(Win32Controls, PanelPaintsItsLabelsAndRepaintsOneWhenItsTextChanges)
+{
+    const auto& c = win32::CharcoalDarkSlate;
+    HWND panel = win32::CreatePanel(form, 5);
+    ASSERT_NE(panel, nullptr);
+    MoveWindow(panel, 0, 0, 120, 40, FALSE);
+    auto& labels = win32::LabelsOf(panel);
+    labels.push_back({{4, 4, 44, 17}, L"255"});
+    labels.push_back({{50, 4, 90, 17}, L""});
+
+    Canvas canvas;
+    auto inkIn = [&](const RECT& r) {
+        int ink = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                ink += GetPixel(canvas.dc, x, y) != c.Window;
+        return ink;
+    };
+    SendMessageW(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc), PRF_CLIENT);
+    EXPECT_GT(inkIn(labels[0].Bounds), 0);
+    EXPECT_EQ(inkIn(labels[1].Bounds), 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 100, 30), c.Window);
+
+    // Only a shown window collects what needs repainting.
+    ShowWindow(form, SW_SHOWNA);
+    ValidateRect(panel, nullptr);
+    labels[1].Text = L"17";
+    win32::InvalidatePanelLabel(panel, 1);
+    RECT dirty;
+    EXPECT_TRUE(GetUpdateRect(panel, &dirty, FALSE));
+    EXPECT_TRUE(EqualRect(&dirty, &labels[1].Bounds));
+    SendMessageW(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc), PRF_CLIENT);
+    EXPECT_GT(inkIn(labels[1].Bounds), 0);
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+# The toolkit's Win32 front end, under Wine with a display (scripts/windows
+# runs the tests in a virtual X server).
+if(WIN32)
+  lumivane_test(test_Win32Frontend SOURCES test_Win32Frontend_windows.cpp LIBS vclwin32 GTest::gtest_main LABELS win32)
+  # The toolkit's shared rules over the Win32 peers.
+  lumivane_test(test_Win32Toolkit SOURCES test_Win32Toolkit_windows.cpp LIBS vcl vclwin32 LABELS win32)
+endif()
+
+# The window under Wine against the Linux emulator tool on a COM port, driven
+# from outside by lumivane-drive.
+if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
+  add_test(NAME WindowAgainstTool
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_against_tool.sh ${LUMIVANE_NATIVE_EMULATOR_TOOL}
+            $<TARGET_FILE:lumivane> $<TARGET_FILE:lumivane-drive>)
+  set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 180)
+endif()

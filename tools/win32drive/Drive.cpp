@@ -1,0 +1,167 @@
+// lumivane-drive: drives a running Lumivane window from outside, as a test or
+// a screenshot script does: finds the window by its caption and its controls
+// by their class and text or accessible name (the hidden label before a
+// control without a caption), clicks buttons and reads texts.
+//
+//   lumivane-drive <caption> <command>...
+//     click <button text>          BM_CLICK on that button
+//     text <name>                  prints the text of the control so named
+//     wait-text <name> <text> <s>  waits up to s seconds for the text in it
+//     rect                         prints the window's left top width height
+//     sleep <ms>
+//     close                        asks the window to close (WM_CLOSE)
+// Exit code 0 when every command did what it says, 1 otherwise.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Wide(const char* text)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, w.data(), n);
+    w.resize(w.size() - 1);
+    return w;
+}
+
+std::string Utf8(const std::wstring& w)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+// WM_GETTEXT works across processes, also for edit controls.
+std::wstring TextOf(HWND window)
+{
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64]{};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> all;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+HWND FindButton(HWND window, const std::wstring& text)
+{
+    for (HWND child : Children(window))
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && TextOf(child) == text)
+            return child;
+    return nullptr;
+}
+
+// The control a hidden label names is the window right after it.
+HWND FindNamed(HWND window, const std::wstring& name)
+{
+    for (HWND child : Children(window))
+        if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0 && !IsWindowVisible(child) && TextOf(child) == name)
+            return GetWindow(child, GW_HWNDNEXT);
+    return nullptr;
+}
+
+HWND WaitForWindow(const std::wstring& caption, int seconds)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (HWND w = FindWindowW(nullptr, caption.c_str()); w && IsWindowVisible(w))
+            return w;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: lumivane-drive <caption> <command>...\n");
+        return 2;
+    }
+    HWND window = WaitForWindow(Wide(argv[1]), 30);
+    if (!window) {
+        std::fprintf(stderr, "lumivane-drive: no window \"%s\"\n", argv[1]);
+        return 1;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const std::string command = argv[i];
+        auto arg = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "lumivane-drive: %s needs %s\n", command.c_str(), what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (command == "click") {
+            const char* text = arg("a button text");
+            HWND button = FindButton(window, Wide(text));
+            if (!button) {
+                std::fprintf(stderr, "lumivane-drive: no button \"%s\"\n", text);
+                return 1;
+            }
+            SendMessageW(button, BM_CLICK, 0, 0);
+        } else if (command == "text" || command == "wait-text") {
+            const char* name = arg("a control name");
+            HWND control = FindNamed(window, Wide(name));
+            if (!control) {
+                std::fprintf(stderr, "lumivane-drive: no control named \"%s\"\n", name);
+                return 1;
+            }
+            if (command == "text") {
+                std::printf("%s\n", Utf8(TextOf(control)).c_str());
+                continue;
+            }
+            const std::wstring wanted = Wide(arg("a text"));
+            const int seconds = std::atoi(arg("seconds"));
+            bool found = false;
+            for (int t = 0; t < seconds * 10 && !found; ++t) {
+                found = TextOf(control).find(wanted) != std::wstring::npos;
+                if (!found)
+                    Sleep(100);
+            }
+            if (!found) {
+                std::fprintf(stderr, "lumivane-drive: no \"%s\" in %s after %d s; it holds:\n%s\n",
+                             Utf8(wanted).c_str(), name, seconds, Utf8(TextOf(control)).c_str());
+                return 1;
+            }
+        } else if (command == "rect") {
+            RECT r{};
+            GetWindowRect(window, &r);
+            std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        } else if (command == "sleep") {
+            Sleep(static_cast<DWORD>(std::atoi(arg("milliseconds"))));
+        } else if (command == "close") {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        } else {
+            std::fprintf(stderr, "lumivane-drive: unknown command %s\n", command.c_str());
+            return 2;
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+#include "Panel.h"
+
+#include "DarkTheme.h"
+
+namespace win32 {
+
+namespace {
+
+constexpr const wchar_t* PanelClass = L"LumivanePanel";
+
+LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        PaintPanel(hwnd, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PaintPanel(hwnd, reinterpret_cast<HDC>(wp));
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT fills everything
+    case WM_SETFONT:
+        SetPropW(hwnd, L"LumivaneFont", reinterpret_cast<HANDLE>(wp));
+        if (LOWORD(lp))
+            InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(GetPropW(hwnd, L"LumivaneFont"));
+    case WM_NCDESTROY:
+        delete static_cast<std::vector<PanelLabel>*>(GetPropW(hwnd, L"LumivaneLabels"));
+        RemovePropW(hwnd, L"LumivaneLabels");
+        RemovePropW(hwnd, L"LumivaneFont");
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+} // namespace
+
+HWND CreatePanel(HWND parent, int id)
+{
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = PanelWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.lpszClassName = PanelClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    HWND panel = CreateWindowExW(0, PanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (panel)
+        SetPropW(panel, L"LumivaneLabels", new std::vector<PanelLabel>);
+    return panel;
+}
+
+std::vector<PanelLabel>& LabelsOf(HWND panel)
+{
+    return *static_cast<std::vector<PanelLabel>*>(GetPropW(panel, L"LumivaneLabels"));
+}
+
+void InvalidatePanelLabel(HWND panel, std::size_t index)
+{
+    const auto& labels = LabelsOf(panel);
+    if (index < labels.size())
+        InvalidateRect(panel, &labels[index].Bounds, FALSE);
+}
+
+void PaintPanel(HWND panel, HDC dc)
+{
+    const DarkColours& c = CharcoalDarkSlate;
+    RECT client;
+    GetClientRect(panel, &client);
+    FillRect(dc, &client, BrushOf(c.Window));
+    // The raised bevel: light on top and left, dark on bottom and right.
+    RECT r = client;
+    FrameRect(dc, &r, BrushOf(c.ButtonBorder));
+    RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
+    RECT right{r.right - 1, r.top, r.right, r.bottom};
+    FillRect(dc, &bottom, BrushOf(RGB(0x18, 0x1a, 0x1d)));
+    FillRect(dc, &right, BrushOf(RGB(0x18, 0x1a, 0x1d)));
+
+    // Labels are cut off at the panel's inner edge.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, client.left + 1, client.top + 1, client.right - 1, client.bottom - 1);
+    if (HFONT font = static_cast<HFONT>(GetPropW(panel, L"LumivaneFont")))
+        SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, c.Text);
+    for (const PanelLabel& label : LabelsOf(panel)) {
+        RECT bounds = label.Bounds;
+        DrawTextW(dc, label.Text.c_str(), static_cast<int>(label.Text.size()), &bounds,
+                  DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    RestoreDC(dc, saved);
+}
+
+} // namespace win32
