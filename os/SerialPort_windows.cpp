@@ -87,9 +87,9 @@ void ApplyLineSettings(HANDLE h)
 
 } // namespace
 
-// A COM port opens once (no sharing): a second open, by this program or
-// another, fails with ERROR_ACCESS_DENIED.
-// The cause of an open that reached something other than a COM port.
+// The cause of an open that reached something other than a COM port. A COM
+// port opens once (no sharing): a second open, by this program or another,
+// fails with ERROR_ACCESS_DENIED.
 constexpr int NoSerialPort = ERROR_NOT_SUPPORTED;
 
 int OpenSerialPort(const std::string& path, int& error)
@@ -111,41 +111,6 @@ int OpenSerialPort(const std::string& path, int& error)
     PurgeComm(h, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
     error = 0;
     return HandleToLong(h);
-}
-
-// The system's own text for the error code, without its line end.
-std::string SerialOpenFailureText(int cause)
-{
-    if (cause == SerialPortKeptCookedMode)
-        return "The port kept echo, line editing or XON/XOFF";
-    char* text = nullptr;
-    const DWORD n =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(cause), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = n && text ? std::string(text, n) : "Error " + std::to_string(cause);
-    LocalFree(text);
-    while (!message.empty() &&
-           (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    return message;
-}
-
-const char* SerialOpenFailureHint(int cause)
-{
-    switch (cause) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        // A COM port opens once: another program holds it.
-        return "another program is using the port; end it and start Lumivane again";
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_DEVICE_NOT_CONNECTED:
-        return "the port is gone; plug the interface in again";
-    case NoSerialPort:
-        return "this is no serial port";
-    default:
-        return nullptr;
-    }
 }
 
 void CloseSerialPort(int port)
@@ -214,9 +179,10 @@ bool PurgeSerialPort(int port)
     return PurgeComm(PortHandle(port), PURGE_RXCLEAR | PURGE_TXCLEAR) != 0;
 }
 
+// The system's own text for the error code, without its line end.
 std::string SerialOpenFailureText(int cause)
 {
-    if (cause == ERROR_BAD_DEVICE)
+    if (cause == NoSerialPort)
         return "Not a serial port";
     wchar_t* text = nullptr;
     const DWORD length =
@@ -240,7 +206,7 @@ const char* SerialOpenFailureHint(int cause)
     case ERROR_PATH_NOT_FOUND:
     case ERROR_DEVICE_NOT_CONNECTED:
         return "the port is gone; plug the interface in again";
-    case ERROR_BAD_DEVICE:
+    case NoSerialPort:
         return "this is no serial port";
     default:
         return nullptr;
