@@ -713,6 +713,12 @@ TScreenExtent LargestScreenExtent()
     return extent;
 }
 
+// Windows programs take no window-system options from their command line.
+TBackendOptions CommandLineOptions()
+{
+    return {};
+}
+
 // The Win32 front end always draws in the dark look; it knows that name only.
 bool ApplyStyle(const UnicodeString& name)
 {
