@@ -201,6 +201,30 @@ TEST_F(IniFileTest, KeyGoesRightUnderTheHeaderOfAnEmptySection)
     EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", 0), 4);
 }
 
+TEST_F(IniFileTest, ALoneCrAtTheEndStaysALineEndAndNeverJoinsTheValue)
+{
+    // The CR gets its LF, whatever line end the file uses, so the last
+    // value keeps its text (found by the fuzzer: a CRLF file gained "\r\r\n").
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"key into a CRLF file", "[A]\r\n[Settings]\r\nMax=7\r", "[A]\r\n[Settings]\r\nMax=7\r\nTop=4\r\n"},
+        {"key into an LF file", "[Settings]\nMax=7\r", "[Settings]\nMax=7\r\nTop=4\n"},
+        {"new section after a CRLF file", "[A]\r\nMax=7\r", "[A]\r\nMax=7\r\n[Settings]\r\nTop=4\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(path, c.before);
+        TIniFile ini(path);
+        const std::string section = c.before.find("[Settings]") == std::string::npos ? "A" : "Settings";
+        ini.WriteInteger("Settings", "Top", 4);
+        EXPECT_EQ(Get(path), c.after);
+        EXPECT_EQ(ini.ReadString(section, "Max", ""), "7");
+    }
+}
+
 TEST_F(IniFileTest, AByteOrderMarkIsSkippedForReadingAndKeptWhenWriting)
 {
     const std::string bom = "\xEF\xBB\xBF";

@@ -200,6 +200,16 @@ std::optional<std::string> ValueIn(const std::string& text, std::string_view sec
     return std::string(Trim(line.substr(kl->valueOffset)));
 }
 
+// What an unfinished last line needs before a new line can follow: nothing
+// after LF, LF after a lone CR (so the CR stays part of the line end, not of
+// the value), else the file's line end.
+std::string EndOfLastLine(const std::string& text)
+{
+    if (text.empty() || text.back() == '\n')
+        return "";
+    return text.back() == '\r' ? "\n" : LineEndOf(text);
+}
+
 // The file text with one key set: its value replaced in place, or the key
 // added at the end of its section, or the section added at the end of the
 // file. Every other byte stays as it was.
@@ -216,12 +226,11 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
     }
     if (place.insertAfter) {
         const Line& line = lines[*place.insertAfter];
-        // A last line that ends in a lone CR has no line end of its own yet.
+        // Only the file's last line can lack its line end.
         const bool terminated = line.next > line.end && text[line.next - 1] == '\n';
-        return text.insert(line.next, (terminated ? "" : eol) + keyLine + eol);
+        return text.insert(line.next, (terminated ? "" : EndOfLastLine(text)) + keyLine + eol);
     }
-    if (!text.empty() && text.back() != '\n')
-        text += eol;
+    text += EndOfLastLine(text);
     return text + "[" + std::string(section) + "]" + eol + keyLine + eol;
 }
 
