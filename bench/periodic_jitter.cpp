@@ -19,6 +19,8 @@
 #include <windows.h>
 #endif
 
+#include "Figures.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -31,19 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-struct Figures {
-    double Median, P99, Max; // microseconds
-};
-
-Figures Summarize(std::vector<double> us)
-{
-    std::sort(us.begin(), us.end());
-    const std::size_t n = us.size();
-    const double median = n % 2 ? us[n / 2] : (us[n / 2 - 1] + us[n / 2]) / 2;
-    const std::size_t p99 = (n * 99 + 99) / 100 - 1; // nearest rank
-    return {median, us[p99], us.back()};
-}
 
 // Records the lateness of each call until the last deadline is served; Wait
 // returns then.

@@ -16,6 +16,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "Figures.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -89,19 +91,6 @@ struct WakeupMeter {
     Clock::time_point Start;
     std::map<std::string, long long> Before;
 };
-
-struct Figures {
-    double Median, P99, Max; // microseconds
-};
-
-Figures Summarize(std::vector<double> us)
-{
-    std::sort(us.begin(), us.end());
-    const std::size_t n = us.size();
-    const double median = n % 2 ? us[n / 2] : (us[n / 2 - 1] + us[n / 2]) / 2;
-    const std::size_t p99 = (n * 99 + 99) / 100 - 1; // nearest rank
-    return {median, us[p99], us.back()};
-}
 
 // Records each tick's lateness and ends the loop after the last one.
 struct Recorder {

@@ -12,6 +12,8 @@
 #include "timer/ZentTimer.h"
 #include "vcl/Synchronize.h"
 
+#include "Figures.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,19 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-struct Figures {
-    double Median, P99, Max; // microseconds
-};
-
-Figures Summarize(std::vector<double> us)
-{
-    std::sort(us.begin(), us.end());
-    const std::size_t n = us.size();
-    const double median = n % 2 ? us[n / 2] : (us[n / 2 - 1] + us[n / 2]) / 2;
-    const std::size_t p99 = (n * 99 + 99) / 100 - 1; // nearest rank
-    return {median, us[p99], us.back()};
-}
 
 struct Recorder {
     Recorder(milliseconds period, int ticks) : Period(period), Wanted(ticks) {}
