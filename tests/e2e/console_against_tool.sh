@@ -18,14 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$tool" --echo-requests >"$work/tool.out" 2>"$work/tool.err" &
-toolpid=$!
-for _ in $(seq 100); do
-  [ -s "$work/tool.out" ] && break
-  sleep 0.1
-done
-pty=$(head -n 1 "$work/tool.out")
-[ -e "$pty" ] || { echo "the emulator tool gave no terminal"; cat "$work/tool.err"; exit 1; }
+source "$(dirname "$0")/emulator_tool.sh"
+start_emulator_tool "$tool" "$work"
 
 if [[ $program == *.exe ]]; then
   link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${port,,}"

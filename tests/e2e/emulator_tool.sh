@@ -1,0 +1,14 @@
+# Sourced by the end-to-end scripts: starts the emulator tool ($1) with its
+# requests echoed into $2/tool.out and waits for the terminal it serves.
+# Sets toolpid and pty; exits 1 when the tool gives no terminal.
+start_emulator_tool() {
+  local tool=$1 work=$2
+  "$tool" --echo-requests >"$work/tool.out" 2>"$work/tool.err" &
+  toolpid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/tool.out" ] && break
+    sleep 0.1
+  done
+  pty=$(head -n 1 "$work/tool.out")
+  [ -e "$pty" ] || { echo "the emulator tool gave no terminal"; cat "$work/tool.err"; exit 1; }
+}
