@@ -6,7 +6,6 @@
 #include "vcl/win32/Dpi.h"
 #include "vcl/win32/FormWindow.h"
 #include "vcl/win32/MessageBox.h"
-#include "vcl/win32/Panel.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/Synchronize.h"
@@ -342,41 +341,6 @@ TEST_F(Win32Controls, ButtonIsOwnerDrawnAndClickedReachesTheForm)
     };
     SendMessageW(button, BM_CLICK, 0, 0);
     EXPECT_EQ(clicked, button);
-}
-
-TEST_F(Win32Controls, PanelPaintsItsLabelsAndRepaintsOneWhenItsTextChanges)
-{
-    const auto& c = win32::CharcoalDarkSlate;
-    HWND panel = win32::CreatePanel(form, 5);
-    ASSERT_NE(panel, nullptr);
-    MoveWindow(panel, 0, 0, 120, 40, FALSE);
-    auto& labels = win32::LabelsOf(panel);
-    labels.push_back({{4, 4, 44, 17}, L"255"});
-    labels.push_back({{50, 4, 90, 17}, L""});
-
-    Canvas canvas;
-    auto inkIn = [&](const RECT& r) {
-        int ink = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                ink += GetPixel(canvas.dc, x, y) != c.Window;
-        return ink;
-    };
-    SendMessageW(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc), PRF_CLIENT);
-    EXPECT_GT(inkIn(labels[0].Bounds), 0);
-    EXPECT_EQ(inkIn(labels[1].Bounds), 0);
-    EXPECT_EQ(GetPixel(canvas.dc, 100, 30), c.Window);
-
-    // Only a shown window collects what needs repainting.
-    ShowWindow(form, SW_SHOWNA);
-    ValidateRect(panel, nullptr);
-    labels[1].Text = L"17";
-    win32::InvalidatePanelLabel(panel, 1);
-    RECT dirty;
-    EXPECT_TRUE(GetUpdateRect(panel, &dirty, FALSE));
-    EXPECT_TRUE(EqualRect(&dirty, &labels[1].Bounds));
-    SendMessageW(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc), PRF_CLIENT);
-    EXPECT_GT(inkIn(labels[1].Bounds), 0);
 }
 
 } // namespace

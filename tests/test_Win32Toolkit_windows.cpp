@@ -1,13 +1,16 @@
 // The toolkit's shared rules over the Win32 backend: the anchor layout, a
 // label sized to its text, the log's lines, the spin box's clamping, the
-// close road and an exception in a click, on real Win32 windows.
+// close road, an exception in a click and the panel's painted labels (on
+// screen and to a screen reader), on real Win32 windows.
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
+#include "vcl/win32/DarkTheme.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <stdexcept>
 #include <string>
@@ -158,6 +161,121 @@ TEST_F(Win32Toolkit, AnExceptionInAClickShowsTheErrorBoxAndTheWindowGoesOn)
     EXPECT_EQ(shown[0].Source, TDialogSource::Exception);
     EXPECT_EQ(shown[0].Text, UnicodeString("No interface is open."));
     EXPECT_TRUE(form->Showing());
+}
+
+// What a screen reader reads of one child of an accessible object.
+struct ReadChild {
+    std::wstring Name, Value;
+    LONG Role = 0;
+    RECT Screen{};
+};
+
+ReadChild Read(IAccessible* object, LONG child)
+{
+    ReadChild read;
+    VARIANT id;
+    id.vt = VT_I4;
+    id.lVal = child;
+    BSTR text = nullptr;
+    if (object->get_accName(id, &text) == S_OK && text)
+        read.Name = text;
+    SysFreeString(text);
+    text = nullptr;
+    if (object->get_accValue(id, &text) == S_OK && text)
+        read.Value = text;
+    SysFreeString(text);
+    VARIANT role;
+    VariantInit(&role);
+    if (object->get_accRole(id, &role) == S_OK && role.vt == VT_I4)
+        read.Role = role.lVal;
+    LONG left = 0, top = 0, width = 0, height = 0;
+    if (object->accLocation(&left, &top, &width, &height, id) == S_OK)
+        read.Screen = {left, top, left + width, top + height};
+    return read;
+}
+
+RECT ScreenRectOf(HWND window, const TRect& r)
+{
+    POINT corners[2]{{r.Left, r.Top}, {r.Left + r.Width, r.Top + r.Height}};
+    MapWindowPoints(window, nullptr, corners, 2);
+    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+TEST_F(Win32Toolkit, APanelPaintsItsLabelsAndAScreenReaderReadsThemAsChannels)
+{
+    auto* panel = new TscPanel(form);
+    panel->Design(10, 10, 120, 40, akLeft | akTop, 200, 100);
+    panel->SetAccessibleName("Channel monitor");
+    TscLabel* labels[2];
+    for (int i = 0; i < 2; ++i) {
+        labels[i] = new TscLabel(panel);
+        labels[i]->SetAccessibleName(UnicodeString("Channel ") + IntToStr(i + 1));
+        labels[i]->SetAlignment(TAlignment::taCenter);
+        labels[i]->SetBounds(4 + 44 * i, 4, 40, 13);
+    }
+    labels[0]->SetCaption("255");
+    form->Show();
+    HWND window = ChildOfClass(FormWindow(), L"LumivanePanel");
+    ASSERT_NE(window, nullptr);
+
+    // Painted: ink where the first label is, none where the empty one is.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 40);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto inkIn = [&](const TRect& r) {
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        int ink = 0;
+        for (int y = r.Top; y < r.Top + r.Height; ++y)
+            for (int x = r.Left; x < r.Left + r.Width; ++x)
+                ink += GetPixel(dc, x, y) != win32::CharcoalDarkSlate.Window;
+        return ink;
+    };
+    EXPECT_GT(inkIn(labels[0]->BoundsRect()), 0);
+    EXPECT_EQ(inkIn(labels[1]->BoundsRect()), 0);
+
+    IAccessible* object = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+        S_OK);
+    LONG count = 0;
+    EXPECT_EQ(object->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    ReadChild first = Read(object, 1);
+    EXPECT_EQ(first.Name, L"Channel 1");
+    EXPECT_EQ(first.Value, L"255");
+    EXPECT_EQ(first.Role, ROLE_SYSTEM_STATICTEXT);
+    const RECT expected = ScreenRectOf(window, labels[0]->BoundsRect());
+    EXPECT_TRUE(EqualRect(&first.Screen, &expected));
+    VARIANT hit;
+    VariantInit(&hit);
+    EXPECT_EQ(object->accHitTest((expected.left + expected.right) / 2, (expected.top + expected.bottom) / 2, &hit),
+              S_OK);
+    EXPECT_EQ(hit.vt, VT_I4);
+    EXPECT_EQ(hit.lVal, 1);
+    // The panel itself keeps the name it was given.
+    EXPECT_EQ(Read(object, CHILDID_SELF).Name, L"Channel monitor");
+
+    // A new value is read at once, and painted.
+    EXPECT_EQ(Read(object, 2).Value, L"");
+    labels[1]->SetCaption("17");
+    EXPECT_EQ(Read(object, 2).Value, L"17");
+    EXPECT_GT(inkIn(labels[1]->BoundsRect()), 0);
+    // Beyond the labels there is nothing to read.
+    VARIANT beyond;
+    beyond.vt = VT_I4;
+    beyond.lVal = 3;
+    BSTR name = nullptr;
+    EXPECT_EQ(object->get_accName(beyond, &name), E_INVALIDARG);
+
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    // A reader that keeps the object after the panel is gone hears so.
+    delete panel;
+    EXPECT_EQ(object->get_accChildCount(&count), RPC_E_DISCONNECTED);
+    object->Release();
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 # Runs the Windows program's window under Wine against the Linux emulator
 # tool on a pseudo-terminal mapped to a COM port, and drives it from outside
 # with lumivane-drive: the two parameter lines in the log, a snapshot's
-# "DMX in: " line, then Quit writing the
-# settings file beside the program. Needs a display (scripts/windows runs
-# everything in a virtual X server).
+# "DMX in: " line with the emulator's channels counting up, the monitor's
+# channel labels counting up as a screen reader reads them, then Quit
+# writing the settings file beside the program. Needs a display
+# (scripts/windows runs everything in a virtual X server).
 #
 #   window_against_tool.sh <emulator tool> <lumivane.exe> <lumivane-drive.exe> [COM name]
 set -euo pipefail
@@ -13,7 +14,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-window.XXXXXX")
 link= toolpid= programpid=
 cleanup() {
   [ -n "$programpid" ] && kill "$programpid" 2>/dev/null || true
-  [ -n "$toolpid" ] && kill "$toolpid" 2>/dev/null || true
+  [ -n "$toolpid" ] && kill -CONT "$toolpid" 2>/dev/null && kill "$toolpid" 2>/dev/null || true
   [ -n "$link" ] && rm -f "$link"
   rm -rf "$work"
 }
@@ -31,8 +32,10 @@ pty=$(head -n 1 "$work/tool.out")
 link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${port,,}"
 ln -sfn "$pty" "$link"
 
-# A copy of its own, so its settings file (beside it) is this run's.
+# A copy of its own, so its settings file (beside it) is this run's; it
+# starts with 24 channels.
 cp "$program" "$work/lumivane.exe"
+printf '[Settings]\r\nMaxChannels=24\r\n' >"$work/lumivane.ini"
 LUMIVANE_DEVICES=$port wine "$work/lumivane.exe" >"$work/program.out" 2>&1 &
 programpid=$!
 
@@ -42,8 +45,28 @@ d wait-text Log "Output on USBDMX Pro port: $port  Firmware: 1.44" 60 \
   fail "no parameter lines in the log"
 d click "Read Snapshot" wait-text Log "DMX in: " 20 || fail "no snapshot line"
 line=$(d text Log | grep "^DMX in: ") || fail "no DMX in line"
-values=$(sed 's/^DMX in: //; s/_//g' <<<"$line" | wc -w)
-[ "$values" -ge 24 ] || fail "the snapshot line holds $values values: $line"
+# Within a frame the emulator's channels count up by one, wrapping at 256.
+counts_up() { awk 'NR > 1 && $1 != (previous + 1) % 256 { bad = 1 } { previous = $1; n++ } END { exit bad || !n }'; }
+read -ra bytes <<<"$(sed 's/^DMX in: //; s/_//g' <<<"$line")"
+values=${#bytes[@]}
+[ "$values" -eq 24 ] || fail "the snapshot line holds $values values: $line"
+printf '%d\n' "${bytes[@]/#/0x}" | counts_up || fail "the snapshot's channels do not count up: $line"
+
+d click "Read Monitor" >/dev/null || fail "no Read Monitor button"
+d labels "Channel monitor" 20 >/dev/null || fail "the monitor's labels hold no values"
+# The tool stops sending, as a desk switched off: the labels keep the last
+# frame they showed, so two readings agree and hold one whole frame (a
+# reading takes two calls per label, longer than the monitor's period).
+kill -STOP "$toolpid"
+sleep 1
+labels=$(d labels "Channel monitor" 5) || fail "the monitor's labels hold no values: $labels"
+again=$(d labels "Channel monitor" 5) || true
+kill -CONT "$toolpid"
+[ "$labels" = "$again" ] || fail "the labels changed while no DMX came: $labels / $again"
+[ "$(wc -l <<<"$labels")" -eq "$values" ] || fail "$(wc -l <<<"$labels") labels for $values channels: $labels"
+[ "$(head -n 1 <<<"$labels" | cut -d: -f1)" = "Channel 1" ] &&
+  [ "$(tail -n 1 <<<"$labels" | cut -d: -f1)" = "Channel $values" ] || fail "the labels are not named by channel: $labels"
+sed 's/^.*: //' <<<"$labels" | counts_up || fail "the monitor's labels do not count up: $labels"
 d click Quit
 for _ in $(seq 100); do
   kill -0 "$programpid" 2>/dev/null || break
@@ -51,6 +74,6 @@ for _ in $(seq 100); do
 done
 kill -0 "$programpid" 2>/dev/null && fail "Quit did not end the program"
 programpid=
-grep -q "^MaxChannels=" "$work/lumivane.ini" 2>/dev/null ||
+grep -q "^Top=" "$work/lumivane.ini" 2>/dev/null ||
   fail "Quit wrote no settings file: $(cat "$work/lumivane.ini" 2>&1)"
-echo "Parameter lines, a snapshot of $values values and the settings file: fine."
+echo "Parameter lines, a snapshot and the monitor of $values channels counting up, the settings file: fine."

@@ -7,15 +7,21 @@
 //     click <button text>          BM_CLICK on that button
 //     text <name>                  prints the text of the control so named
 //     wait-text <name> <text> <s>  waits up to s seconds for the text in it
+//     labels <name> <s>            waits up to s seconds until every label in
+//                                  the control so named shows a value, as a
+//                                  screen reader reads them, and prints them
+//                                  a line each: "<label name>: <value>"
 //     rect                         prints the window's left top width height
 //     sleep <ms>
 //     close                        asks the window to close (WM_CLOSE)
 // Exit code 0 when every command did what it says, 1 otherwise.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +91,33 @@ HWND FindNamed(HWND window, const std::wstring& name)
     return nullptr;
 }
 
+// Every child of the control's accessible object: its name and value, as a
+// screen reader asks for them (across processes, through COM).
+std::vector<std::pair<std::wstring, std::wstring>> AccessibleChildren(HWND control)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> children;
+    IAccessible* object = nullptr;
+    if (AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object)) !=
+        S_OK)
+        return children;
+    LONG count = 0;
+    if (object->get_accChildCount(&count) == S_OK) {
+        for (LONG i = 1; i <= count; ++i) {
+            VARIANT id;
+            id.vt = VT_I4;
+            id.lVal = i;
+            BSTR name = nullptr, value = nullptr;
+            object->get_accName(id, &name);
+            object->get_accValue(id, &value);
+            children.emplace_back(name ? name : L"", value ? value : L"");
+            SysFreeString(name);
+            SysFreeString(value);
+        }
+    }
+    object->Release();
+    return children;
+}
+
 HWND WaitForWindow(const std::wstring& caption, int seconds)
 {
     for (int i = 0; i < seconds * 10; ++i) {
@@ -103,6 +136,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: lumivane-drive <caption> <command>...\n");
         return 2;
     }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HWND window = WaitForWindow(Wide(argv[1]), 30);
     if (!window) {
         std::fprintf(stderr, "lumivane-drive: no window \"%s\"\n", argv[1]);
@@ -147,6 +181,34 @@ int main(int argc, char** argv)
             if (!found) {
                 std::fprintf(stderr, "lumivane-drive: no \"%s\" in %s after %d s; it holds:\n%s\n",
                              Utf8(wanted).c_str(), name, seconds, Utf8(TextOf(control)).c_str());
+                return 1;
+            }
+        } else if (command == "labels") {
+            const char* name = arg("a control name");
+            const int seconds = std::atoi(arg("seconds"));
+            HWND control = FindNamed(window, Wide(name));
+            if (!control) {
+                std::fprintf(stderr, "lumivane-drive: no control named \"%s\"\n", name);
+                return 1;
+            }
+            auto everyOneShows = [](const auto& children) {
+                if (children.empty())
+                    return false;
+                for (const auto& child : children)
+                    if (child.second.empty())
+                        return false;
+                return true;
+            };
+            auto children = AccessibleChildren(control);
+            for (int t = 0; t < seconds * 10 && !everyOneShows(children); ++t) {
+                Sleep(100);
+                children = AccessibleChildren(control);
+            }
+            for (const auto& [label, value] : children)
+                std::printf("%s: %s\n", Utf8(label).c_str(), Utf8(value).c_str());
+            if (!everyOneShows(children)) {
+                std::fprintf(stderr, "lumivane-drive: %zu labels in %s after %d s, not every one shows a value\n",
+                             children.size(), name, seconds);
                 return 1;
             }
         } else if (command == "rect") {

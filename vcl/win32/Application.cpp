@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 namespace win32 {
 
@@ -69,6 +70,9 @@ void Dispatch(MSG& msg)
 void InitializeApplication()
 {
     BecomePerMonitorDpiAware();
+    // A single-threaded apartment: a screen reader's calls into the
+    // accessible objects arrive as messages and run on this thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     CreateWakeWindow();

@@ -31,8 +31,6 @@ LRESULT CALLBACK PanelWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(GetPropW(hwnd, L"LumivaneFont"));
     case WM_NCDESTROY:
-        delete static_cast<std::vector<PanelLabel>*>(GetPropW(hwnd, L"LumivaneLabels"));
-        RemovePropW(hwnd, L"LumivaneLabels");
         RemovePropW(hwnd, L"LumivaneFont");
         break;
     }
@@ -55,23 +53,8 @@ HWND CreatePanel(HWND parent, int id)
     }();
     if (!registered)
         return nullptr;
-    HWND panel = CreateWindowExW(0, PanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    if (panel)
-        SetPropW(panel, L"LumivaneLabels", new std::vector<PanelLabel>);
-    return panel;
-}
-
-std::vector<PanelLabel>& LabelsOf(HWND panel)
-{
-    return *static_cast<std::vector<PanelLabel>*>(GetPropW(panel, L"LumivaneLabels"));
-}
-
-void InvalidatePanelLabel(HWND panel, std::size_t index)
-{
-    const auto& labels = LabelsOf(panel);
-    if (index < labels.size())
-        InvalidateRect(panel, &labels[index].Bounds, FALSE);
+    return CreateWindowExW(0, PanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 void PaintPanel(HWND panel, HDC dc)
@@ -87,20 +70,6 @@ void PaintPanel(HWND panel, HDC dc)
     RECT right{r.right - 1, r.top, r.right, r.bottom};
     FillRect(dc, &bottom, BrushOf(RGB(0x18, 0x1a, 0x1d)));
     FillRect(dc, &right, BrushOf(RGB(0x18, 0x1a, 0x1d)));
-
-    // Labels are cut off at the panel's inner edge.
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, client.left + 1, client.top + 1, client.right - 1, client.bottom - 1);
-    if (HFONT font = static_cast<HFONT>(GetPropW(panel, L"LumivaneFont")))
-        SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, c.Text);
-    for (const PanelLabel& label : LabelsOf(panel)) {
-        RECT bounds = label.Bounds;
-        DrawTextW(dc, label.Text.c_str(), static_cast<int>(label.Text.size()), &bounds,
-                  DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    RestoreDC(dc, saved);
 }
 
 } // namespace win32

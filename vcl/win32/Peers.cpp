@@ -10,6 +10,7 @@
 #include "DarkTheme.h"
 #include "Dpi.h"
 #include "FormWindow.h"
+#include "LabelAccessible.h"
 #include "Panel.h"
 #include "Text.h"
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -64,12 +66,16 @@ HWND HwndOf(TWinControl& control);
 
 class Win32LabelPeer;
 
-// The labels a form or panel paints, in the order they were made.
-struct LabelHost {
+// The labels a form or panel paints, in the order they were made; the
+// same list answers a screen reader's questions about them.
+struct LabelHost final : PaintedLabelList {
     HWND Window = nullptr;
     HFONT Font = nullptr;
     std::vector<Win32LabelPeer*> Labels;
     void Paint(HDC dc) const;
+    void ValueChanged(const Win32LabelPeer* label) const;
+    int LabelCount() const override { return static_cast<int>(Labels.size()); }
+    AccessibleLabel LabelAt(int index) const override;
 };
 
 class Win32LabelPeer final : public TLabelPeer {
@@ -94,11 +100,15 @@ public:
         Invalidate();
     }
     void SetName(const UnicodeString&) override {}
-    void SetAccessibleName(const UnicodeString&) override {}
+    void SetAccessibleName(const UnicodeString& name) override { FAccessibleName = WideFrom(name); }
     void SetCaption(const UnicodeString& c) override
     {
-        FCaption = WideFrom(c);
+        std::wstring caption = WideFrom(c);
+        if (caption == FCaption)
+            return;
+        FCaption = std::move(caption);
         Invalidate();
+        FHost.ValueChanged(this);
     }
     void SetAlignment(TAlignment a) override
     {
@@ -130,6 +140,14 @@ public:
                   align | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     }
 
+    // A label without a name of its own is named by what it shows.
+    AccessibleLabel Accessible() const
+    {
+        if (FAccessibleName.empty())
+            return {FCaption, {}, PixelRect(), FVisible};
+        return {FAccessibleName, FCaption, PixelRect(), FVisible};
+    }
+
 private:
     RECT PixelRect() const
     {
@@ -146,6 +164,7 @@ private:
     LabelHost& FHost;
     TRect FBounds;
     std::wstring FCaption;
+    std::wstring FAccessibleName;
     TAlignment FAlignment = TAlignment::taLeftJustify;
     bool FVisible = true;
 };
@@ -160,6 +179,18 @@ void LabelHost::Paint(HDC dc) const
     for (const Win32LabelPeer* label : Labels)
         label->Paint(dc);
     RestoreDC(dc, saved);
+}
+
+void LabelHost::ValueChanged(const Win32LabelPeer* label) const
+{
+    const auto at = std::find(Labels.begin(), Labels.end(), label);
+    if (at != Labels.end())
+        NotifyLabelValueChanged(Window, static_cast<int>(at - Labels.begin()));
+}
+
+AccessibleLabel LabelHost::LabelAt(int index) const
+{
+    return Labels.at(static_cast<std::size_t>(index))->Accessible();
 }
 
 // --- windowed controls --------------------------------------------------------
@@ -368,6 +399,18 @@ private:
     int FMax = 100;
 };
 
+// Labels are cut off at the panel's bevel.
+void PaintPanelAndLabels(HWND panel, HDC dc, const LabelHost& labels)
+{
+    PaintPanel(panel, dc);
+    RECT client;
+    GetClientRect(panel, &client);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, client.left + 1, client.top + 1, client.right - 1, client.bottom - 1);
+    labels.Paint(dc);
+    RestoreDC(dc, saved);
+}
+
 // Controls placed on a panel tell it their commands; it passes them on the
 // way the form does.
 LRESULT CALLBACK PanelSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data)
@@ -389,13 +432,19 @@ LRESULT CALLBACK PanelSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_P
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        PaintPanel(hwnd, dc);
-        host->Paint(dc);
+        PaintPanelAndLabels(hwnd, dc, *host);
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        PaintPanelAndLabels(hwnd, reinterpret_cast<HDC>(wp), *host);
+        return 0;
     case WM_SETFONT:
         host->Font = reinterpret_cast<HFONT>(wp);
+        break;
+    case WM_GETOBJECT:
+        if (LRESULT answer = AnswerGetObject(hwnd, wp, lp))
+            return answer;
         break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
@@ -409,8 +458,13 @@ public:
         FLabels.Window = FWindow;
         FLabels.Font = reinterpret_cast<HFONT>(SendMessageW(FWindow, WM_GETFONT, 0, 0));
         SetWindowSubclass(FWindow, PanelSubclass, 1, reinterpret_cast<DWORD_PTR>(&FLabels));
+        ServeLabels(FWindow, &FLabels);
     }
-    ~Win32PanelPeer() override { RemoveWindowSubclass(FWindow, PanelSubclass, 1); }
+    ~Win32PanelPeer() override
+    {
+        ServeLabels(FWindow, nullptr);
+        RemoveWindowSubclass(FWindow, PanelSubclass, 1);
+    }
     LabelHost& Labels() { return FLabels; }
 
 private:
