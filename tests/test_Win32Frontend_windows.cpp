@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -327,6 +329,19 @@ TEST_F(Win32Controls, ControlsWithoutCaptionAreNamedByAHiddenLabelJustBeforeThem
         EXPECT_EQ(win32::WindowText(label), name);
         EXPECT_FALSE(IsWindowVisible(label));
     }
+    // What a screen reader reads as the log's name (Wine's standard object
+    // reads the label for an edit, not for a combo box).
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(log, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+              S_OK);
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR read = nullptr;
+    EXPECT_EQ(object->get_accName(self, &read), S_OK);
+    EXPECT_EQ(std::wstring(read ? read : L""), L"Log");
+    SysFreeString(read);
+    object->Release();
 }
 
 TEST_F(Win32Controls, ButtonIsOwnerDrawnAndClickedReachesTheForm)
