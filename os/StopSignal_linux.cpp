@@ -19,8 +19,10 @@ void CatchStopRequests()
     struct sigaction action {};
     action.sa_handler = OnStop;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a blocking wait returns early and the caller looks at the flag.
-    for (const int sig : {SIGINT, SIGTERM})
+    // No SA_RESTART: a blocking wait returns early and the caller looks at the
+    // flag. A closed terminal (SIGHUP) stops as Ctrl+C does, so the interface
+    // is still switched back to output only.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &action, nullptr);
     // A closed output pipe is reported by the write, not by ending the process.
     std::signal(SIGPIPE, SIG_IGN);

@@ -350,7 +350,7 @@ TEST(DumpProcess, InterfaceLostEndsWithStatusOneAndNamesIt)
 
 TEST(DumpProcess, StopRequestEndsWithSummaryAndOutputOnly)
 {
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         EmulatorProcess tool({"--echo-requests", "--slots", "8"});
         DumpProcess dump({"-d", tool.Path()});
         ASSERT_TRUE(WaitForText(dump, " 00 8 ")) << dump.Err();
