@@ -21,14 +21,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "window against tool: $*"; exit 1; }
 
-"$tool" >"$work/tool.out" 2>"$work/tool.err" &
-toolpid=$!
-for _ in $(seq 100); do
-  [ -s "$work/tool.out" ] && break
-  sleep 0.1
-done
-pty=$(head -n 1 "$work/tool.out")
-[ -e "$pty" ] || { cat "$work/tool.err"; fail "the emulator tool gave no terminal"; }
+source "$(dirname "$0")/emulator_tool.sh"
+start_emulator_tool "$tool" "$work"
 link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${port,,}"
 ln -sfn "$pty" "$link"
 
