@@ -18,6 +18,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -118,14 +119,26 @@ std::vector<std::pair<std::wstring, std::wstring>> AccessibleChildren(HWND contr
     return children;
 }
 
-HWND WaitForWindow(const std::wstring& caption, int seconds)
+// Asks done() every 100 ms until it says yes or the seconds are over.
+template <class Done>
+bool PollFor(int seconds, Done done)
 {
     for (int i = 0; i < seconds * 10; ++i) {
-        if (HWND w = FindWindowW(nullptr, caption.c_str()); w && IsWindowVisible(w))
-            return w;
+        if (done())
+            return true;
         Sleep(100);
     }
-    return nullptr;
+    return done();
+}
+
+HWND WaitForWindow(const std::wstring& caption, int seconds)
+{
+    HWND window = nullptr;
+    const bool shown = PollFor(seconds, [&] {
+        window = FindWindowW(nullptr, caption.c_str());
+        return window && IsWindowVisible(window);
+    });
+    return shown ? window : nullptr;
 }
 
 } // namespace
@@ -172,13 +185,7 @@ int main(int argc, char** argv)
             }
             const std::wstring wanted = Wide(arg("a text"));
             const int seconds = std::atoi(arg("seconds"));
-            bool found = false;
-            for (int t = 0; t < seconds * 10 && !found; ++t) {
-                found = TextOf(control).find(wanted) != std::wstring::npos;
-                if (!found)
-                    Sleep(100);
-            }
-            if (!found) {
+            if (!PollFor(seconds, [&] { return TextOf(control).find(wanted) != std::wstring::npos; })) {
                 std::fprintf(stderr, "lumivane-drive: no \"%s\" in %s after %d s; it holds:\n%s\n",
                              Utf8(wanted).c_str(), name, seconds, Utf8(TextOf(control)).c_str());
                 return 1;
@@ -191,22 +198,15 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "lumivane-drive: no control named \"%s\"\n", name);
                 return 1;
             }
-            auto everyOneShows = [](const auto& children) {
-                if (children.empty())
-                    return false;
-                for (const auto& child : children)
-                    if (child.second.empty())
-                        return false;
-                return true;
-            };
-            auto children = AccessibleChildren(control);
-            for (int t = 0; t < seconds * 10 && !everyOneShows(children); ++t) {
-                Sleep(100);
+            std::vector<std::pair<std::wstring, std::wstring>> children;
+            const bool everyOneShows = PollFor(seconds, [&] {
                 children = AccessibleChildren(control);
-            }
+                return !children.empty() &&
+                    std::none_of(children.begin(), children.end(), [](const auto& c) { return c.second.empty(); });
+            });
             for (const auto& [label, value] : children)
                 std::printf("%s: %s\n", Utf8(label).c_str(), Utf8(value).c_str());
-            if (!everyOneShows(children)) {
+            if (!everyOneShows) {
                 std::fprintf(stderr, "lumivane-drive: %zu labels in %s after %d s, not every one shows a value\n",
                              children.size(), name, seconds);
                 return 1;

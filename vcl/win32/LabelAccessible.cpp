@@ -131,33 +131,14 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
     {
-        if (!role)
-            return E_POINTER;
-        VariantInit(role);
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
-            return FStandard->get_accRole(child, role);
-        if (which != S_FALSE)
-            return which;
-        role->vt = VT_I4;
-        role->lVal = ROLE_SYSTEM_STATICTEXT;
-        return S_OK;
+        return LabelNumber(child, role, &IAccessible::get_accRole,
+                           [](const AccessibleLabel&) { return LONG{ROLE_SYSTEM_STATICTEXT}; });
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
     {
-        if (!state)
-            return E_POINTER;
-        VariantInit(state);
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
-            return FStandard->get_accState(child, state);
-        if (which != S_FALSE)
-            return which;
-        state->vt = VT_I4;
-        state->lVal = STATE_SYSTEM_READONLY | (label.Visible ? 0 : STATE_SYSTEM_INVISIBLE);
-        return S_OK;
+        return LabelNumber(child, state, &IAccessible::get_accState, [](const AccessibleLabel& l) {
+            return LONG{STATE_SYSTEM_READONLY | (l.Visible ? 0 : STATE_SYSTEM_INVISIBLE)};
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override
     {
@@ -312,6 +293,26 @@ private:
             return S_FALSE;
         *out = MakeBstr(text);
         return *out ? S_OK : E_OUTOFMEMORY;
+    }
+
+    // A number (role, state) of the window itself from the standard object,
+    // of a label from get.
+    template <class Get>
+    HRESULT LabelNumber(VARIANT child, VARIANT* out,
+                        HRESULT (STDMETHODCALLTYPE IAccessible::*standard)(VARIANT, VARIANT*), Get get)
+    {
+        if (!out)
+            return E_POINTER;
+        VariantInit(out);
+        AccessibleLabel label;
+        const HRESULT which = Classify(child, label);
+        if (which == S_OK)
+            return (FStandard->*standard)(child, out);
+        if (which != S_FALSE)
+            return which;
+        out->vt = VT_I4;
+        out->lVal = get(label);
+        return S_OK;
     }
 
     std::atomic<ULONG> FReferences{1};
