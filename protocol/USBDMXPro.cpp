@@ -1,20 +1,27 @@
 #include "USBDMXPro.h"
 
+#include "ByteSpan.h"
 #include "DmxDecode.h"
 #include "ProtocolView.h"
+#include "WidgetMessage.h"
 
 #include "device/D2XXUnit.h"
 
 #include <algorithm>
 #include <cstring>
 
-// Every message to and from the interface starts and ends with these.
-constexpr char MessageStartByte = '\x7E';
-constexpr char MessageEndByte = '\xE7';
+namespace {
 
-const ByteString OutputOnlyRequest("\x06\x01\x00\x00", 4);
-const ByteString GetParametersRequest("\x03\x02\x00\x00\x00", 5);
-const ByteString ReceiveDmxRequest("\x08\x01\x00\x00", 4);
+ByteString RequestPayload(std::uint8_t label, std::initializer_list<std::uint8_t> data)
+{
+    return ToByteString(WidgetPayload(label, std::span(data.begin(), data.size())));
+}
+
+} // namespace
+
+const ByteString OutputOnlyRequest = RequestPayload(LabelOutputOnly, {0x00});
+const ByteString GetParametersRequest = RequestPayload(LabelGetParameters, {0x00, 0x00});
+const ByteString ReceiveDmxRequest = RequestPayload(LabelReceiveDmx, {0x00});
 
 ByteString DmxHeader;
 bool ReadingSnapshot = false;
@@ -71,11 +78,7 @@ TProtocolView* ProtocolView()
 
 void SendWidgetMessage(const ByteString& Payload)
 {
-    ByteString frame;
-    frame.reserve(Payload.size() + 2);
-    frame += MessageStartByte;
-    frame += Payload;
-    frame += MessageEndByte;
+    const WidgetBytes frame = FramePayload(AsBytes(Payload));
 
     if (GetDeviceQueueStatus() != FT_OK)
         return;

@@ -24,7 +24,7 @@ std::vector<Parsed> ParseInReads(const std::uint8_t* bytes, std::size_t size, st
     FrameParser parser;
     std::vector<Parsed> messages;
     const auto keep = [&](const FrameParser::Message& m) {
-        if (m.data.size() > MaxDataLength(m.label))
+        if (m.data.size() > MaxReplyData(m.label))
             std::abort();
         messages.push_back({m.label, {m.data.begin(), m.data.end()}});
         if (m.label == LabelReceivedDmx) {
