@@ -23,7 +23,6 @@ const ByteString OutputOnlyRequest = RequestPayload(LabelOutputOnly, {0x00});
 const ByteString GetParametersRequest = RequestPayload(LabelGetParameters, {0x00, 0x00});
 const ByteString ReceiveDmxRequest = RequestPayload(LabelReceiveDmx, {0x00});
 
-ByteString DmxHeader;
 bool ReadingSnapshot = false;
 ByteString LastReply;
 UnicodeString SelectedSerial;
@@ -76,12 +75,12 @@ TProtocolView* ProtocolView()
     return View;
 }
 
-void SendWidgetMessage(const ByteString& Payload)
+bool SendWidgetMessage(const ByteString& Payload)
 {
     const WidgetBytes frame = FramePayload(AsBytes(Payload));
 
     if (GetDeviceQueueStatus() != FT_OK)
-        return;
+        return false;
 
     const std::size_t length = std::min(frame.size(), TransferBufferSize);
     std::memcpy(TransmitBuffer, frame.data(), length);
@@ -91,7 +90,7 @@ void SendWidgetMessage(const ByteString& Payload)
 
     const std::int32_t received = ReadDeviceBuffer(static_cast<DWORD>(TransferBufferSize));
     if (received <= 0)
-        return;
+        return false;
 
     const ByteString reply(reinterpret_cast<const char*>(ReceiveBuffer), static_cast<std::size_t>(received));
     if (ReadingSnapshot)
@@ -100,6 +99,7 @@ void SendWidgetMessage(const ByteString& Payload)
         LastReply = reply;
 
     View->ProcessMessages();
+    return true;
 }
 
 void EnumerateInterfaces()
@@ -167,24 +167,8 @@ void CloseInterface()
     }
 }
 
-int FindDmxPacket(const ByteString& Reply)
-{
-    return FindMarker(Reply, DmxHeader);
-}
-
-std::optional<UnicodeString> ChannelValueText(const ByteString& Reply, int p, int n)
-{
-    if (const auto byte = ChannelByte(Reply, p, n))
-        return IntToStr(*byte);
-    return std::nullopt;
-}
-
 void AppendDmxInLine(const ByteString& Reply)
 {
-    const int p = FindDmxPacket(Reply);
-    if (p == 0)
-        return;
-    const int count = View->ChannelCountValue();
-    const std::string line = "DMX in: " + HexDump(SnapshotChannels(Reply, p, count));
+    const std::string line = SnapshotLine(DecodeReplyDmx(Reply), View->ChannelCountValue());
     AddLogLine(AnsiToUi(line.data(), line.size()));
 }
