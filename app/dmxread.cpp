@@ -121,7 +121,6 @@ void TForm1::FormCreate(TObject*)
         SetHeight(UsableWindowSize(ini.ReadInteger(SettingsSection, "Height", Height()), Height(), screen.Height));
         SetWidth(UsableWindowSize(ini.ReadInteger(SettingsSection, "Width", Width()), Width(), screen.Width));
     }
-    DmxHeader = DmxPacketMarker;
     ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
     EnumerateInterfaces();
     drawlabels();
@@ -211,7 +210,10 @@ void TForm1::scButton1Click(TObject*)
     if (scButton1->Caption() != ReadingCaption) {
         scButton1->SetCaption(ReadingCaption);
         ReadingSnapshot = true;
-        SendWidgetMessage(ReceiveDmxRequest);
+        // A read that brings nothing routes nothing; the snapshot still says
+        // that no DMX came (unless a nested click has ended it meanwhile).
+        if (!SendWidgetMessage(ReceiveDmxRequest) && ReadingSnapshot)
+            AppendDmxInLine(ByteString());
         Timer2->SetEnabled(true);
     } else {
         Timer2->SetEnabled(false);
@@ -238,14 +240,18 @@ void TForm1::scButton3Click(TObject*)
     Timer1->SetEnabled(true);
 }
 
-void ShowChannelValues(const ByteString& reply)
+bool ShowChannelValues(const ByteString& reply)
 {
-    const int p = FindDmxPacket(reply);
-    if (p == 0)
-        return;
-    for (int i = 0; i < ChannelCount; ++i)
-        if (auto text = ChannelValueText(reply, p, i + 1)) // no byte: the label keeps its text
-            ChannelLabels[static_cast<std::size_t>(i)]->SetCaption(*text);
+    const TReplyDmx dmx = DecodeReplyDmx(reply);
+    if (dmx.Kind != TReplyDmx::Levels)
+        return false;
+    const std::size_t slots = dmx.Slots.size();
+    for (std::size_t i = 0; i < ChannelLabels.size(); ++i) {
+        // A label past the frame's last slot has no value: it is blank.
+        const UnicodeString text = i < slots ? IntToStr(static_cast<std::uint8_t>(dmx.Slots[i])) : UnicodeString();
+        ChannelLabels[i]->SetCaption(text);
+    }
+    return true;
 }
 
 void TForm1::Timer1Timer(TObject*)

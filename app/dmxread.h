@@ -58,9 +58,10 @@ extern bool Creating;
 extern int ChannelCount;
 extern std::vector<TscLabel*> ChannelLabels;
 
-// Writes each channel's value from the first packet in the reply into its
-// label; labels keep their text when the reply has no packet or no byte.
-void ShowChannelValues(const ByteString& reply);
+// Writes the slots of the reply's first frame of levels into the channel
+// labels, one each, and blanks the labels past its last slot: true. False
+// when the reply held no frame of levels; the labels then keep their text.
+bool ShowChannelValues(const ByteString& reply);
 
 // Where a channel label stands: the layout rule over the panel width W,
 // advanced one label at a time.

@@ -7,6 +7,8 @@
 // Also the CPU time each reader used per second of its run.
 //
 //   dump_latency [frames]     (1000 by default)
+#include "protocol/WidgetMessage.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -37,11 +39,10 @@ constexpr std::size_t PacketSize = 4 + 2 + Slots + 1;
 
 std::vector<unsigned char> Packet(int frame)
 {
-    std::vector<unsigned char> p{0x7E, 0x05, (Slots + 2) & 0xFF, (Slots + 2) >> 8, 0x00, 0x00};
+    std::vector<unsigned char> data{0x00, 0x00}; // receive status, start code
     for (int n = 0; n < Slots; ++n)
-        p.push_back(static_cast<unsigned char>(frame + n));
-    p.push_back(0xE7);
-    return p;
+        data.push_back(static_cast<unsigned char>(frame + n));
+    return WidgetMessage(LabelReceivedDmx, data);
 }
 
 struct Terminal {
@@ -77,8 +78,8 @@ Terminal OpenTerminal()
     tcgetattr(fd, &raw);
     cfmakeraw(&raw);
     tcsetattr(fd, TCSANOW, &raw);
-    const unsigned char ready[] = {0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7}; // as the dump asks
-    if (write(fd, ready, sizeof ready) != static_cast<ssize_t>(sizeof ready))
+    const WidgetBytes ready = WidgetMessage(LabelReceiveDmx, WidgetBytes{0x00}); // as the dump asks
+    if (write(fd, ready.data(), ready.size()) != static_cast<ssize_t>(ready.size()))
         _exit(1);
     unsigned char buffer[4096];
     std::size_t have = 0;

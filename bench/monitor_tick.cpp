@@ -6,7 +6,9 @@
 // the whole widget repainted). Prints medians over 100 applications, in the
 // main thread's CPU time.
 #include "app/dmxread.h"
-#include "protocol/USBDMXPro.h"
+#include "protocol/ByteSpan.h"
+#include "protocol/DmxDecode.h"
+#include "protocol/WidgetMessage.h"
 #include "vcl/qt/QtPeer.h"
 
 #include <QApplication>
@@ -23,10 +25,10 @@ namespace {
 
 ByteString Packet(int first)
 {
-    ByteString p{'\x7E', '\x05', '\x02', '\x02', '\0', '\0'};
+    WidgetBytes data{0x00, 0x00}; // receive status, start code
     for (int i = 0; i < 512; ++i)
-        p += char((first + i) & 0xFF);
-    return p + '\xE7';
+        data.push_back(static_cast<std::uint8_t>(first + i));
+    return ToByteString(WidgetMessage(LabelReceivedDmx, data));
 }
 
 // Keeps the region of each paint of the panel; Paints() counts the labels
@@ -75,10 +77,9 @@ public:
     // The texts come from the packet as the labels' do.
     void Show(const ByteString& packet)
     {
-        const int p = FindDmxPacket(packet);
+        const TReplyDmx dmx = DecodeReplyDmx(packet);
         for (int i = 0; i < 512; ++i)
-            if (auto text = ChannelValueText(packet, p, i + 1))
-                FTexts[i] = ToQString(*text);
+            FTexts[i] = ToQString(IntToStr(static_cast<std::uint8_t>(dmx.Slots[static_cast<std::size_t>(i)])));
         update();
     }
 
@@ -109,7 +110,6 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     Application->Initialize();
     Form1 = new TForm1();
-    DmxHeader = ByteString("\x7E\x05\x02", 3);
     ChannelCount = 512;
     ChannelLabels.assign(512, nullptr);
     QtPeer(Form1)->resize(2400, 1400); // every label on screen, so repaints are real

@@ -1,6 +1,5 @@
 #include "console/ConsoleView.h"
 
-#include "protocol/DmxDecode.h"
 #include "protocol/USBDMXPro.h"
 #include "vcl/Synchronize.h"
 
@@ -29,7 +28,6 @@ void RunConsoleStartUp(TConsoleView& view)
 {
     TProtocolView* const previous = ProtocolView();
     SetProtocolView(&view);
-    DmxHeader = DmxPacketMarker;
     EnumerateInterfaces();
     OpenInterface();
     CloseInterface();

@@ -5,37 +5,11 @@
 
 namespace {
 
-constexpr std::uint8_t StartByte = 0x7E;
-constexpr std::uint8_t EndByte = 0xE7;
-constexpr std::size_t HeaderSize = 4; // start byte, label, two length bytes
-
-// A host message longer than a full DMX output frame (start code and 512
-// slots) cannot be real: its start byte is taken as noise.
-constexpr std::size_t MaxRequestData = 600;
-
-constexpr std::uint8_t LabelGetParameters = 3;
-constexpr std::uint8_t LabelReceivedDmx = 5;
-constexpr std::uint8_t LabelOutputOnly = 6;
-constexpr std::uint8_t LabelReceiveDmx = 8;
-
 constexpr std::int64_t MicrosPerSecond = 1'000'000;
 // A looping replay of frames that all carry one time still takes this long a pass.
 constexpr WidgetEmulator::Time ShortestReplayGap{1000};
 
 } // namespace
-
-std::vector<std::uint8_t> WidgetMessage(std::uint8_t label, std::span<const std::uint8_t> data)
-{
-    std::vector<std::uint8_t> m;
-    m.reserve(data.size() + HeaderSize + 1);
-    m.push_back(StartByte);
-    m.push_back(label);
-    m.push_back(static_cast<std::uint8_t>(data.size() & 0xFF));
-    m.push_back(static_cast<std::uint8_t>((data.size() >> 8) & 0xFF));
-    m.insert(m.end(), data.begin(), data.end());
-    m.push_back(EndByte);
-    return m;
-}
 
 WidgetEmulator::WidgetEmulator() : WidgetEmulator(Settings{}) {}
 
@@ -57,8 +31,13 @@ void WidgetEmulator::Receive(std::span<const std::uint8_t> bytes, Time now)
 {
     // Frames that came in before these bytes go out before any reply to them.
     AdvanceTo(now);
-    FInput.insert(FInput.end(), bytes.begin(), bytes.end());
-    ParseInput();
+    // Noise and broken messages are skipped by the parser; only whole
+    // messages are reported and served.
+    FInput.Feed(bytes, [this](const FrameParser::Message& m) {
+        if (FOnRequest)
+            FOnRequest(m.bytes);
+        Handle(m.label, m.data);
+    });
 }
 
 std::vector<std::uint8_t> WidgetEmulator::Poll(Time now)
@@ -160,38 +139,6 @@ void WidgetEmulator::SendFramePacket(std::uint64_t frame)
         data.push_back(ChannelValue(frame, n));
     const auto packet = WidgetMessage(LabelReceivedDmx, data);
     FOutput.insert(FOutput.end(), packet.begin(), packet.end());
-}
-
-// Takes every complete message from the front of FInput. A start byte whose
-// message turns out broken (too long, wrong end byte) is dropped alone, so a
-// message that begins inside the broken one is still found.
-void WidgetEmulator::ParseInput()
-{
-    for (;;) {
-        const auto start = std::find(FInput.begin(), FInput.end(), StartByte);
-        FInput.erase(FInput.begin(), start);
-        if (FInput.size() < HeaderSize)
-            return;
-        const std::size_t length = FInput[2] | (static_cast<std::size_t>(FInput[3]) << 8);
-        if (length > MaxRequestData) {
-            FInput.erase(FInput.begin());
-            continue;
-        }
-        if (FInput.size() < HeaderSize + length + 1)
-            return;
-        if (FInput[HeaderSize + length] != EndByte) {
-            FInput.erase(FInput.begin());
-            continue;
-        }
-        const std::size_t size = HeaderSize + length + 1;
-        if (FOnRequest)
-            FOnRequest(std::span<const std::uint8_t>(FInput.data(), size));
-        const std::vector<std::uint8_t> data(FInput.begin() + HeaderSize,
-                                             FInput.begin() + static_cast<std::ptrdiff_t>(HeaderSize + length));
-        const std::uint8_t label = FInput[1];
-        FInput.erase(FInput.begin(), FInput.begin() + static_cast<std::ptrdiff_t>(size));
-        Handle(label, data);
-    }
 }
 
 void WidgetEmulator::Handle(std::uint8_t label, std::span<const std::uint8_t> /*data*/)

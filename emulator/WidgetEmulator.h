@@ -22,6 +22,7 @@
 #pragma once
 
 #include "emulator/Recording.h"
+#include "protocol/FrameParser.h"
 
 #include <chrono>
 #include <cstddef>
@@ -90,7 +91,6 @@ public:
 
 private:
     void AdvanceTo(Time now);
-    void ParseInput();
     void Handle(std::uint8_t label, std::span<const std::uint8_t> data);
     void SendFramePacket(std::uint64_t frame);
     std::uint64_t FramesCompleteBy(Time t) const;
@@ -103,13 +103,10 @@ private:
     Time FNow{0};
     std::uint64_t FNextFrame = 0; // first frame not yet complete at FNow
     bool FReceiving = false;
-    std::vector<std::uint8_t> FInput; // host bytes not yet taken as a message
+    FrameParser FInput{MaxRequestData}; // host bytes not yet taken as a message
     std::vector<std::uint8_t> FOutput; // bytes for the host not yet polled
     RequestObserver FOnRequest;
     std::optional<Time> FReplayStart; // the first receive-DMX request's time
     std::vector<Time> FReplayOffsets; // each recorded frame after the first one
     Time FReplayPeriod{0}; // one pass of a looping replay
 };
-
-// One widget message: 7E, label, length low, length high, data, E7.
-std::vector<std::uint8_t> WidgetMessage(std::uint8_t label, std::span<const std::uint8_t> data);

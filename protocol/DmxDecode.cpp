@@ -1,47 +1,88 @@
 #include "DmxDecode.h"
 
+#include "ByteSpan.h"
+#include "FrameParser.h"
+
+#include <algorithm>
+
 namespace {
 
-std::optional<std::uint8_t> ByteAt(const ByteString& reply, long long offset)
+// Two upper-case hex digits.
+void AppendHex(std::string& text, std::uint8_t b)
 {
-    if (offset < 0 || offset >= static_cast<long long>(reply.size()))
-        return std::nullopt;
-    return static_cast<std::uint8_t>(reply[static_cast<std::size_t>(offset)]);
+    static const char Digits[] = "0123456789ABCDEF";
+    text += Digits[b >> 4];
+    text += Digits[b & 0x0F];
+}
+
+// "No DMX levels received (start code 0xCC)." and its kind for the status.
+std::string NoLevelsLine(const char* what, std::uint8_t code)
+{
+    std::string line = std::string("No DMX levels received (") + what + " 0x";
+    AppendHex(line, code);
+    return line + ").";
 }
 
 } // namespace
 
-int FindMarker(const ByteString& reply, const ByteString& marker)
+TReplyDmx DecodeReplyDmx(const ByteString& reply)
 {
-    if (marker.empty())
-        return 0;
-    const std::size_t at = reply.find(marker);
-    return at == ByteString::npos ? 0 : static_cast<int>(at) + 1;
+    TReplyDmx dmx;
+    std::optional<std::uint8_t> firstStartCode, firstErrorOfLevels;
+    FrameParser parser;
+    parser.Feed(AsBytes(reply), [&](const FrameParser::Message& m) {
+        if (dmx.Kind == TReplyDmx::Levels || m.label != LabelReceivedDmx)
+            return;
+        const auto frame = DecodeReceivedDmx(m.data);
+        if (!frame)
+            return; // too short to hold a status and a start code: no frame at all
+        if (!firstStartCode)
+            firstStartCode = frame->startCode;
+        if (frame->startCode != 0)
+            return;
+        if (frame->status != 0) {
+            if (!firstErrorOfLevels)
+                firstErrorOfLevels = frame->status;
+            return;
+        }
+        dmx.Kind = TReplyDmx::Levels;
+        dmx.Slots = ToByteString(frame->slots);
+    });
+    if (dmx.Kind == TReplyDmx::Levels)
+        return dmx;
+    if (firstErrorOfLevels) {
+        dmx.Kind = TReplyDmx::ReceiveError;
+        dmx.Code = *firstErrorOfLevels;
+    } else if (firstStartCode) {
+        dmx.Kind = TReplyDmx::OtherStartCode;
+        dmx.Code = *firstStartCode;
+    }
+    return dmx;
 }
 
-std::optional<std::uint8_t> ChannelByte(const ByteString& reply, int p, int n)
+std::string SnapshotLine(const TReplyDmx& dmx, int count)
 {
-    // Position p + 5 + n counted from 1 is offset p + 4 + n.
-    return ByteAt(reply, static_cast<long long>(p) + 4 + n);
-}
-
-ByteString SnapshotChannels(const ByteString& reply, int p, int count)
-{
-    const long long first = static_cast<long long>(p) + 5; // channel 1, from 0
-    if (count <= 0 || first < 0 || first >= static_cast<long long>(reply.size()))
-        return {};
-    return reply.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+    switch (dmx.Kind) {
+    case TReplyDmx::Levels: {
+        const std::size_t shown = std::min(dmx.Slots.size(), static_cast<std::size_t>(std::max(count, 0)));
+        return "DMX in: " + HexDump(dmx.Slots.substr(0, shown));
+    }
+    case TReplyDmx::OtherStartCode:
+        return NoLevelsLine("start code", dmx.Code);
+    case TReplyDmx::ReceiveError:
+        return NoLevelsLine("receive status", dmx.Code);
+    case TReplyDmx::NoFrame:
+        break;
+    }
+    return "No DMX received.";
 }
 
 std::string HexDump(const ByteString& bytes)
 {
-    static const char Digits[] = "0123456789ABCDEF";
     std::string dump;
     dump.reserve(bytes.size() * 3 + bytes.size() / 50);
     for (std::size_t i = 1; i <= bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i - 1]);
-        dump += Digits[b >> 4];
-        dump += Digits[b & 0x0F];
+        AppendHex(dump, static_cast<std::uint8_t>(bytes[i - 1]));
         dump += ' ';
         if (i % 50 == 0)
             dump += '_';
@@ -51,5 +92,16 @@ std::string HexDump(const ByteString& bytes)
 
 TParameterBytes ParametersFromReply(const ByteString& reply)
 {
-    return {ByteAt(reply, 4), ByteAt(reply, 5), ByteAt(reply, 6), ByteAt(reply, 7), ByteAt(reply, 8)};
+    std::optional<WidgetBytes> data;
+    FrameParser parser;
+    parser.Feed(AsBytes(reply), [&](const FrameParser::Message& m) {
+        if (!data && m.label == LabelGetParameters)
+            data.emplace(m.data.begin(), m.data.end());
+    });
+    const auto byte = [&](std::size_t i) -> std::optional<std::uint8_t> {
+        if (!data || i >= data->size())
+            return std::nullopt;
+        return (*data)[i];
+    };
+    return {byte(0), byte(1), byte(2), byte(3), byte(4)};
 }

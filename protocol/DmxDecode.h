@@ -1,7 +1,8 @@
-// Reading the interface's replies: the received-DMX packet found by its
-// marker, channel bytes at fixed distances from it, the hex dump of the
-// snapshot line, and the parameters reply's bytes. Plain C++, no Qt, so the
-// decoders can be fuzzed on their own.
+// Reading the interface's replies for the views: a reply (the bytes of one
+// read) is taken apart by the frame parser; the first received-DMX frame of
+// levels gives the snapshot line and the channel labels, the first parameters
+// message the opening lines. Plain C++, no Qt, so the decoders can be fuzzed
+// on their own.
 #pragma once
 
 #include "vcl/ByteString.h"
@@ -10,28 +11,36 @@
 #include <optional>
 #include <string>
 
-// The marker that starts a received-DMX packet in a reply: start byte 7E,
-// label 05, and 02 as the length's low byte of a full 512-slot packet.
-inline const ByteString DmxPacketMarker("\x7E\x05\x02", 3);
+// What a reply brought as DMX levels. A frame is levels only when its
+// receive status is 0 (no overrun or framing error) and its start code is 0
+// (dimmer levels, not a text or test packet).
+struct TReplyDmx {
+    enum TKind {
+        NoFrame, // no whole received-DMX frame in the reply
+        OtherStartCode, // frames, none of them with start code 0
+        ReceiveError, // frames of start code 0, but each with a non-zero receive status
+        Levels, // a frame of levels
+    };
+    TKind Kind = NoFrame;
+    // OtherStartCode: the first frame's start code; ReceiveError: the first
+    // frame of start code 0's receive status.
+    std::uint8_t Code = 0;
+    ByteString Slots; // Levels: the first frame of levels' slots, 0 to 512
+};
+TReplyDmx DecodeReplyDmx(const ByteString& reply);
 
-// Position (from 1) of the first occurrence of the marker in the reply; 0 when
-// there is none (also for an empty marker or a reply shorter than it).
-int FindMarker(const ByteString& reply, const ByteString& marker);
-
-// Channel n (from 1) of the packet at position p: the byte at p + 5 + n;
-// nothing when the reply ends before it.
-std::optional<std::uint8_t> ChannelByte(const ByteString& reply, int p, int n);
-
-// Up to count channel bytes from channel 1 of the packet at position p, fewer
-// when the reply ends first, none for a count of 0 or less.
-ByteString SnapshotChannels(const ByteString& reply, int p, int count);
+// The snapshot's log line for a reply: "DMX in: " and the hex dump of the
+// first `count` slots (fewer when the frame has fewer, none for a count of 0
+// or less), or the line that says why there are no levels.
+std::string SnapshotLine(const TReplyDmx& dmx, int count);
 
 // Two upper-case hex digits and a space per byte; "_" after every 50th.
 std::string HexDump(const ByteString& bytes);
 
-// The parameters reply, taken to start at the reply's first byte: firmware
-// low and high, break, mark-after-break and rate at offsets 4 to 8. A byte
-// the reply does not hold is missing.
+// The first parameters message (label 3) in the reply: firmware low and
+// high, break, mark-after-break and rate, its data bytes 0 to 4. A byte the
+// message does not hold, or every byte when there is no such message, is
+// missing.
 struct TParameterBytes {
     std::optional<std::uint8_t> FirmwareLow, FirmwareHigh, BreakTime, MarkTime, Rate;
 };

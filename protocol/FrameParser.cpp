@@ -4,15 +4,19 @@
 
 namespace {
 
-constexpr std::size_t HeaderSize = 4; // start byte, label, two length bytes
 // Past this many bytes already taken, the buffer is moved down.
 constexpr std::size_t CompactThreshold = 4096;
 
 } // namespace
 
-std::size_t MaxDataLength(std::uint8_t label)
+std::size_t MaxReplyData(std::uint8_t label)
 {
     return label == LabelReceivedDmx ? MaxReceivedDmxData : MaxOtherData;
+}
+
+std::size_t MaxRequestData(std::uint8_t)
+{
+    return MaxOtherData;
 }
 
 std::optional<FrameParser::Message> FrameParser::Next()
@@ -23,24 +27,25 @@ std::optional<FrameParser::Message> FrameParser::Next()
         FSkipped += static_cast<std::uint64_t>(start - begin);
         FStart = static_cast<std::size_t>(start - FBuffer.begin());
         const std::size_t available = FBuffer.size() - FStart;
-        if (available < HeaderSize)
+        if (available < WidgetHeaderSize)
             return std::nullopt;
         const std::uint8_t* m = FBuffer.data() + FStart;
         const std::size_t length = m[2] | (static_cast<std::size_t>(m[3]) << 8);
-        if (length > MaxDataLength(m[1])) {
+        if (length > FMaxData(m[1])) {
             ++FStart;
             ++FSkipped;
             continue;
         }
-        if (available < HeaderSize + length + 1)
+        if (available < WidgetHeaderSize + length + 1)
             return std::nullopt;
-        if (m[HeaderSize + length] != WidgetEndByte) {
+        if (m[WidgetHeaderSize + length] != WidgetEndByte) {
             ++FStart;
             ++FSkipped;
             continue;
         }
-        FStart += HeaderSize + length + 1;
-        return Message{m[1], {m + HeaderSize, length}};
+        const std::size_t size = WidgetHeaderSize + length + 1;
+        FStart += size;
+        return Message{m[1], {m + WidgetHeaderSize, length}, {m, size}};
     }
 }
 

@@ -6,30 +6,39 @@
 // still found.
 #pragma once
 
+#include "protocol/WidgetMessage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
-constexpr std::uint8_t WidgetStartByte = 0x7E;
-constexpr std::uint8_t WidgetEndByte = 0xE7;
-constexpr std::uint8_t LabelReceivedDmx = 5;
-
 // Receive status, start code and 512 slots: the longest received-DMX packet.
 constexpr std::size_t MaxReceivedDmxData = 514;
-// Any other reply: the parameters with their user data stay well below this.
+// Any other message: a parameters reply with its user data, or a request with
+// a whole DMX frame to send (start code and 512 slots), stays below this.
 constexpr std::size_t MaxOtherData = 600;
 
-// The longest data a message with this label may carry.
-std::size_t MaxDataLength(std::uint8_t label);
+// The longest data a message with this label may carry; a longer length
+// marks its start byte as noise.
+using DataLimit = std::size_t (*)(std::uint8_t label);
+// What the interface sends: received-DMX packets, the parameters reply.
+std::size_t MaxReplyData(std::uint8_t label);
+// What the host sends: requests of any label.
+std::size_t MaxRequestData(std::uint8_t label);
 
 class FrameParser {
 public:
     struct Message {
         std::uint8_t label;
         std::span<const std::uint8_t> data; // valid until the next Feed
+        std::span<const std::uint8_t> bytes; // the whole message, start to end byte
     };
+
+    // Reads the interface's replies, or with MaxRequestData the host's requests.
+    FrameParser() : FrameParser(MaxReplyData) {}
+    explicit FrameParser(DataLimit maxData) : FMaxData(maxData) {}
 
     // Adds bytes and hands every message now complete to `onMessage`, in order.
     template <typename OnMessage>
@@ -50,6 +59,7 @@ private:
     std::optional<Message> Next();
     void Compact();
 
+    DataLimit FMaxData;
     std::vector<std::uint8_t> FBuffer;
     std::size_t FStart = 0; // first byte not yet taken
     std::uint64_t FSkipped = 0;

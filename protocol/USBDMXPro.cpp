@@ -1,22 +1,28 @@
 #include "USBDMXPro.h"
 
+#include "ByteSpan.h"
 #include "DmxDecode.h"
 #include "ProtocolView.h"
+#include "WidgetMessage.h"
 
 #include "device/D2XXUnit.h"
 
 #include <algorithm>
 #include <cstring>
 
-// Every message to and from the interface starts and ends with these.
-constexpr char MessageStartByte = '\x7E';
-constexpr char MessageEndByte = '\xE7';
+namespace {
 
-const ByteString OutputOnlyRequest("\x06\x01\x00\x00", 4);
-const ByteString GetParametersRequest("\x03\x02\x00\x00\x00", 5);
-const ByteString ReceiveDmxRequest("\x08\x01\x00\x00", 4);
+ByteString RequestPayload(std::uint8_t label, std::initializer_list<std::uint8_t> data)
+{
+    return ToByteString(WidgetPayload(label, std::span(data.begin(), data.size())));
+}
 
-ByteString DmxHeader;
+} // namespace
+
+const ByteString OutputOnlyRequest = RequestPayload(LabelOutputOnly, {0x00});
+const ByteString GetParametersRequest = RequestPayload(LabelGetParameters, {0x00, 0x00});
+const ByteString ReceiveDmxRequest = RequestPayload(LabelReceiveDmx, {0x00});
+
 bool ReadingSnapshot = false;
 ByteString LastReply;
 UnicodeString SelectedSerial;
@@ -69,16 +75,12 @@ TProtocolView* ProtocolView()
     return View;
 }
 
-void SendWidgetMessage(const ByteString& Payload)
+bool SendWidgetMessage(const ByteString& Payload)
 {
-    ByteString frame;
-    frame.reserve(Payload.size() + 2);
-    frame += MessageStartByte;
-    frame += Payload;
-    frame += MessageEndByte;
+    const WidgetBytes frame = FramePayload(AsBytes(Payload));
 
     if (GetDeviceQueueStatus() != FT_OK)
-        return;
+        return false;
 
     const std::size_t length = std::min(frame.size(), TransferBufferSize);
     std::memcpy(TransmitBuffer, frame.data(), length);
@@ -88,7 +90,7 @@ void SendWidgetMessage(const ByteString& Payload)
 
     const std::int32_t received = ReadDeviceBuffer(static_cast<DWORD>(TransferBufferSize));
     if (received <= 0)
-        return;
+        return false;
 
     const ByteString reply(reinterpret_cast<const char*>(ReceiveBuffer), static_cast<std::size_t>(received));
     if (ReadingSnapshot)
@@ -97,6 +99,7 @@ void SendWidgetMessage(const ByteString& Payload)
         LastReply = reply;
 
     View->ProcessMessages();
+    return true;
 }
 
 void EnumerateInterfaces()
@@ -164,24 +167,8 @@ void CloseInterface()
     }
 }
 
-int FindDmxPacket(const ByteString& Reply)
-{
-    return FindMarker(Reply, DmxHeader);
-}
-
-std::optional<UnicodeString> ChannelValueText(const ByteString& Reply, int p, int n)
-{
-    if (const auto byte = ChannelByte(Reply, p, n))
-        return IntToStr(*byte);
-    return std::nullopt;
-}
-
 void AppendDmxInLine(const ByteString& Reply)
 {
-    const int p = FindDmxPacket(Reply);
-    if (p == 0)
-        return;
-    const int count = View->ChannelCountValue();
-    const std::string line = "DMX in: " + HexDump(SnapshotChannels(Reply, p, count));
+    const std::string line = SnapshotLine(DecodeReplyDmx(Reply), View->ChannelCountValue());
     AddLogLine(AnsiToUi(line.data(), line.size()));
 }

@@ -6,16 +6,12 @@
 
 #include "vcl/System.h"
 
-#include <optional>
-
 // Request payloads (label, length low, length high, data); the exchange adds
 // the start byte 0x7E and the end byte 0xE7.
 extern const ByteString OutputOnlyRequest; // 06 01 00 00: send start code 0 only
 extern const ByteString GetParametersRequest; // 03 02 00 00 00
 extern const ByteString ReceiveDmxRequest; // 08 01 00 00: report received DMX
 
-// The received-DMX packet marker, DmxPacketMarker once the window is created.
-extern ByteString DmxHeader;
 // While true, replies go to the snapshot log line instead of LastReply.
 extern bool ReadingSnapshot;
 
@@ -36,8 +32,10 @@ extern TWidgetParameters WidgetParameters;
 
 // Frames the payload, writes it, gives the event loop a turn, reads what the
 // interface sends within the read timeout and routes it to the snapshot line
-// (while ReadingSnapshot) or into LastReply, then gives one more turn.
-void SendWidgetMessage(const ByteString& Payload);
+// (while ReadingSnapshot) or into LastReply, then gives one more turn. False
+// when the read brought nothing (or the device could not be asked at all):
+// then nothing was routed.
+bool SendWidgetMessage(const ByteString& Payload);
 
 // Lists the attached interfaces into the device list and the log; the last
 // one listed becomes SelectedSerial.
@@ -49,11 +47,7 @@ void RequestWidgetParameters();
 // Closes the device if it was opened; never raises.
 void CloseInterface();
 
-// Position (from 1) of the first received-DMX marker DmxHeader, 0 if none.
-int FindDmxPacket(const ByteString& Reply);
-// Channel n's value (from 1) of the packet at position p, as decimal text;
-// nothing when the reply ends before that byte.
-std::optional<UnicodeString> ChannelValueText(const ByteString& Reply, int p, int n);
-// Adds one "DMX in: " line of the first packet's channels (as many as the
-// channel count box shows) to the log, if the reply holds a packet.
+// Adds one line to the log: "DMX in: " and the slots of the reply's first
+// frame of levels (no more than the channel count box shows), or the line
+// that says why the reply held no levels.
 void AppendDmxInLine(const ByteString& Reply);

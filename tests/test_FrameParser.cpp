@@ -1,6 +1,8 @@
-// The frame parser as a table: byte streams cut into reads, and the messages
-// that must come out of them.
+// The message encoder and the frame parser as tables: messages as bytes on
+// the wire, and byte streams cut into reads with the messages that must come
+// out of them.
 #include "protocol/FrameParser.h"
+#include "protocol/WidgetMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Message(std::uint8_t label, const Bytes& data)
 {
-    Bytes m{0x7E, label, static_cast<std::uint8_t>(data.size() & 0xFF), static_cast<std::uint8_t>(data.size() >> 8)};
-    m.insert(m.end(), data.begin(), data.end());
-    m.push_back(0xE7);
-    return m;
+    return WidgetMessage(label, data);
 }
 
 Bytes Join(std::initializer_list<Bytes> parts)
@@ -49,12 +48,14 @@ struct Case {
     std::vector<Parsed> expected;
 };
 
-std::vector<Parsed> ParseAll(const std::vector<Bytes>& reads)
+std::vector<Parsed> ParseAll(const std::vector<Bytes>& reads, DataLimit limit = MaxReplyData)
 {
-    FrameParser parser;
+    FrameParser parser(limit);
     std::vector<Parsed> out;
     for (const auto& r : reads)
         parser.Feed(r, [&](const FrameParser::Message& m) {
+            EXPECT_EQ(Bytes(m.bytes.begin(), m.bytes.end()), Message(m.label, Bytes(m.data.begin(), m.data.end())))
+                << "the whole message";
             out.push_back({m.label, Bytes(m.data.begin(), m.data.end())});
         });
     return out;
@@ -63,6 +64,47 @@ std::vector<Parsed> ParseAll(const std::vector<Bytes>& reads)
 Bytes Cut(const Bytes& b, std::size_t from, std::size_t to)
 {
     return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+TEST(WidgetMessage, FramesLabelLengthAndDataUnchanged)
+{
+    const Bytes slots512(512, 0x7E);
+    Bytes longest{0x7E, 0x05, 0x02, 0x02, 0x00, 0x00};
+    longest.insert(longest.end(), slots512.begin(), slots512.end());
+    longest.push_back(0xE7);
+    Bytes dmx512{0x00, 0x00};
+    dmx512.insert(dmx512.end(), slots512.begin(), slots512.end());
+    const struct {
+        const char* name;
+        std::uint8_t label;
+        Bytes data;
+        Bytes wire;
+    } cases[] = {
+        {"output-only request", LabelOutputOnly, {0x00}, {0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}},
+        {"get-parameters request", LabelGetParameters, {0x00, 0x00}, {0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7}},
+        {"receive-DMX request", LabelReceiveDmx, {0x00}, {0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7}},
+        {"no data", 0x3F, {}, {0x7E, 0x3F, 0x00, 0x00, 0xE7}},
+        {"start and end bytes in the data go out unescaped",
+         0x07,
+         {0x7E, 0xE7},
+         {0x7E, 0x07, 0x02, 0x00, 0x7E, 0xE7, 0xE7}},
+        {"24 slots: length 26", LabelReceivedDmx, Dmx(24),
+         [] {
+             Bytes w{0x7E, 0x05, 0x1A, 0x00};
+             const Bytes d = Dmx(24);
+             w.insert(w.end(), d.begin(), d.end());
+             w.push_back(0xE7);
+             return w;
+         }()},
+        {"512 slots: the length's high byte", LabelReceivedDmx, dmx512, longest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WidgetMessage(c.label, c.data), c.wire);
+        const Bytes payload = WidgetPayload(c.label, c.data);
+        EXPECT_EQ(payload, Bytes(c.wire.begin() + 1, c.wire.end() - 1));
+        EXPECT_EQ(FramePayload(payload), c.wire);
+    }
 }
 
 TEST(FrameParser, TakesEveryWholeMessageOutOfTheStream)
@@ -122,10 +164,20 @@ TEST(FrameParser, CountsWhatItSkipsAndKeepsOnlyAnOpenMessage)
     EXPECT_EQ(parser.Pending(), 2u);
 }
 
-TEST(FrameParser, LongestDataByLabel)
+TEST(FrameParser, LongestDataByLabelAndSide)
 {
-    EXPECT_EQ(MaxDataLength(LabelReceivedDmx), 514u); // status, start code, 512 slots
-    EXPECT_EQ(MaxDataLength(3), MaxOtherData);
+    EXPECT_EQ(MaxReplyData(LabelReceivedDmx), 514u); // status, start code, 512 slots
+    EXPECT_EQ(MaxReplyData(LabelGetParameters), MaxOtherData);
+    EXPECT_EQ(MaxRequestData(LabelReceivedDmx), MaxOtherData);
+
+    // 515 data bytes under label 5: noise from the interface, a whole message
+    // from the host, whose limit is the same for every label.
+    const Bytes long5 = Message(LabelReceivedDmx, Bytes(515, 0x01));
+    const Bytes long3 = Message(LabelGetParameters, Bytes(MaxOtherData + 1, 0x01));
+    const Bytes small = Message(LabelReceiveDmx, {0x00});
+    EXPECT_EQ(ParseAll({Join({long5, small})}), (std::vector<Parsed>{{LabelReceiveDmx, {0x00}}}));
+    EXPECT_EQ(ParseAll({Join({long5, long3, small})}, MaxRequestData),
+              (std::vector<Parsed>{{LabelReceivedDmx, Bytes(515, 0x01)}, {LabelReceiveDmx, {0x00}}}));
 }
 
 TEST(ReceivedDmx, DecodesStatusStartCodeAndSlots)

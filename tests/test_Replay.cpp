@@ -5,6 +5,7 @@
 #include "emulator/WidgetEmulator.h"
 #include "protocol/FrameParser.h"
 #include "support/DumpRun.h"
+#include "support/WireFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
 
 std::vector<RecordedFrame> Read(const std::string& text, std::string* error = nullptr)
 {
@@ -114,9 +114,6 @@ std::vector<Bytes> Packets(const Bytes& bytes)
     });
     return packets;
 }
-
-const Bytes ReceiveDmx{0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7};
-const Bytes OutputOnly{0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7};
 
 WidgetEmulator::Settings ReplayOf(const std::string& text, bool loop)
 {

@@ -58,7 +58,7 @@ ByteString Bytes(std::initializer_list<int> values)
     return s;
 }
 
-const ByteString ParametersReply = Bytes({0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01, 0x0B, 0x0C, 0x28, 0xE7});
+const ByteString ParametersReply = ParametersMessage({44, 1, 11, 12, 40});
 
 class Widget : public ::testing::Test {
 protected:
@@ -66,7 +66,6 @@ protected:
     {
         FakeFtd2xx::Reset();
         ResetCoreState();
-        DmxHeader = PacketMarker;
         View = RecordingView();
         SetProtocolView(&View);
     }
@@ -121,71 +120,74 @@ TEST(HexDump, TwoUpperCaseDigitsAndASpacePerByteAndAnUnderscoreAfterEvery50th)
     EXPECT_EQ(hundred.back(), '_');
 }
 
-TEST_F(Widget, FindDmxPacketGivesThePositionOfTheFirstMarker)
+TEST_F(Widget, SnapshotLineShowsExactlyTheSlotsOfTheFirstFrameOfLevels)
 {
-    struct Case {
-        ByteString reply;
-        int position;
-    } cases[] = {
-        {"", 0},
-        {Bytes({0x7E, 0x05}), 0},
-        {PacketMarker, 1},
-        {Bytes({0x00}) + PacketMarker, 2},
-        {Bytes({0x7E, 0x05, 0x1A, 0x00}), 0}, // 24 slots: not matched
-        {PacketMarker + PacketMarker, 1},
-        {Bytes({0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7}) + Packet(Counting(3)), 7},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FindDmxPacket(c.reply), c.position);
-}
-
-TEST_F(Widget, ChannelValueTextReadsDecimalBytesAfterTheStartCode)
-{
-    const ByteString reply = Bytes({0x11}) + Packet(Bytes({0x00, 0xFF, 0x2A}));
-    const int p = FindDmxPacket(reply);
-    ASSERT_EQ(p, 2);
-    EXPECT_EQ(ChannelValueText(reply, p, 1), "0");
-    EXPECT_EQ(ChannelValueText(reply, p, 2), "255");
-    EXPECT_EQ(ChannelValueText(reply, p, 3), "42");
-    EXPECT_EQ(ChannelValueText(reply, p, 4), "231"); // the end byte
-    EXPECT_EQ(ChannelValueText(reply, p, 5), std::nullopt); // beyond the reply
-}
-
-TEST_F(Widget, SnapshotLineTakesAsManyChannelsAsTheBoxShows)
-{
+    const ByteString nextMessage = ParametersReply;
     struct Case {
         const char* what;
         ByteString reply;
         int count;
-        std::string dump;
+        ByteString slots;
     } cases[] = {
-        {"52 counting channels", Packet(Counting(52)), 52, HexDump(Counting(52))},
-        {"count 0", Packet(Counting(5)), 0, ""},
-        {"two packets: the first", Packet(Counting(3)) + Packet(Counting(3, 9)), 3, "01 02 03 "},
-        {"count beyond the packet", Packet(Counting(2)) + Bytes({0x7E, 0x03}), 6, "01 02 E7 7E 03 "},
-        {"256-slot packet, 258 asked", PacketMarker + Bytes({0x01, 0, 0}) + Counting(256) + Bytes({0xE7, 0x7E}), 258,
-         HexDump(Counting(256)) + "E7 7E "},
-        {"reply ends in the data", Packet(Counting(10)).substr(0, 9), 10, "01 02 03 "},
-        {"status and start code ignored", Packet(Counting(2), 3, 0xCC), 2, "01 02 "},
-        {"an earlier marker wins", PacketMarker + Bytes({0x00, 0x11, 0x22, 0x33}) + Packet(Counting(3)), 2, "33 7E "},
-        {"marker ends the reply", PacketMarker, 4, ""},
+        {"24 slots", Packet(Counting(24)), 256, Counting(24)},
+        {"192 slots", Packet(Counting(192)), 256, Counting(192)},
+        {"0 slots", Packet(""), 256, ""},
+        {"256 slots", Packet(Counting(256)), 256, Counting(256)},
+        {"512 slots, the box at 256", Packet(Counting(512)), 256, Counting(256)},
+        {"512 slots, the box at 512", Packet(Counting(512)), 512, Counting(512)},
+        {"256 slots, the box at 270: no end byte, no next message", Packet(Counting(256)) + nextMessage, 270,
+         Counting(256)},
+        {"52 slots: an underscore after the 50th", Packet(Counting(52)), 52, Counting(52)},
+        {"the box at 0", Packet(Counting(5)), 0, ""},
+        {"two frames: the first", Packet(Counting(3)) + Packet(Counting(3, 9)), 3, Counting(3)},
+        {"a frame with a receive error, then a good one", Packet(Counting(3, 0x40), 4) + Packet(Counting(3)), 3,
+         Counting(3)},
+        {"a frame of start code CC, then one of levels", Packet(Counting(3, 0x40), 0, 0xCC) + Packet(Counting(3)), 3,
+         Counting(3)},
+        {"the frame's slots hold 7E 05 02", Packet(Bytes({0x7E, 0x05, 0x02, 0x02, 0x00, 0x00})) + Packet(Counting(6)),
+         6, Bytes({0x7E, 0x05, 0x02, 0x02, 0x00, 0x00})},
+        {"after a parameters reply and noise", ParametersReply + Bytes({0x00, 0x7E, 0x11}) + Packet(Counting(2)), 4,
+         Counting(2)},
+        {"a whole frame, then one cut short", Packet(Counting(2)) + Packet(Counting(9, 7)).substr(0, 9), 9,
+         Counting(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         View.Log.clear();
         View.ChannelCount = c.count;
         AppendDmxInLine(c.reply);
-        EXPECT_EQ(Log(), Lines{"DMX in: " + c.dump});
+        EXPECT_EQ(Log(), Lines{"DMX in: " + HexDump(c.slots)});
     }
 }
 
-TEST_F(Widget, NoSnapshotLineWithoutAMatchingMarker)
+TEST_F(Widget, ASnapshotReplyWithoutLevelsLogsOneLineSayingWhy)
 {
-    ByteString slots24 = Counting(24);
-    ByteString packet24 = Bytes({0x7E, 0x05, 26, 0x00, 0x00, 0x00}) + slots24 + Bytes({0xE7});
-    for (const ByteString& reply : {ByteString(), packet24, ParametersReply}) {
-        AppendDmxInLine(reply);
-        EXPECT_TRUE(Log().empty());
+    const std::string none = "No DMX received.";
+    struct Case {
+        const char* what;
+        ByteString reply;
+        std::string line;
+    } cases[] = {
+        {"no bytes", "", none},
+        {"a parameters reply", ParametersReply, none},
+        {"noise", Bytes({0x00, 0x7E, 0x05, 0x02}), none},
+        {"a frame cut short by the end of the read", Packet(Counting(10)).substr(0, 9), none},
+        {"start code CC", Packet(Counting(512), 0, 0xCC), "No DMX levels received (start code 0xCC)."},
+        {"start codes 17 and CC: the first", Packet(Counting(2), 0, 0x17) + Packet(Counting(2), 0, 0xCC),
+         "No DMX levels received (start code 0x17)."},
+        {"start code CC with a receive error", Packet(Counting(2), 1, 0xCC),
+         "No DMX levels received (start code 0xCC)."},
+        {"a receive error", Packet(Counting(24), 4), "No DMX levels received (receive status 0x04)."},
+        {"start code CC, then start code 0 with a receive error",
+         Packet(Counting(2), 0, 0xCC) + Packet(Counting(2), 0x0A) + Packet(Counting(2), 0x04),
+         "No DMX levels received (receive status 0x0A)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        View.Log.clear();
+        View.ChannelCount = 512;
+        AppendDmxInLine(c.reply);
+        EXPECT_EQ(Log(), Lines{c.line});
     }
 }
 
@@ -229,7 +231,9 @@ TEST_F(Widget, ExchangeWithoutAnOpenDeviceEndsAtTheGate)
 {
     DialogRecorder dialogs;
     LastReply = "earlier";
-    EXPECT_FALSE(TurnHappenedDuring([] { SendWidgetMessage(ReceiveDmxRequest); }));
+    bool routed = true;
+    EXPECT_FALSE(TurnHappenedDuring([&] { routed = SendWidgetMessage(ReceiveDmxRequest); }));
+    EXPECT_FALSE(routed);
     EXPECT_EQ(dialogs.Texts(), Lines{"FT_GetQueueStatus - Invalid handle..."});
     EXPECT_TRUE(FakeFtd2xx::Written().empty());
     EXPECT_EQ(LastReply, "earlier");
@@ -241,7 +245,7 @@ TEST_F(Widget, ExchangeThatReadsNothingLeavesLastReplyAndGivesNoSecondTurn)
     LastReply = "earlier";
     int turnsAtRead = -1;
     FakeFtd2xx::SetHook(Call::Read, [&](const auto&) { turnsAtRead = View.Turns; });
-    SendWidgetMessage(ReceiveDmxRequest);
+    EXPECT_FALSE(SendWidgetMessage(ReceiveDmxRequest));
     EXPECT_EQ(turnsAtRead, 1);
     EXPECT_EQ(View.Turns, turnsAtRead);
     EXPECT_EQ(LastReply, "earlier");
@@ -253,7 +257,7 @@ TEST_F(Widget, AFailingWriteDoesNotEndTheExchange)
     DialogRecorder dialogs;
     FakeFtd2xx::FailNext(Call::Write, FT_IO_ERROR);
     FakeFtd2xx::QueueRead("reply");
-    SendWidgetMessage(ReceiveDmxRequest);
+    EXPECT_TRUE(SendWidgetMessage(ReceiveDmxRequest));
     EXPECT_EQ(dialogs.Texts(), Lines{"FT_Write - General IO error..."});
     EXPECT_EQ(LastReply, "reply");
 }
@@ -266,9 +270,9 @@ TEST_F(Widget, RepliesGoToTheSnapshotLineWhileReadingSnapshot)
     ReadingSnapshot = true;
     FakeFtd2xx::QueueRead(Packet(Counting(4)));
     SendWidgetMessage(ReceiveDmxRequest);
-    FakeFtd2xx::QueueRead(ParametersReply); // any reply: routed, no line without a marker
+    FakeFtd2xx::QueueRead(ParametersReply); // any reply is routed: this one holds no DMX
     SendWidgetMessage(OutputOnlyRequest);
-    EXPECT_EQ(Log(), Lines{"DMX in: 01 02 03 04 "});
+    EXPECT_EQ(Log(), (Lines{"DMX in: 01 02 03 04 ", "No DMX received."}));
     EXPECT_EQ(LastReply, "earlier");
 }
 
@@ -406,7 +410,7 @@ TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
     // The output-only request gets no answer; the parameters request does.
     FakeFtd2xx::SetHook(Call::Write, [](const FakeFtd2xx::CallRecord& r) {
         if (r.Bytes == Bytes({0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7}))
-            FakeFtd2xx::QueueRead(ParametersReply + Bytes({0x01, 0x02}) + PacketMarker);
+            FakeFtd2xx::QueueRead(ParametersReply + Bytes({0x01, 0x02}) + Packet(Counting(3)));
     });
     DialogRecorder dialogs;
     OpenInterface();
@@ -431,18 +435,26 @@ TEST_F(Widget, OpeningPreparesTheDeviceAndLogsItsParameters)
     EXPECT_TRUE(InterfaceOpen); // never set back
 }
 
-TEST_F(Widget, ParametersComeFromWhateverLastReplyHolds)
+TEST_F(Widget, ParametersComeFromTheFirstParametersMessageInLastReply)
 {
+    const std::string unknown = "  Break: ?  Mark: ?  Frame: ?";
     struct Case {
         const char* what;
         ByteString outputOnlyReply, parametersReply;
         std::string first, second;
     } cases[] = {
-        {"earlier reply stands in", Bytes({9, 9, 9, 9, 4, 3, 2, 1, 0}), "", "Firmware: 3.4",
+        {"found after a frame and noise", "", Packet(Counting(12)) + Bytes({0x7E, 0x00}) + ParametersReply,
+         "Firmware: 1.44", "  Break: 11  Mark: 12  Frame: 40"},
+        {"user data behind the rate byte", "", ParametersMessage({44, 1, 11, 12, 40, 0xAA, 0xBB}), "Firmware: 1.44",
+         "  Break: 11  Mark: 12  Frame: 40"},
+        {"two of them: the first", "", ParametersMessage({7, 2, 9, 13, 30}) + ParametersReply, "Firmware: 2.7",
+         "  Break: 9  Mark: 13  Frame: 30"},
+        {"the earlier reply stands in", ParametersMessage({4, 3, 2, 1, 0}), "", "Firmware: 3.4",
          "  Break: 2  Mark: 1  Frame: 0"},
-        {"short reply", "", Bytes({0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01}), "Firmware: 1.44",
-         "  Break: ?  Mark: ?  Frame: ?"},
-        {"nothing at all", "", "", "Firmware: ?.?", "  Break: ?  Mark: ?  Frame: ?"},
+        {"a message of two data bytes", "", ParametersMessage({44, 1}), "Firmware: 1.44", unknown},
+        {"a message cut short by the end of the read", "", ParametersReply.substr(0, 9), "Firmware: ?.?", unknown},
+        {"no parameters message", Bytes({9, 9, 9, 9, 4, 3, 2, 1, 0}), Packet(Counting(8)), "Firmware: ?.?", unknown},
+        {"nothing at all", "", "", "Firmware: ?.?", unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,40 @@ TEST_F(Views, SnapshotLogsOneLineAndStopsItselfOnTheNextTick)
     EXPECT_FALSE(Form1->Timer2->Enabled());
 }
 
+TEST_F(Views, ASnapshotAlwaysSaysWhatItsReceiveReadBrought)
+{
+    struct Case {
+        const char* what;
+        std::string receiveReply, outputOnlyReply;
+        QStringList lines;
+    } cases[] = {
+        {"nothing came", "", "", {"No DMX received."}},
+        {"24 slots, the box at 4", Packet(Counting(24)), "", {"DMX in: 01 02 03 04 "}},
+        {"2 slots", Packet(Counting(2)), "", {"DMX in: 01 02 "}},
+        {"start code CC, then levels in the output-only reply",
+         Packet(Counting(4), 0, 0xCC),
+         Packet(Counting(4, 9)),
+         {"No DMX levels received (start code 0xCC).", "DMX in: 09 0A 0B 0C "}},
+        {"nothing, then bytes without DMX",
+         "",
+         ParametersMessage({44, 1, 11, 12, 40}),
+         {"No DMX received.", "No DMX received."}},
+    };
+    Create(4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form1->scMemo1->Clear();
+        FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
+            const std::string& reply = r.Bytes == ReceiveFrame ? c.receiveReply : c.outputOnlyReply;
+            if (!reply.empty())
+                FakeFtd2xx::QueueRead(reply);
+        });
+        QtPeer<QPushButton>(Form1->scButton1)->click();
+        ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
+        EXPECT_EQ(LogLines(), c.lines);
+    }
+}
+
 TEST_F(Views, ASecondClickInsideTheReceiveTurnStopsAndTheAutoStopTickStartsAgain)
 {
     Create(3);
@@ -217,12 +252,52 @@ TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
     QStringList shown;
     for (int i = 0; i < ChannelCount; ++i)
         shown << ToQString(ChannelLabels[std::size_t(i)]->Caption());
-    // 254, 255, 0, 1, then the end byte 0xE7; the sixth has no byte and stays empty.
-    EXPECT_EQ(shown, (QStringList{"254", "255", "0", "1", "231", ""}));
+    // The frame's four slots 254, 255, 0, 1; labels past its last slot are blank.
+    EXPECT_EQ(shown, (QStringList{"254", "255", "0", "1", "", ""}));
     EXPECT_EQ(LastReply, "not a packet");
     EXPECT_EQ(order, (std::vector<std::string>{"receive", "output-only"}));
     EXPECT_TRUE(Form1->Timer1->Enabled());
     EXPECT_EQ(QtPeer(ChannelLabels[0])->AccessibleDescription(), "254");
+}
+
+TEST_F(Views, MonitorLabelsShowExactlyTheSlotsOfTheFirstFrameOfLevels)
+{
+    Create(512);
+    // Each reply in turn, and the slots the labels then show; where a step
+    // names none, the reply held no frame of levels and every label keeps
+    // its text.
+    struct Step {
+        const char* what;
+        std::string reply;
+        std::optional<std::string> shows;
+    } steps[] = {
+        {"512 slots", Packet(Counting(512, 0)), Counting(512, 0)},
+        {"then 24 slots: 25 to 512 go blank", Packet(Counting(24, 7)), Counting(24, 7)},
+        {"start code CC: never levels", Packet(Counting(512), 0, 0xCC), std::nullopt},
+        {"192 slots", Packet(Counting(192)), Counting(192)},
+        {"a receive error: not levels", Packet(Counting(512), 4), std::nullopt},
+        {"0 slots: every label blank", Packet(""), ""},
+        {"256 slots, then the next message: nothing of it shown", Packet(Counting(256)) + Packet(Counting(256, 9)),
+         Counting(256)},
+        {"a frame cut short by the end of the read", Packet(Counting(512, 3)).substr(0, 300), std::nullopt},
+        {"a receive error, then a good frame", Packet(Counting(512, 0x40), 4) + Packet(Counting(3)), Counting(3)},
+        {"no bytes", "", std::nullopt},
+    };
+    std::vector<std::string> expected(512);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(ShowChannelValues(step.reply), step.shows.has_value()) << "true only for a frame of levels";
+        if (step.shows) {
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                expected[i] = i < step.shows->size() ? std::to_string(std::uint8_t((*step.shows)[i])) : "";
+        }
+        std::vector<std::string> captions;
+        for (const TscLabel* label : ChannelLabels)
+            captions.push_back(UiToUtf8(label->Caption()));
+        EXPECT_EQ(captions, expected);
+    }
+    EXPECT_EQ(QtPeer(ChannelLabels[2])->AccessibleDescription(), "3");
+    EXPECT_EQ(QtPeer(ChannelLabels[3])->AccessibleDescription(), "");
 }
 
 TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)

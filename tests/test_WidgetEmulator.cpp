@@ -1,6 +1,7 @@
 // The interface model: requests in, replies and received-DMX packets out, on a
 // clock the test steps by hand.
 #include "emulator/WidgetEmulator.h"
+#include "support/WireFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,9 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
 using Time = WidgetEmulator::Time;
 
 namespace {
-
-const Bytes GetParameters{0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7};
-const Bytes ReceiveDmx{0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7};
-const Bytes OutputOnly{0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7};
-const Bytes DefaultParametersReply{0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01, 0x0B, 0x0C, 0x28, 0xE7};
 
 Bytes Join(std::initializer_list<Bytes> parts)
 {
@@ -29,20 +24,15 @@ Bytes Join(std::initializer_list<Bytes> parts)
     return all;
 }
 
-// Cuts the model's output into its messages; the output must hold whole ones.
+// Cuts the model's output into its messages; the output must hold whole
+// ones and nothing between them.
 std::vector<Bytes> Messages(const Bytes& out)
 {
     std::vector<Bytes> messages;
-    std::size_t i = 0;
-    while (i + 4 <= out.size()) {
-        const std::size_t end = i + 5 + (out[i + 2] | (out[i + 3] << 8));
-        if (end > out.size())
-            break;
-        messages.emplace_back(out.begin() + static_cast<std::ptrdiff_t>(i),
-                              out.begin() + static_cast<std::ptrdiff_t>(end));
-        i = end;
-    }
-    EXPECT_EQ(i, out.size()) << "output ends inside a message";
+    FrameParser parser;
+    parser.Feed(out, [&](const FrameParser::Message& m) { messages.emplace_back(m.bytes.begin(), m.bytes.end()); });
+    EXPECT_EQ(parser.Pending(), 0u) << "output ends inside a message";
+    EXPECT_EQ(parser.SkippedBytes(), 0u) << "output holds bytes outside a message";
     return messages;
 }
 

@@ -115,7 +115,7 @@ void ExpectParametersExchange(FT_HANDLE h, const Bytes& reply = DefaultParameter
 // The parameters reply of a tool started with --firmware H.L.
 Bytes ParametersReplyWithFirmware(std::uint8_t high, std::uint8_t low)
 {
-    return {0x7E, 0x03, 0x05, 0x00, low, high, 0x0B, 0x0C, 0x28, 0xE7};
+    return WidgetMessage(LabelGetParameters, Bytes{low, high, 11, 12, 40});
 }
 
 // What the calls in `body` write to standard error.

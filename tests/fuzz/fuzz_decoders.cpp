@@ -1,13 +1,16 @@
-// libFuzzer target over the reply decoders: the packet marker search, channel
-// bytes, the snapshot dump and the parameters reply, on arbitrary replies; and
+// libFuzzer target over the reply decoders: the frame of levels the views
+// show, the snapshot line and the parameters reply, on arbitrary replies; and
 // the frame parser, which must find the same messages however the stream is
 // cut into reads.
-#include "protocol/FrameParser.h"
+#include "protocol/ByteSpan.h"
 #include "protocol/DmxDecode.h"
+#include "protocol/FrameParser.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -24,7 +27,7 @@ std::vector<Parsed> ParseInReads(const std::uint8_t* bytes, std::size_t size, st
     FrameParser parser;
     std::vector<Parsed> messages;
     const auto keep = [&](const FrameParser::Message& m) {
-        if (m.data.size() > MaxDataLength(m.label))
+        if (m.data.size() > MaxReplyData(m.label))
             std::abort();
         messages.push_back({m.label, {m.data.begin(), m.data.end()}});
         if (m.label == LabelReceivedDmx) {
@@ -57,30 +60,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     CheckFrameParser(data, size);
     const ByteString reply(reinterpret_cast<const char*>(data), size);
-    const ByteString& marker = DmxPacketMarker;
 
-    const int p = FindMarker(reply, marker);
-    if (p < 0 || static_cast<std::size_t>(p) > size || (p > 0 && reply.compare(p - 1, 3, marker) != 0))
-        std::abort();
-
-    if (p > 0) {
-        for (int n = 1; n <= 512; ++n) {
-            const auto byte = ChannelByte(reply, p, n);
-            const std::size_t offset = static_cast<std::size_t>(p) + 4 + n;
-            if (byte.has_value() != (offset < size))
-                std::abort();
-        }
-        const int count = size > 0 ? data[0] * 2 : 0;
-        const ByteString channels = SnapshotChannels(reply, p, count);
-        if (channels.size() > static_cast<std::size_t>(count))
+    const TReplyDmx dmx = DecodeReplyDmx(reply);
+    switch (dmx.Kind) {
+    case TReplyDmx::Levels: {
+        // The frame shown is a whole received-DMX message of the reply, of
+        // receive status 0 and start code 0.
+        WidgetBytes frame{0x00, 0x00};
+        frame.insert(frame.end(), dmx.Slots.begin(), dmx.Slots.end());
+        if (dmx.Slots.size() > 512 ||
+            reply.find(ToByteString(WidgetMessage(LabelReceivedDmx, frame))) == ByteString::npos)
             std::abort();
-        const std::string dump = HexDump(channels);
-        if (dump.size() != channels.size() * 3 + channels.size() / 50)
+        break;
+    }
+    case TReplyDmx::OtherStartCode:
+    case TReplyDmx::ReceiveError:
+        if (dmx.Code == 0 || !dmx.Slots.empty())
             std::abort();
+        break;
+    case TReplyDmx::NoFrame:
+        if (dmx.Code != 0 || !dmx.Slots.empty())
+            std::abort();
+        break;
     }
 
-    const TParameterBytes parameters = ParametersFromReply(reply);
-    if (parameters.Rate.has_value() != (size > 8))
+    const int count = size > 0 ? data[0] * 3 - 20 : 0;
+    const std::string line = SnapshotLine(dmx, count);
+    if (dmx.Kind == TReplyDmx::Levels) {
+        const std::size_t n = std::min(dmx.Slots.size(), static_cast<std::size_t>(std::max(count, 0)));
+        if (line.size() != 8 + n * 3 + n / 50 || line.compare(0, 8, "DMX in: ") != 0)
+            std::abort();
+    } else if (line.rfind("No DMX", 0) != 0) {
+        std::abort();
+    }
+
+    // The bytes found are a prefix of the five: a shorter message lacks the last ones.
+    const TParameterBytes p = ParametersFromReply(reply);
+    const bool present[] = {p.FirmwareLow.has_value(), p.FirmwareHigh.has_value(), p.BreakTime.has_value(),
+                            p.MarkTime.has_value(), p.Rate.has_value()};
+    if (!std::is_sorted(std::begin(present), std::end(present), std::greater<>()))
+        std::abort();
+    if (present[0] && reply.find(ByteString("\x7E\x03", 2)) == ByteString::npos)
         std::abort();
     return 0;
 }

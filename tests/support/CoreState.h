@@ -7,7 +7,6 @@
 
 inline void ResetCoreState()
 {
-    DmxHeader.clear();
     ReadingSnapshot = false;
     LastReply.clear();
     SelectedSerial.Clear();

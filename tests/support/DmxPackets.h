@@ -1,20 +1,26 @@
-// Received-DMX packets as the interface sends them, and the marker the
-// program finds them by, written out byte by byte for the tests.
+// Received-DMX packets and parameters replies as the interface sends them,
+// made by the message encoder, as byte strings for the scripted device.
 #pragma once
 
+#include "protocol/ByteSpan.h"
+#include "protocol/WidgetMessage.h"
+
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
-// What a received-DMX packet of a whole universe begins with: the start byte,
-// label 5 and the low byte of its data length 0x0202 (status, start code and
-// 512 slots).
-inline const std::string PacketMarker("\x7E\x05\x02", 3);
-
-// A received-DMX packet with the header of a whole universe but only the
-// channel bytes a case needs, then the end byte. The program reads no length,
-// only the marker and the channel bytes.
-inline std::string Packet(const std::string& channelBytes, int status = 0, int startCode = 0)
+// A received-DMX packet: receive status, start code, then the slots (0 to 512).
+inline std::string Packet(const std::string& slots, int status = 0, int startCode = 0)
 {
-    return PacketMarker + '\x02' + static_cast<char>(status) + static_cast<char>(startCode) + channelBytes + '\xE7';
+    WidgetBytes data{static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(startCode)};
+    data.insert(data.end(), slots.begin(), slots.end());
+    return ToByteString(WidgetMessage(LabelReceivedDmx, data));
+}
+
+// A parameters reply (label 3) with these data bytes.
+inline std::string ParametersMessage(std::initializer_list<std::uint8_t> data)
+{
+    return ToByteString(WidgetMessage(LabelGetParameters, std::span(data.begin(), data.size())));
 }
 
 // count channel bytes counting up from first, mod 256.

@@ -1,13 +1,19 @@
-// The host's requests and the emulator's parameters reply as bytes on the
-// wire, for the tests of the device calls over both backends.
+// The host's requests and the emulator's default parameters reply as bytes on
+// the wire, for the tests of the device calls over both backends.
 #pragma once
+
+#include "protocol/WidgetMessage.h"
 
 #include <cstdint>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
 
-const Bytes GetParameters{0x7E, 0x03, 0x02, 0x00, 0x00, 0x00, 0xE7};
-const Bytes ReceiveDmx{0x7E, 0x08, 0x01, 0x00, 0x00, 0xE7};
-const Bytes OutputOnly{0x7E, 0x06, 0x01, 0x00, 0x00, 0xE7};
-const Bytes DefaultParametersReply{0x7E, 0x03, 0x05, 0x00, 0x2C, 0x01, 0x0B, 0x0C, 0x28, 0xE7};
+// The parameters reply's data: firmware 1.44 (low byte first), break 11,
+// mark-after-break 12, rate 40.
+inline const Bytes DefaultParameters{44, 1, 11, 12, 40};
+
+inline const Bytes GetParameters = WidgetMessage(LabelGetParameters, Bytes{0x00, 0x00});
+inline const Bytes ReceiveDmx = WidgetMessage(LabelReceiveDmx, Bytes{0x00});
+inline const Bytes OutputOnly = WidgetMessage(LabelOutputOnly, Bytes{0x00});
+inline const Bytes DefaultParametersReply = WidgetMessage(LabelGetParameters, DefaultParameters);

@@ -1,6 +1,7 @@
 #include "tools/dump/DumpInterface.h"
 
 #include "os/Environment.h"
+#include "protocol/WidgetMessage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,10 +39,12 @@ bool IsPortPath(const std::string& device)
 
 bool Send(const DumpInterface& interface, std::uint8_t label)
 {
-    // Label, one data byte 0: the form the window sends.
-    unsigned char message[] = {0x7E, label, 0x01, 0x00, 0x00, 0xE7};
+    // One data byte 0: the form the window sends.
+    const std::uint8_t data[] = {0x00};
+    WidgetBytes message = WidgetMessage(label, data);
+    const auto size = static_cast<DWORD>(message.size());
     DWORD written = 0;
-    return FT_Write(interface.handle, message, sizeof message, &written) == FT_OK && written == sizeof message;
+    return FT_Write(interface.handle, message.data(), size, &written) == FT_OK && written == size;
 }
 
 } // namespace
@@ -82,12 +85,12 @@ bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std:
 
 bool RequestReceiveDmx(const DumpInterface& interface)
 {
-    return Send(interface, 8);
+    return Send(interface, LabelReceiveDmx);
 }
 
 bool RequestOutputOnly(const DumpInterface& interface)
 {
-    return Send(interface, 6);
+    return Send(interface, LabelOutputOnly);
 }
 
 FT_STATUS ReadWaiting(const DumpInterface& interface, unsigned char* buffer, DWORD size, DWORD& received)
