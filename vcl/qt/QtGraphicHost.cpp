@@ -24,16 +24,18 @@ QtGraphicHost::~QtGraphicHost()
         c->FHost = nullptr; // nothing to repaint or to leave any more
 }
 
-// Once every control waits for its repaint (every channel changed), the
-// rectangle around them all holds nothing else: repainted as one rectangle,
-// the painter clips each text to one rectangle instead of to hundreds.
+// Once every shown control waits for its repaint (every channel changed; a
+// hidden status line does not count), the rectangle around them all holds
+// nothing else: repainted as one rectangle, the painter clips each text to
+// one rectangle instead of to hundreds.
 void QtGraphicHost::CountDirty()
 {
-    if (++FDirtyCount != ControlCount())
+    if (++FDirtyCount != FShownCount)
         return;
     QRect all;
     for (const QtGraphicControl* c : FControls)
-        all |= c->FBounds;
+        if (c->FDirty)
+            all |= c->FBounds;
     FSelf->update(all);
 }
 
@@ -51,6 +53,8 @@ void QtGraphicHost::Insert(QtGraphicControl* control)
             ++windowed;
     FControls.push_back(control);
     FWindowedBefore.push_back(windowed);
+    if (control->FVisible)
+        ++FShownCount;
 }
 
 // Looked for from the end: controls are freed newest first.
@@ -60,6 +64,8 @@ void QtGraphicHost::Remove(QtGraphicControl* control)
     if (it == FControls.rend())
         return;
     const auto i = FControls.size() - 1 - static_cast<std::size_t>(it - FControls.rbegin());
+    if (control->FVisible)
+        --FShownCount;
     FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(i));
     FWindowedBefore.erase(FWindowedBefore.begin() + static_cast<std::ptrdiff_t>(i));
 }
@@ -195,9 +201,14 @@ void QtGraphicControl::SetShown(bool v)
 {
     if (v == FVisible)
         return;
+    // Counted as shown while it waits for the repaint of its rectangle.
+    if (FHost && v)
+        ++FHost->FShownCount;
     FVisible = true; // so that the rectangle is repainted either way
     Invalidate();
     FVisible = v;
+    if (FHost && !v)
+        --FHost->FShownCount;
     if (FHost)
         FHost->CutOverlappedWindows();
     NotifyAccessible(v ? QAccessible::ObjectShow : QAccessible::ObjectHide);

@@ -67,6 +67,7 @@ private:
     QHash<QString, QSize> FTextExtents;
     std::unordered_map<std::uint64_t, QSize> FShortExtents;
     int FDirtyCount = 0; // controls waiting for their repaint
+    int FShownCount = 0; // controls not hidden, the ones that can wait
 };
 
 class QtGraphicControl {
