@@ -251,6 +251,9 @@ void ShowChannelValues(const ByteString& reply)
 void TForm1::Timer1Timer(TObject*)
 {
     Timer1->SetEnabled(false);
+    // Only what this tick receives counts: an earlier exchange's reply would
+    // show its frame again as if the line were live.
+    LastReply.clear();
     SendWidgetMessage(ReceiveDmxRequest);
     const ByteString reply = LastReply;
     Application->ProcessMessages();

@@ -75,6 +75,15 @@ protected:
     }
     int MonitorTicks = 0;
 
+    // The channel labels' texts.
+    static QStringList Shown()
+    {
+        QStringList shown;
+        for (const TscLabel* l : ChannelLabels)
+            shown << ToQString(l->Caption());
+        return shown;
+    }
+
     int PerRow() const
     {
         int n = 0;
@@ -214,15 +223,28 @@ TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
     EXPECT_FALSE(Form1->scMemo1->Visible());
     EXPECT_TRUE(Form1->scPanel1->Visible());
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
-    QStringList shown;
-    for (int i = 0; i < ChannelCount; ++i)
-        shown << ToQString(ChannelLabels[std::size_t(i)]->Caption());
     // 254, 255, 0, 1, then the end byte 0xE7; the sixth has no byte and stays empty.
-    EXPECT_EQ(shown, (QStringList{"254", "255", "0", "1", "231", ""}));
+    EXPECT_EQ(Shown(), (QStringList{"254", "255", "0", "1", "231", ""}));
     EXPECT_EQ(LastReply, "not a packet");
     EXPECT_EQ(order, (std::vector<std::string>{"receive", "output-only"}));
     EXPECT_TRUE(Form1->Timer1->Enabled());
     EXPECT_EQ(QtPeer(ChannelLabels[0])->AccessibleDescription(), "254");
+}
+
+TEST_F(Views, ATickThatReceivesNothingShowsNoPacketOfAnEarlierExchangeAgain)
+{
+    Create(3);
+    int receives = 0;
+    FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
+        if (r.Bytes == ReceiveFrame && ++receives == 1)
+            FakeFtd2xx::QueueRead(Packet(Counting(3, 10)));
+        else if (r.Bytes == OutputOnlyFrame && receives == 1)
+            FakeFtd2xx::QueueRead(Packet(Counting(3, 20))); // the frame after the tick's copy
+    });
+    CountMonitorTicks();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
+    ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 2; }));
+    EXPECT_EQ(Shown(), (QStringList{"10", "11", "12"}));
 }
 
 TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
