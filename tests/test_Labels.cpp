@@ -210,6 +210,20 @@ TEST_F(Labels, AnOpaqueLabelHidesWhatEarlierLabelsPaintUnderIt)
     EXPECT_GT(TextPixels(band), 0);
 }
 
+TEST_F(Labels, APanelCutsItsLabelsOffAtItsBevel)
+{
+    const QRect inside = QtPeer(Panel)->contentsRect();
+    ASSERT_LT(inside.bottom(), Panel->Height() - 1);
+    // A row that runs past the bottom edge: its text centred on the bevel.
+    Second->SetBounds(4, inside.bottom() - 9, 40, 20);
+    Second->SetCaption("888");
+    auto row = [&](int y) { return QtPeer(Panel)->grab(QRect(0, y, Panel->Width(), 1)).toImage(); };
+    const QImage inner = row(inside.bottom()), bevel = row(inside.bottom() + 1);
+    Second->SetVisible(false);
+    EXPECT_NE(inner, row(inside.bottom()));
+    EXPECT_EQ(bevel, row(inside.bottom() + 1));
+}
+
 TEST_F(Labels, TextsSetWhileThePanelIsHiddenShowWithIt)
 {
     Panel->SetVisible(false);

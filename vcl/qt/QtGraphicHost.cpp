@@ -142,6 +142,7 @@ void QtGraphicHost::PaintControls(QPaintEvent* event)
     const QRegion& region = event->region();
     const bool exact = region.rectCount() > 1 && region.rectCount() <= 16;
     QPainter painter(FSelf);
+    painter.setClipRect(FSelf->contentsRect()); // a panel's labels are cut off at its bevel
     for (const QtGraphicControl* c : FControls) {
         const QRect& r = c->FBounds;
         if (c->FVisible && r.intersects(dirty) && (!exact || region.intersects(r)))

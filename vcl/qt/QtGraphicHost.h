@@ -49,7 +49,8 @@ public:
     QSize TextExtent(const char16_t* units, std::size_t length);
 
 protected:
-    // Paints the visible light controls that meet the event's region.
+    // Paints the visible light controls that meet the event's region,
+    // within the host's contents (inside a panel's bevel).
     void PaintControls(QPaintEvent* event);
     void GraphicControlsFontChanged();
 
