@@ -1,5 +1,6 @@
 #include "dmxread.h"
 
+#include "LineStatus.h"
 #include "Settings.h"
 #include "WindowPlacement.h"
 #include "device/D2XXUnit.h"
@@ -18,6 +19,12 @@ constexpr int DesignedClientWidth = 635;
 constexpr int DesignedClientHeight = 299;
 const UnicodeString ReadingCaption = "Reading...";
 const UnicodeString SnapshotCaption = "Read Snapshot";
+// The status line is one label row high.
+constexpr int LineStatusHeight = 17;
+
+// When the last tick that brought a frame of levels ran, or when the
+// monitor was started if none has since.
+std::chrono::microseconds LevelsSeenAt{0};
 
 template <class T>
 T* Place(TWinControl* parent, const char* name, const char* accessibleName, int left, int top, int width, int height,
@@ -124,6 +131,7 @@ void TForm1::FormCreate(TObject*)
     ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
     EnumerateInterfaces();
     drawlabels();
+    CreateLineStatus();
     OpenInterface();
     Creating = false;
 }
@@ -181,12 +189,34 @@ void TForm1::drawlabels()
     }
 }
 
+void TForm1::CreateLineStatus()
+{
+    linestatus = new TscLabel(scPanel1);
+    linestatus->SetName("linestatus");
+    linestatus->SetAccessibleName("Line status");
+    linestatus->SetAutoSize(false);
+    linestatus->SetTransparent(false); // channel labels below the band stay hidden
+    linestatus->SetAlignment(TAlignment::taCenter);
+    linestatus->Hide();
+    PlaceLineStatus();
+}
+
+// Along the bottom edge, inside the bevel, over the panel's whole width: the
+// grid's first rows stay in view, and a row that runs under the opaque band
+// does not show through its text.
+void TForm1::PlaceLineStatus()
+{
+    linestatus->SetBounds(1, scPanel1->Height() - 1 - LineStatusHeight, scPanel1->Width() - 2, LineStatusHeight);
+}
+
 void TForm1::FormResize(TObject*)
 {
     scPanel1->SetTop(scMemo1->Top());
     scPanel1->SetLeft(scMemo1->Left());
     scPanel1->SetHeight(scMemo1->Height());
     scPanel1->SetWidth(scMemo1->Width());
+    if (linestatus)
+        PlaceLineStatus();
     if (Creating)
         return;
     TLabelCursor at;
@@ -235,6 +265,10 @@ void TForm1::Timer2Timer(TObject*)
 
 void TForm1::scButton3Click(TObject*)
 {
+    // Started from the log view, the monitor counts a quiet line from now;
+    // clicked while it shows, it keeps counting.
+    if (!scPanel1->Visible())
+        LevelsSeenAt = MonitorNow();
     scMemo1->SetVisible(false);
     scPanel1->SetVisible(true);
     Timer1->SetEnabled(true);
@@ -254,14 +288,37 @@ bool ShowChannelValues(const ByteString& reply)
     return true;
 }
 
+// Labels keep the last values they showed; dimmed, they do not pass for
+// live ones. Dimming a dimmed label again repaints nothing.
+void TForm1::ShowLineStatus(bool gotLevels)
+{
+    if (!linestatus)
+        return; // start-up ended before the monitor's labels were made
+    const std::chrono::microseconds now = MonitorNow();
+    if (gotLevels)
+        LevelsSeenAt = now;
+    for (TscLabel* label : ChannelLabels)
+        label->SetDimmed(!gotLevels);
+    if (gotLevels) {
+        linestatus->Hide();
+        linestatus->SetCaption(""); // nothing stale for a screen reader to read
+    } else {
+        linestatus->SetCaption(NoDmxText(now - LevelsSeenAt));
+        linestatus->Show();
+    }
+}
+
 void TForm1::Timer1Timer(TObject*)
 {
     Timer1->SetEnabled(false);
+    // Only what this tick receives counts: an earlier exchange's reply would
+    // show its frame again as if the line were live.
+    LastReply.clear();
     SendWidgetMessage(ReceiveDmxRequest);
     const ByteString reply = LastReply;
     Application->ProcessMessages();
     SendWidgetMessage(OutputOnlyRequest);
-    ShowChannelValues(reply);
+    ShowLineStatus(ShowChannelValues(reply));
     Application->ProcessMessages();
     Timer1->SetEnabled(true);
 }

@@ -30,6 +30,10 @@ public:
     TscLabel* scLabel1; // "Channel Count:"
     TscPanel* scPanel1; // the channel monitor, in the log's place
     TscButton* scButton3; // "Read Monitor"
+    // "Line status" on the panel's bottom edge: how long no DMX has come;
+    // hidden while the line is live. Made after the channel labels, so it
+    // is painted above them.
+    TscLabel* linestatus = nullptr;
     TZentTimer* Timer1; // the monitor's tick, MonitorPeriodMs
     TZentTimer* Timer2; // the end of a snapshot, SnapshotPeriodMs
 
@@ -42,6 +46,10 @@ public:
     void Timer1Timer(TObject* Sender); // a monitor tick
     void Timer2Timer(TObject* Sender); // a snapshot's end
     void drawlabels(); // the channel labels, at start-up
+    void CreateLineStatus(); // after drawlabels
+    void PlaceLineStatus(); // along the panel's bottom edge
+    // After a tick's look for a packet: live, or quiet for how long.
+    void ShowLineStatus(bool gotLevels);
 
     // TProtocolView: the log view, the device list, the channel count box.
     void AddLogLine(const UnicodeString& line) override;

@@ -1,10 +1,14 @@
-// Main-thread cost of showing one 512-slot packet in 512 channel labels, on
-// the offscreen platform: (a) every value changed, (b) no value changed, and
-// how many labels repaint in (b). Beside (a), the reference: one plain
-// widget in the panel's place that paints the same 512 numbers at the same
-// positions (the texts taken from the packet as the labels take them, then
-// the whole widget repainted). Prints medians over 100 applications, in the
-// main thread's CPU time.
+// Main-thread cost of what a monitor tick does after its exchanges, on the
+// offscreen platform, with 512 channel labels and the line status: showing
+// one 512-slot packet (a) with every value changed, (b) with no value
+// changed, and how many labels repaint in (b); then a line gone quiet: (c)
+// a quiet tick after a quiet tick (only the line status's text changes),
+// (d) live and quiet ticks by turns (every label dimmed or undimmed). Beside
+// (a), the reference: one plain widget in the panel's place that paints the
+// same 512 numbers at the same positions (the texts taken from the packet as
+// the labels take them, then the whole widget repainted). Prints medians
+// over 100 applications, in the main thread's CPU time.
+#include "app/LineStatus.h"
 #include "app/dmxread.h"
 #include "protocol/ByteSpan.h"
 #include "protocol/DmxDecode.h"
@@ -96,6 +100,14 @@ private:
     QString FTexts[512];
 };
 
+// The monitor's clock: one tick period further at every application, so
+// every quiet tick has a new text to show.
+std::chrono::microseconds TickTime{0};
+std::chrono::microseconds BenchClock()
+{
+    return TickTime;
+}
+
 double MedianMicros(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -114,6 +126,7 @@ int main(int argc, char** argv)
     ChannelLabels.assign(512, nullptr);
     QtPeer(Form1)->resize(2400, 1400); // every label on screen, so repaints are real
     Form1->drawlabels();
+    Form1->CreateLineStatus();
     Form1->scMemo1->SetVisible(false);
     Form1->scPanel1->SetVisible(true);
     Form1->Show();
@@ -146,11 +159,17 @@ int main(int argc, char** argv)
 
     PaintCounter counter;
     QtPeer(Form1->scPanel1)->installEventFilter(&counter);
+    // What the tick does with its copy of the reply.
+    SetMonitorClock(BenchClock);
+    const auto show = [](const ByteString& reply) {
+        TickTime += std::chrono::milliseconds(MonitorPeriodMs);
+        Form1->ShowLineStatus(ShowChannelValues(reply));
+    };
     std::vector<double> changedCall, changedWithPaint, sameCall, sameWithPaint;
     std::vector<double> plainCall, plainWithPaint;
     for (int i = 0; i < 100; ++i) {
         auto t0 = Clock::now();
-        ShowChannelValues(packets[i % 2]);
+        show(packets[i % 2]);
         auto t1 = Clock::now();
         Application->ProcessMessages();
         auto t2 = Clock::now();
@@ -169,12 +188,33 @@ int main(int argc, char** argv)
     counter.Regions.clear();
     for (int i = 0; i < 100; ++i) {
         auto t0 = Clock::now();
-        ShowChannelValues(packets[1]);
+        show(packets[1]);
         auto t1 = Clock::now();
         Application->ProcessMessages();
         auto t2 = Clock::now();
         sameCall.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         sameWithPaint.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
+    }
+    const int samePaints = counter.Paints();
+    // A quiet line: the first quiet tick dims every label, the next ones
+    // change only the line status's text.
+    const ByteString nothing;
+    std::vector<double> quietWithPaint, turnsWithPaint;
+    show(nothing);
+    Application->ProcessMessages();
+    counter.Regions.clear();
+    for (int i = 0; i < 100; ++i) {
+        auto t0 = Clock::now();
+        show(nothing);
+        Application->ProcessMessages();
+        quietWithPaint.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    const int quietPaints = counter.Paints();
+    for (int i = 0; i < 100; ++i) {
+        auto t0 = Clock::now();
+        show(i % 2 ? nothing : packets[1]);
+        Application->ProcessMessages();
+        turnsWithPaint.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     std::printf("monitor_tick: 512 labels, median of 100 applications\n");
     std::printf("  (a) every value changed: %8.1f us (set texts), %8.1f us (with repaint)\n", MedianMicros(changedCall),
@@ -185,8 +225,11 @@ int main(int argc, char** argv)
                 MedianMicros(changedWithPaint) / MedianMicros(plainWithPaint));
     std::printf("  (b) no value changed:    %8.1f us (set texts), %8.1f us (with repaint)\n", MedianMicros(sameCall),
                 MedianMicros(sameWithPaint));
-    std::printf("  labels repainted: %d per application in (a), %d in all of (b)\n", changedPaints / 100,
-                counter.Paints());
+    std::printf("  labels repainted: %d per application in (a), %d in all of (b)\n", changedPaints / 100, samePaints);
+    std::printf("  (c) quiet after quiet:   %8.1f us (with repaint), channel labels repainted in all of (c): %d\n",
+                MedianMicros(quietWithPaint), quietPaints);
+    std::printf("  (d) live and quiet by turns: %8.1f us (with repaint), ratio to (a): %.2f\n",
+                MedianMicros(turnsWithPaint), MedianMicros(turnsWithPaint) / MedianMicros(changedWithPaint));
     delete Form1;
     return 0;
 }

@@ -16,7 +16,8 @@ extern const ByteString ReceiveDmxRequest; // 08 01 00 00: report received DMX
 extern bool ReadingSnapshot;
 
 // Bytes of the latest exchange that brought something while no snapshot was
-// being read. Replaced whole, never cleared.
+// being read. Replaced whole; the monitor tick empties it before its receive
+// exchange, so its copy holds only what that exchange read.
 extern ByteString LastReply;
 // Serial number of the interface to open: the last one listed.
 extern UnicodeString SelectedSerial;

@@ -56,17 +56,20 @@ protected:
             QApplication::processEvents();
     }
     static QRect Bounds(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
-    // Pixels of the label's rectangle in the text colour.
-    int TextPixels(const TscLabel* l) const
+    // Pixels of the label's rectangle in the given colour of the panel's
+    // palette (the text colour unless said otherwise).
+    int PixelsIn(const TscLabel* l, QPalette::ColorGroup group, QPalette::ColorRole role) const
     {
         const QImage image = QtPeer(Panel)->grab(Bounds(l)).toImage();
-        const QRgb text = QtPeer(Panel)->palette().color(QPalette::WindowText).rgb();
+        const QRgb colour = QtPeer(Panel)->palette().color(group, role).rgb();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) == text;
+                n += image.pixel(x, y) == colour;
         return n;
     }
+    int TextPixels(const TscLabel* l) const { return PixelsIn(l, QPalette::Active, QPalette::WindowText); }
+    int DimPixels(const TscLabel* l) const { return PixelsIn(l, QPalette::Disabled, QPalette::WindowText); }
     static QAccessibleInterface* Accessible(const TWinControl* c)
     {
         return QAccessible::queryAccessibleInterface(QtPeer(c));
@@ -123,6 +126,19 @@ TEST_F(Labels, WhenEveryLabelChangesTheyRepaintAsOneRectangleElseEachAlone)
     EXPECT_EQ(paints.Regions[1], QRegion(Bounds(First).united(Bounds(third))));
 }
 
+TEST_F(Labels, AHiddenLabelDoesNotStopTheOthersRepaintingAsOneRectangle)
+{
+    TscLabel* hidden = AddLabel("Line status", 0, 80);
+    hidden->SetVisible(false);
+    Settle();
+    PaintRecorder paints(QtPeer(Panel));
+    First->SetCaption("1");
+    Second->SetCaption("2");
+    Settle();
+    ASSERT_EQ(paints.Regions.size(), 1u);
+    EXPECT_EQ(paints.Regions[0], QRegion(Bounds(First).united(Bounds(Second))));
+}
+
 TEST_F(Labels, AnAutoSizedLabelRepaintsWhereItWasAndWhereItIs)
 {
     First->SetAutoSize(true);
@@ -148,6 +164,64 @@ TEST_F(Labels, ThePanelPaintsItsVisibleLabels)
     EXPECT_EQ(TextPixels(Second), 0);
     Second->SetVisible(true);
     EXPECT_EQ(TextPixels(Second), TextPixels(First));
+}
+
+TEST_F(Labels, ADimmedLabelKeepsItsTextInTheDimColourAndDimmingAgainRepaintsNothing)
+{
+    ASSERT_NE(QtPeer(Panel)->palette().color(QPalette::Disabled, QPalette::WindowText),
+              QtPeer(Panel)->palette().color(QPalette::WindowText));
+    First->SetCaption("255");
+    Second->SetCaption("255");
+    Settle();
+    PaintRecorder paints(QtPeer(Panel));
+    First->SetDimmed(true);
+    Settle();
+    ASSERT_EQ(paints.Regions.size(), 1u);
+    EXPECT_EQ(paints.Regions[0], QRegion(Bounds(First)));
+    EXPECT_TRUE(First->Dimmed());
+    EXPECT_EQ(TextPixels(First), 0);
+    EXPECT_GT(DimPixels(First), 0);
+    EXPECT_EQ(DimPixels(Second), 0);
+    EXPECT_EQ(First->Caption(), "255");
+    EXPECT_EQ(Accessible(Panel)->child(0)->text(QAccessible::Description), "255");
+    PaintRecorder again(QtPeer(Panel));
+    First->SetDimmed(true);
+    Settle();
+    EXPECT_TRUE(again.Regions.empty());
+    First->SetDimmed(false);
+    EXPECT_EQ(DimPixels(First), 0);
+    EXPECT_EQ(TextPixels(First), TextPixels(Second));
+}
+
+TEST_F(Labels, AnOpaqueLabelHidesWhatEarlierLabelsPaintUnderIt)
+{
+    First->SetCaption("255");
+    TscLabel* band = AddLabel("Line status", 0, 0);
+    band->SetBounds(1, First->Top(), 120, First->Height()); // over all of the first
+    Settle();
+    const int background = First->Width() * First->Height();
+    EXPECT_GT(TextPixels(First), 0); // a transparent label shows it through
+    band->SetTransparent(false);
+    Settle();
+    EXPECT_EQ(TextPixels(First), 0);
+    EXPECT_EQ(PixelsIn(First, QPalette::Active, QtPeer(Panel)->backgroundRole()), background);
+    band->SetCaption("No DMX");
+    Settle();
+    EXPECT_GT(TextPixels(band), 0);
+}
+
+TEST_F(Labels, APanelCutsItsLabelsOffAtItsBevel)
+{
+    const QRect inside = QtPeer(Panel)->contentsRect();
+    ASSERT_LT(inside.bottom(), Panel->Height() - 1);
+    // A row that runs past the bottom edge: its text centred on the bevel.
+    Second->SetBounds(4, inside.bottom() - 9, 40, 20);
+    Second->SetCaption("888");
+    auto row = [&](int y) { return QtPeer(Panel)->grab(QRect(0, y, Panel->Width(), 1)).toImage(); };
+    const QImage inner = row(inside.bottom()), bevel = row(inside.bottom() + 1);
+    Second->SetVisible(false);
+    EXPECT_NE(inner, row(inside.bottom()));
+    EXPECT_EQ(bevel, row(inside.bottom() + 1));
 }
 
 TEST_F(Labels, TextsSetWhileThePanelIsHiddenShowWithIt)

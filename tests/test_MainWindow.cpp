@@ -419,6 +419,9 @@ TEST_F(MainWindow, SnapshotAndMonitorShowTheEmulatedFrames)
     ASSERT_TRUE(WaitUntil(EveryLabelHoldsAValue));
     EXPECT_EQ(ChannelLabels.size(), 256u);
     EXPECT_TRUE(CountsUp(LabelValues()));
+    // A live line: nothing dimmed, no line status.
+    EXPECT_FALSE(ChannelLabels[0]->Dimmed());
+    EXPECT_FALSE(Form1->linestatus->Visible());
 
     // A snapshot between two monitor ticks empties the log and stops the monitor.
     ASSERT_TRUE(WaitUntil([] { return Form1->Timer1->Enabled(); }));

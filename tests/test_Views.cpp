@@ -7,23 +7,34 @@
 #include "support/QtPrinters.h"
 #include "support/ProgramState.h"
 #include "support/WaitUntil.h"
+#include "app/LineStatus.h"
 #include "app/Settings.h"
 #include "vcl/IniFile.h"
 #include "vcl/SysUtils.h"
 #include "vcl/qt/QtPeer.h"
 #include "support/Frames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTimer>
 
 using FakeFtd2xx::Call;
+using namespace std::chrono_literals;
 
 namespace {
+
+// The monitor's clock in these tests: it moves only when a test moves it.
+std::chrono::microseconds TestNow{0};
+std::chrono::microseconds TestClock()
+{
+    return TestNow;
+}
 
 const std::string ReceiveFrame("\x7E\x08\x01\x00\x00\xE7", 6);
 const std::string OutputOnlyFrame("\x7E\x06\x01\x00\x00\xE7", 6);
@@ -35,9 +46,12 @@ protected:
         FakeFtd2xx::Reset();
         ResetProgramState();
         FakeFtd2xx::AddDevice("LV000001", "DMX interface");
+        TestNow = 0us;
+        SetMonitorClock(TestClock);
     }
     void TearDown() override
     {
+        SetMonitorClock(nullptr);
         if (Application->MainForm()) {
             DialogRecorder quiet;
             Application->DestroyMainForm();
@@ -75,6 +89,15 @@ protected:
         });
     }
     int MonitorTicks = 0;
+
+    // The channel labels' texts.
+    static QStringList Shown()
+    {
+        QStringList shown;
+        for (const TscLabel* l : ChannelLabels)
+            shown << ToQString(l->Caption());
+        return shown;
+    }
 
     int PerRow() const
     {
@@ -249,11 +272,8 @@ TEST_F(Views, MonitorTickFillsEveryLabelFromItsCopyOfTheReply)
     EXPECT_FALSE(Form1->scMemo1->Visible());
     EXPECT_TRUE(Form1->scPanel1->Visible());
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 1; }));
-    QStringList shown;
-    for (int i = 0; i < ChannelCount; ++i)
-        shown << ToQString(ChannelLabels[std::size_t(i)]->Caption());
     // The frame's four slots 254, 255, 0, 1; labels past its last slot are blank.
-    EXPECT_EQ(shown, (QStringList{"254", "255", "0", "1", "", ""}));
+    EXPECT_EQ(Shown(), (QStringList{"254", "255", "0", "1", "", ""}));
     EXPECT_EQ(LastReply, "not a packet");
     EXPECT_EQ(order, (std::vector<std::string>{"receive", "output-only"}));
     EXPECT_TRUE(Form1->Timer1->Enabled());
@@ -300,13 +320,29 @@ TEST_F(Views, MonitorLabelsShowExactlyTheSlotsOfTheFirstFrameOfLevels)
     EXPECT_EQ(QtPeer(ChannelLabels[3])->AccessibleDescription(), "");
 }
 
+TEST_F(Views, ATickThatReceivesNothingShowsNoPacketOfAnEarlierExchangeAgain)
+{
+    Create(3);
+    int receives = 0;
+    FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
+        if (r.Bytes == ReceiveFrame && ++receives == 1)
+            FakeFtd2xx::QueueRead(Packet(Counting(3, 10)));
+        else if (r.Bytes == OutputOnlyFrame && receives == 1)
+            FakeFtd2xx::QueueRead(Packet(Counting(3, 20))); // the frame after the tick's copy
+    });
+    CountMonitorTicks();
+    QtPeer<QPushButton>(Form1->scButton3)->click();
+    ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 2; }));
+    EXPECT_EQ(Shown(), (QStringList{"10", "11", "12"}));
+}
+
 TEST_F(Views, MonitorWithNoChannelsStillExchangesBothRequests)
 {
     Create(0);
     CountMonitorTicks();
     QtPeer<QPushButton>(Form1->scButton3)->click();
     ASSERT_TRUE(WaitUntil([&] { return MonitorTicks == 2; }));
-    EXPECT_EQ(Form1->scPanel1->ControlCount(), 0);
+    EXPECT_EQ(Form1->scPanel1->ControlCount(), 1); // the line status only
     EXPECT_EQ(FakeFtd2xx::Written(),
               (std::vector<std::string>{ReceiveFrame, OutputOnlyFrame, ReceiveFrame, OutputOnlyFrame}));
 }
@@ -348,6 +384,136 @@ TEST_F(Views, SnapshotInsideAMonitorTickKeepsTheLogAndTheMonitorPolling)
     EXPECT_EQ(Form1->scMemo1->Lines()->Count(), 0);
 }
 
+// ---- a quiet line -----------------------------------------------------------
+
+namespace {
+
+// The "Line status" a screen reader finds among the panel's children.
+QAccessibleInterface* LineStatusForAScreenReader()
+{
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(QtPeer(Form1->scPanel1));
+    for (int i = 0; panel && i < panel->childCount(); ++i)
+        if (panel->child(i)->text(QAccessible::Name) == "Line status")
+            return panel->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(Views, TheLineStatusKeepsToThePanelsBottomEdgeOutOfTheChannelLayout)
+{
+    Create(512);
+    const TscLabel* status = Form1->linestatus;
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->Parent(), Form1->scPanel1);
+    // Made after the channel labels: painted above them.
+    EXPECT_EQ(Form1->scPanel1->Controls(Form1->scPanel1->ControlCount() - 1), status);
+    EXPECT_EQ(std::count(ChannelLabels.begin(), ChannelLabels.end(), status), 0);
+    EXPECT_EQ(status->AccessibleName(), "Line status");
+    EXPECT_FALSE(status->Visible());
+    EXPECT_FALSE(status->Transparent());
+    struct Case {
+        int width, height;
+    } cases[] = {{617, 201}, {300, 120}, {900, 420}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Form1->SetClientWidth(c.width + 18);
+        Form1->SetClientHeight(c.height + 98);
+        ASSERT_EQ(QSize(Form1->scPanel1->Width(), Form1->scPanel1->Height()), QSize(c.width, c.height));
+        EXPECT_EQ(status->BoundsRect(), (TRect{1, c.height - 18, c.width - 2, 17}));
+        EXPECT_EQ(At(512).x(), 4 + 46 * (511 % PerRow())); // the channels keep their rule
+    }
+}
+
+TEST_F(Views, AQuietLineDimsTheLabelsAndSaysHowLongNoDmxCame)
+{
+    Create(3);
+    struct Tick {
+        std::chrono::microseconds at; // the monitor's clock when the tick receives
+        ByteString received;
+        QStringList shown;
+        bool dimmed;
+        QString status; // empty: the line status is hidden
+    };
+    const std::vector<Tick> ticks = {
+        {1333ms, Packet(Counting(3, 10)), {"10", "11", "12"}, false, ""},
+        {1666ms, "", {"10", "11", "12"}, true, "No DMX for 0.3 s"},
+        {2000ms, "", {"10", "11", "12"}, true, "No DMX for 0.6 s"},
+        {2400ms, Packet(Counting(3, 20)), {"20", "21", "22"}, false, ""},
+        {2750ms, "not a packet", {"20", "21", "22"}, true, "No DMX for 0.3 s"},
+    };
+    std::size_t next = 0;
+    FakeFtd2xx::SetHook(Call::Write, [&](const FakeFtd2xx::CallRecord& r) {
+        if (r.Bytes != ReceiveFrame || next == ticks.size())
+            return;
+        TestNow = ticks[next].at;
+        if (!ticks[next].received.empty())
+            FakeFtd2xx::QueueRead(ticks[next].received);
+        ++next;
+    });
+    struct Seen {
+        QStringList shown;
+        std::vector<bool> dimmed;
+        bool statusShown;
+        QString status, statusRead;
+    };
+    std::vector<Seen> seen;
+    CountMonitorTicks([&] {
+        Seen s{Shown(), {}, Form1->linestatus->Visible(), ToQString(Form1->linestatus->Caption()), {}};
+        for (const TscLabel* l : ChannelLabels)
+            s.dimmed.push_back(l->Dimmed());
+        if (QAccessibleInterface* line = LineStatusForAScreenReader()) {
+            s.statusShown = s.statusShown && !line->state().invisible;
+            s.statusRead = line->text(QAccessible::Description);
+        }
+        seen.push_back(s);
+        if (seen.size() == ticks.size())
+            Form1->Timer1->SetEnabled(false);
+    });
+    TestNow = 1s;
+    QtPeer<QPushButton>(Form1->scButton3)->click();
+    ASSERT_TRUE(WaitUntil([&] { return seen.size() == ticks.size(); }, std::chrono::seconds(10)));
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const Tick& t = ticks[i];
+        EXPECT_EQ(seen[i].shown, t.shown);
+        EXPECT_EQ(seen[i].dimmed, std::vector<bool>(3, t.dimmed));
+        EXPECT_EQ(seen[i].statusShown, !t.status.isEmpty());
+        EXPECT_EQ(seen[i].status, t.status);
+        EXPECT_EQ(seen[i].statusRead, t.status); // what a screen reader reads
+    }
+}
+
+TEST_F(Views, BeforeAnyFrameTheQuietTimeCountsFromTheMonitorsStart)
+{
+    Create(2);
+    CountMonitorTicks();
+    auto tickAt = [&](std::chrono::microseconds at) {
+        const int before = MonitorTicks;
+        FakeFtd2xx::SetHook(Call::Write, [at](const FakeFtd2xx::CallRecord& r) {
+            if (r.Bytes == ReceiveFrame && !ReadingSnapshot)
+                TestNow = at;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return MonitorTicks > before && Form1->Timer1->Enabled(); }));
+        return ToQString(Form1->linestatus->Caption());
+    };
+    TestNow = 5s;
+    QtPeer<QPushButton>(Form1->scButton3)->click();
+    EXPECT_EQ(tickAt(5400ms), "No DMX for 0.4 s");
+    // "Read Monitor" while the monitor shows keeps counting.
+    QtPeer<QPushButton>(Form1->scButton3)->click();
+    EXPECT_EQ(tickAt(5800ms), "No DMX for 0.8 s");
+    // Stopped by a snapshot and started again: counted from the new start,
+    // the stopped time not included.
+    QtPeer<QPushButton>(Form1->scButton1)->click();
+    ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
+    EXPECT_EQ(Form1->linestatus->Caption(), "No DMX for 0.8 s"); // nothing changed while stopped
+    TestNow = 20s;
+    QtPeer<QPushButton>(Form1->scButton3)->click();
+    EXPECT_EQ(tickAt(20300ms), "No DMX for 0.3 s");
+    EXPECT_TRUE(ChannelLabels[0]->Dimmed());
+}
+
 // ---- start-up ---------------------------------------------------------------
 
 TEST_F(Views, AnExceptionInAStartUpStepIsShownAndTheRestIsSkipped)
@@ -369,4 +535,18 @@ TEST_F(Views, AnExceptionInAStartUpStepIsShownAndTheRestIsSkipped)
     // The window still runs: its buttons work.
     QtPeer<QPushButton>(Form1->scButton3)->click();
     EXPECT_TRUE(Form1->Timer1->Enabled());
+}
+
+TEST(LineStatus, TellsTheQuietTimeInTenthsOfASecondCutDown)
+{
+    const struct {
+        std::chrono::microseconds quiet;
+        const char* text;
+    } cases[] = {
+        {0us, "No DMX for 0.0 s"},       {99'999us, "No DMX for 0.0 s"}, {333'000us, "No DMX for 0.3 s"},
+        {999'999us, "No DMX for 0.9 s"}, {10s, "No DMX for 10.0 s"},     {3725'400ms, "No DMX for 3725.4 s"},
+        {-5s, "No DMX for 0.0 s"}, // a clock set back by a test
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoDmxText(c.quiet), c.text) << c.quiet.count();
 }

@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -201,6 +202,34 @@ RECT ScreenRectOf(HWND window, const TRect& r)
     return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+// The colours of the pixels in r of a window's client area, as the window
+// paints itself for WM_PRINTCLIENT.
+std::vector<COLORREF> PaintedPixels(HWND window, const TRect& r)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    std::vector<COLORREF> pixels;
+    for (int y = r.Top; y < r.Top + r.Height; ++y)
+        for (int x = r.Left; x < r.Left + r.Width; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+int PixelsOfColour(HWND window, const TRect& r, COLORREF colour)
+{
+    const std::vector<COLORREF> pixels = PaintedPixels(window, r);
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
 TEST_F(Win32Toolkit, APanelPaintsItsLabelsAndAScreenReaderReadsThemAsChannels)
 {
     auto* panel = new TscPanel(form);
@@ -219,18 +248,8 @@ TEST_F(Win32Toolkit, APanelPaintsItsLabelsAndAScreenReaderReadsThemAsChannels)
     ASSERT_NE(window, nullptr);
 
     // Painted: ink where the first label is, none where the empty one is.
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 40);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
     auto inkIn = [&](const TRect& r) {
-        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        int ink = 0;
-        for (int y = r.Top; y < r.Top + r.Height; ++y)
-            for (int x = r.Left; x < r.Left + r.Width; ++x)
-                ink += GetPixel(dc, x, y) != win32::CharcoalDarkSlate.Window;
-        return ink;
+        return r.Width * r.Height - PixelsOfColour(window, r, win32::CharcoalDarkSlate.Window);
     };
     EXPECT_GT(inkIn(labels[0]->BoundsRect()), 0);
     EXPECT_EQ(inkIn(labels[1]->BoundsRect()), 0);
@@ -269,12 +288,52 @@ TEST_F(Win32Toolkit, APanelPaintsItsLabelsAndAScreenReaderReadsThemAsChannels)
     BSTR name = nullptr;
     EXPECT_EQ(object->get_accName(beyond, &name), E_INVALIDARG);
 
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     // A reader that keeps the object after the panel is gone hears so.
     delete panel;
     EXPECT_EQ(object->get_accChildCount(&count), RPC_E_DISCONNECTED);
+    object->Release();
+}
+
+TEST_F(Win32Toolkit, ADimmedLabelIsPaintedDimAndAnOpaqueStatusLineHidesWhatLiesUnderIt)
+{
+    auto* panel = new TscPanel(form);
+    panel->Design(10, 10, 120, 40, akLeft | akTop, 200, 100);
+    auto* channel = new TscLabel(panel);
+    channel->SetAccessibleName("Channel 1");
+    channel->SetBounds(4, 4, 40, 13);
+    channel->SetCaption("255");
+    auto* status = new TscLabel(panel); // made later: painted above the channel
+    status->SetAccessibleName("Line status");
+    status->SetAutoSize(false);
+    status->SetAlignment(TAlignment::taCenter);
+    status->SetBounds(1, 22, 118, 17);
+    form->Show();
+    HWND window = ChildOfClass(FormWindow(), L"LumivanePanel");
+    ASSERT_NE(window, nullptr);
+    const win32::DarkColours& c = win32::CharcoalDarkSlate;
+    const TRect where = channel->BoundsRect();
+
+    EXPECT_GT(PixelsOfColour(window, where, c.Text), 0);
+    EXPECT_EQ(PixelsOfColour(window, where, c.DimText), 0);
+    channel->SetDimmed(true);
+    EXPECT_EQ(PixelsOfColour(window, where, c.Text), 0);
+    EXPECT_GT(PixelsOfColour(window, where, c.DimText), 0);
+
+    IAccessible* object = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+        S_OK);
+    EXPECT_EQ(Read(object, 1).Value, L"255"); // dimmed, still the same value
+
+    // An opaque label over the channel, with no text yet: only the panel's colour.
+    status->SetTransparent(false);
+    status->SetBounds(1, 2, 118, 17);
+    EXPECT_EQ(PixelsOfColour(window, where, c.Window), where.Width * where.Height);
+    status->SetCaption("No DMX for 0.3 s");
+    EXPECT_GT(PixelsOfColour(window, status->BoundsRect(), c.Text), 0);
+    ReadChild line = Read(object, 2);
+    EXPECT_EQ(line.Name, L"Line status");
+    EXPECT_EQ(line.Value, L"No DMX for 0.3 s");
     object->Release();
 }
 

@@ -345,6 +345,22 @@ void TscLabel::SetAlignment(TAlignment a)
     PeerOf<TLabelPeer>(this)->SetAlignment(a);
 }
 
+void TscLabel::SetDimmed(bool v)
+{
+    if (v == FDimmed)
+        return; // a tick dims every channel again: no repaint
+    FDimmed = v;
+    PeerOf<TLabelPeer>(this)->SetDimmed(v);
+}
+
+void TscLabel::SetTransparent(bool v)
+{
+    if (v == FTransparent)
+        return;
+    FTransparent = v;
+    PeerOf<TLabelPeer>(this)->SetTransparent(v);
+}
+
 void TscLabel::SetFocusControl(TWinControl* control)
 {
     FFocusControl = control;

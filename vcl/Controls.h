@@ -206,7 +206,8 @@ public:
 // extent in its parent's font, keeping Left and Top; the same text again
 // changes nothing and repaints nothing, a new one repaints only the label's
 // rectangle. A label with an accessible name (a channel) tells a screen
-// reader its text as its value; one without is read by its text.
+// reader its text as its value; one without is read by its text. Labels
+// are painted in the order they were made, so a later one lies above.
 class TscLabel : public TControl {
 public:
     // parent must be a form or a panel (std::invalid_argument otherwise).
@@ -217,6 +218,16 @@ public:
     void SetAutoSize(bool v);
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment a);
+    // A dimmed label paints its text in the style's dim text colour: a value
+    // that is no longer current. Its text, and what a screen reader reads,
+    // stay as they are. The same value again changes and repaints nothing.
+    bool Dimmed() const { return FDimmed; }
+    void SetDimmed(bool v);
+    // A transparent label (the default) shows its parent's background
+    // around its text; an opaque one first fills its whole rectangle with
+    // the parent's colour, hiding what earlier labels paint there.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool v);
     // The control this label names for a screen reader.
     void SetFocusControl(TWinControl* control);
     TWinControl* FocusControl() const { return FFocusControl; }
@@ -230,6 +241,8 @@ private:
     UnicodeString FCaption;
     TAlignment FAlignment = TAlignment::taLeftJustify;
     bool FAutoSize = true;
+    bool FDimmed = false;
+    bool FTransparent = true;
     TWinControl* FFocusControl = nullptr;
 };
 

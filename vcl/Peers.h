@@ -101,6 +101,10 @@ public:
     // Repaints the label's rectangle; tells a screen reader of the change.
     virtual void SetCaption(const UnicodeString& c) = 0;
     virtual void SetAlignment(TAlignment a) = 0;
+    // Each repaints the label's rectangle; neither changes what a screen
+    // reader is told.
+    virtual void SetDimmed(bool v) = 0;
+    virtual void SetTransparent(bool v) = 0;
     virtual void SetFocusControl(TWinControl* control) = 0;
     // The extent of a one-line text in the parent's font.
     virtual TSize TextExtent(const UnicodeString& text) = 0;

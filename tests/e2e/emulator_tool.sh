@@ -1,9 +1,11 @@
 # Sourced by the end-to-end scripts: starts the emulator tool ($1) with its
-# requests echoed into $2/tool.out and waits for the terminal it serves.
-# Sets toolpid and pty; exits 1 when the tool gives no terminal.
+# requests echoed into $2/tool.out, and any further options, and waits for
+# the terminal it serves. Sets toolpid and pty; exits 1 when the tool gives
+# no terminal.
 start_emulator_tool() {
   local tool=$1 work=$2
-  "$tool" --echo-requests >"$work/tool.out" 2>"$work/tool.err" &
+  shift 2
+  "$tool" --echo-requests "$@" >"$work/tool.out" 2>"$work/tool.err" &
   toolpid=$!
   for _ in $(seq 100); do
     [ -s "$work/tool.out" ] && break

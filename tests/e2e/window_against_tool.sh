@@ -3,8 +3,9 @@
 # tool on a pseudo-terminal mapped to a COM port, and drives it from outside
 # with lumivane-drive: the two parameter lines in the log, a snapshot's
 # "DMX in: " line with the emulator's channels counting up, the monitor's
-# channel labels counting up as a screen reader reads them, then Quit
-# writing the settings file beside the program. Needs a display
+# channel labels counting up as a screen reader reads them, the line status
+# a screen reader finds once the tool stops sending and loses once it sends
+# again, then Quit writing the settings file beside the program. Needs a display
 # (scripts/windows runs everything in a virtual X server).
 #
 #   window_against_tool.sh <emulator tool> <lumivane.exe> <lumivane-drive.exe> [COM name]
@@ -48,19 +49,37 @@ printf '%d\n' "${bytes[@]/#/0x}" | counts_up || fail "the snapshot's channels do
 
 d click "Read Monitor" >/dev/null || fail "no Read Monitor button"
 d labels "Channel monitor" 20 >/dev/null || fail "the monitor's labels hold no values"
+# The monitor's shown labels, as a screen reader reads them, once the line
+# status is there (quiet) or gone (live): up to 10 s.
+read_labels() { # quiet|live
+  local shown
+  for _ in $(seq 20); do
+    shown=$(d labels "Channel monitor" 5) || true
+    if grep -q '^Line status: ' <<<"$shown"; then [ "$1" = quiet ] && break; else [ "$1" = live ] && break; fi
+    sleep 0.5
+  done
+  echo "$shown"
+}
+channels_of() { grep -v '^Line status: ' <<<"$1" || true; }
 # The tool stops sending, as a desk switched off: the labels keep the last
 # frame they showed, so two readings agree and hold one whole frame (a
-# reading takes two calls per label, longer than the monitor's period).
+# reading takes two calls per label, longer than the monitor's period), and
+# the line status says how long no DMX has come.
 kill -STOP "$toolpid"
-sleep 1
-labels=$(d labels "Channel monitor" 5) || fail "the monitor's labels hold no values: $labels"
-again=$(d labels "Channel monitor" 5) || true
+quiet=$(read_labels quiet)
+again=$(read_labels quiet)
 kill -CONT "$toolpid"
-[ "$labels" = "$again" ] || fail "the labels changed while no DMX came: $labels / $again"
+status=$(grep '^Line status: ' <<<"$quiet") || fail "no line status while no DMX came: $quiet"
+grep -Eq '^Line status: No DMX for [0-9]+\.[0-9] s$' <<<"$status" || fail "the line status reads: $status"
+labels=$(channels_of "$quiet")
+[ "$labels" = "$(channels_of "$again")" ] || fail "the labels changed while no DMX came: $quiet / $again"
 [ "$(wc -l <<<"$labels")" -eq "$values" ] || fail "$(wc -l <<<"$labels") labels for $values channels: $labels"
 [ "$(head -n 1 <<<"$labels" | cut -d: -f1)" = "Channel 1" ] &&
   [ "$(tail -n 1 <<<"$labels" | cut -d: -f1)" = "Channel $values" ] || fail "the labels are not named by channel: $labels"
 sed 's/^.*: //' <<<"$labels" | counts_up || fail "the monitor's labels do not count up: $labels"
+# Sending again, the line is live: no line status for a screen reader.
+live=$(read_labels live)
+! grep -q '^Line status: ' <<<"$live" || fail "the line status stayed after DMX came again: $live"
 d click Quit
 for _ in $(seq 100); do
   kill -0 "$programpid" 2>/dev/null || break
@@ -70,4 +89,4 @@ kill -0 "$programpid" 2>/dev/null && fail "Quit did not end the program"
 programpid=
 grep -q "^Top=" "$work/lumivane.ini" 2>/dev/null ||
   fail "Quit wrote no settings file: $(cat "$work/lumivane.ini" 2>&1)"
-echo "Parameter lines, a snapshot and the monitor of $values channels counting up, the settings file: fine."
+echo "Parameter lines, a snapshot, the monitor of $values channels counting up, its line status, the settings file: fine."

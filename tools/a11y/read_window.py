@@ -1,7 +1,12 @@
 #!/usr/bin/python3
 """Prints what a screen reader hears of Lumivane's window: every accessible
 object with its role, name, description and text, one per line, and checks
-that the named controls and the channel labels' values are there."""
+that the named controls and the channel labels' values are there, and what
+the monitor's line status says: nothing while DMX comes, "No DMX for N.N s"
+once it has stopped (with --quiet).
+
+    read_window.py [lines to print] [--quiet]"""
+import re
 import sys
 import time
 
@@ -54,7 +59,9 @@ def main():
         return 1
     nodes = []
     walk(app, 0, nodes)
-    limit = int(sys.argv[1]) if len(sys.argv) > 1 else 40
+    args = [a for a in sys.argv[1:] if a != "--quiet"]
+    quiet = "--quiet" in sys.argv[1:]
+    limit = int(args[0]) if args else 40
     shown = 0
     for depth, role, name, description, text, _ in nodes:
         if name.startswith("Channel ") and name != "Channel Count" and shown >= 3:
@@ -69,7 +76,7 @@ def main():
     # Qt names a combo box after its current item, so the device list is found
     # as the window's only combo box rather than by its name "Interfaces".
     wanted = ["Log", "Channel Count", "Read Snapshot", "Quit", "Read Monitor",
-              "Channel monitor", "Channel 1"]
+              "Channel monitor", "Channel 1", "Line status"]
     missing = [w for w in wanted if w not in names]
     if sum(1 for n in nodes if n[1] == "combo box") != 1:
         missing.append("the device list (one combo box)")
@@ -81,10 +88,16 @@ def main():
     inside = bool(panel and panel[0] and where and where[2] > 0 and where[3] > 0 and
                   panel[0][0] <= where[0] and where[0] + where[2] <= panel[0][0] + panel[0][2] and
                   panel[0][1] <= where[1] and where[1] + where[3] <= panel[0][1] + panel[0][3])
+    # The line status: its text is its description, as a channel's value is.
+    status = [n for n in nodes if n[2] == "Line status"]
+    says = status[0][3] or status[0][4] if status else ""
+    status_right = bool(re.fullmatch(r"No DMX for \d+\.\d s", says)) if quiet else says == ""
     print(f"missing names: {missing}")
+    print(f"Line status says: {says!r} ({'right' if status_right else 'WRONG'} for a "
+          f"{'quiet' if quiet else 'live'} line)")
     print(f"Channel 1 reads: {value!r}, at {where} on screen, "
           f"{'inside' if inside else 'NOT inside'} the monitor panel at {panel[0] if panel else None}")
-    return 0 if not missing and value.isdigit() and inside else 1
+    return 0 if not missing and value.isdigit() and inside and status_right else 1
 
 
 if __name__ == "__main__":

@@ -7,10 +7,13 @@
 //     click <button text>          BM_CLICK on that button
 //     text <name>                  prints the text of the control so named
 //     wait-text <name> <text> <s>  waits up to s seconds for the text in it
-//     labels <name> <s>            waits up to s seconds until every label in
-//                                  the control so named shows a value, as a
-//                                  screen reader reads them, and prints them
-//                                  a line each: "<label name>: <value>"
+//     labels <name> <s>            waits up to s seconds until every shown
+//                                  label in the control so named shows a
+//                                  value, as a screen reader reads them, and
+//                                  prints the shown ones a line each:
+//                                  "<label name>: <value>" (a hidden label,
+//                                  the monitor's line status while DMX comes,
+//                                  is left out)
 //     rect                         prints the window's left top width height
 //     sleep <ms>
 //     close                        asks the window to close (WM_CLOSE)
@@ -92,8 +95,8 @@ HWND FindNamed(HWND window, const std::wstring& name)
     return nullptr;
 }
 
-// Every child of the control's accessible object: its name and value, as a
-// screen reader asks for them (across processes, through COM).
+// Every shown child of the control's accessible object: its name and value,
+// as a screen reader asks for them (across processes, through COM).
 std::vector<std::pair<std::wstring, std::wstring>> AccessibleChildren(HWND control)
 {
     std::vector<std::pair<std::wstring, std::wstring>> children;
@@ -107,6 +110,10 @@ std::vector<std::pair<std::wstring, std::wstring>> AccessibleChildren(HWND contr
             VARIANT id;
             id.vt = VT_I4;
             id.lVal = i;
+            VARIANT state;
+            VariantInit(&state);
+            if (object->get_accState(id, &state) == S_OK && state.vt == VT_I4 && (state.lVal & STATE_SYSTEM_INVISIBLE))
+                continue;
             BSTR name = nullptr, value = nullptr;
             object->get_accName(id, &name);
             object->get_accValue(id, &value);
@@ -207,7 +214,7 @@ int main(int argc, char** argv)
             for (const auto& [label, value] : children)
                 std::printf("%s: %s\n", Utf8(label).c_str(), Utf8(value).c_str());
             if (!everyOneShows) {
-                std::fprintf(stderr, "lumivane-drive: %zu labels in %s after %d s, not every one shows a value\n",
+                std::fprintf(stderr, "lumivane-drive: %zu shown labels in %s after %d s, not every one shows a value\n",
                              children.size(), name, seconds);
                 return 1;
             }

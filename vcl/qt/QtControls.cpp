@@ -189,6 +189,18 @@ void QtLabel::SetAlignment(TAlignment a)
     Invalidate();
 }
 
+void QtLabel::SetDimmed(bool v)
+{
+    FDimmed = v;
+    Invalidate();
+}
+
+void QtLabel::SetTransparent(bool v)
+{
+    FTransparent = v;
+    Invalidate();
+}
+
 void QtLabel::SetFocusControl(TWinControl* control)
 {
     FBuddy = control ? QtWidgetOf(*control) : nullptr;
@@ -209,12 +221,15 @@ void QtLabel::FontChanged()
 }
 
 // As a plain-text label draws itself: the host's palette and font, the text
-// within the label's rectangle. A disabled one as the style draws it.
+// within the label's rectangle. A disabled one as the style draws it, a
+// dimmed one in the colour the style gives disabled text.
 void QtLabel::Paint(QPainter& painter) const
 {
+    const QWidget* host = Parent();
+    if (!FTransparent)
+        painter.fillRect(BoundsRect(), host->palette().brush(host->backgroundRole()));
     if (FCaption.isEmpty())
         return;
-    const QWidget* host = Parent();
     if (!host->isEnabled()) {
         QPalette palette = host->palette();
         palette.setCurrentColorGroup(QPalette::Disabled);
@@ -222,8 +237,10 @@ void QtLabel::Paint(QPainter& painter) const
                                     QPalette::WindowText);
         return;
     }
-    const QColor text =
-        host->palette().color(host->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::WindowText);
+    const QPalette::ColorGroup group = FDimmed ? QPalette::Disabled
+        : host->isActiveWindow()               ? QPalette::Active
+                                               : QPalette::Inactive;
+    const QColor text = host->palette().color(group, QPalette::WindowText);
     if (painter.pen().color() != text)
         painter.setPen(text);
     painter.drawText(BoundsRect(), int(FAlignment), FCaption);

@@ -95,6 +95,8 @@ public:
     void SetAccessibleName(const UnicodeString& name) override;
     void SetCaption(const UnicodeString& c) override;
     void SetAlignment(TAlignment a) override;
+    void SetDimmed(bool v) override;
+    void SetTransparent(bool v) override;
     void SetFocusControl(TWinControl* control) override;
     TSize TextExtent(const UnicodeString& text) override;
 
@@ -111,6 +113,8 @@ private:
     TscLabel& FOwner;
     QString FCaption;
     Qt::Alignment FAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool FDimmed = false;
+    bool FTransparent = true;
     QPointer<QWidget> FBuddy;
 };
 

@@ -24,16 +24,18 @@ QtGraphicHost::~QtGraphicHost()
         c->FHost = nullptr; // nothing to repaint or to leave any more
 }
 
-// Once every control waits for its repaint (every channel changed), the
-// rectangle around them all holds nothing else: repainted as one rectangle,
-// the painter clips each text to one rectangle instead of to hundreds.
+// Once every shown control waits for its repaint (every channel changed; a
+// hidden status line does not count), the rectangle around them all holds
+// nothing else: repainted as one rectangle, the painter clips each text to
+// one rectangle instead of to hundreds.
 void QtGraphicHost::CountDirty()
 {
-    if (++FDirtyCount != ControlCount())
+    if (++FDirtyCount != FShownCount)
         return;
     QRect all;
     for (const QtGraphicControl* c : FControls)
-        all |= c->FBounds;
+        if (c->FDirty)
+            all |= c->FBounds;
     FSelf->update(all);
 }
 
@@ -51,6 +53,8 @@ void QtGraphicHost::Insert(QtGraphicControl* control)
             ++windowed;
     FControls.push_back(control);
     FWindowedBefore.push_back(windowed);
+    if (control->FVisible)
+        ++FShownCount;
 }
 
 // Looked for from the end: controls are freed newest first.
@@ -60,6 +64,8 @@ void QtGraphicHost::Remove(QtGraphicControl* control)
     if (it == FControls.rend())
         return;
     const auto i = FControls.size() - 1 - static_cast<std::size_t>(it - FControls.rbegin());
+    if (control->FVisible)
+        --FShownCount;
     FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(i));
     FWindowedBefore.erase(FWindowedBefore.begin() + static_cast<std::ptrdiff_t>(i));
 }
@@ -136,6 +142,7 @@ void QtGraphicHost::PaintControls(QPaintEvent* event)
     const QRegion& region = event->region();
     const bool exact = region.rectCount() > 1 && region.rectCount() <= 16;
     QPainter painter(FSelf);
+    painter.setClipRect(FSelf->contentsRect()); // a panel's labels are cut off at its bevel
     for (const QtGraphicControl* c : FControls) {
         const QRect& r = c->FBounds;
         if (c->FVisible && r.intersects(dirty) && (!exact || region.intersects(r)))
@@ -195,9 +202,14 @@ void QtGraphicControl::SetShown(bool v)
 {
     if (v == FVisible)
         return;
+    // Counted as shown while it waits for the repaint of its rectangle.
+    if (FHost && v)
+        ++FHost->FShownCount;
     FVisible = true; // so that the rectangle is repainted either way
     Invalidate();
     FVisible = v;
+    if (FHost && !v)
+        --FHost->FShownCount;
     if (FHost)
         FHost->CutOverlappedWindows();
     NotifyAccessible(v ? QAccessible::ObjectShow : QAccessible::ObjectHide);

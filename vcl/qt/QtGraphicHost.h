@@ -49,7 +49,8 @@ public:
     QSize TextExtent(const char16_t* units, std::size_t length);
 
 protected:
-    // Paints the visible light controls that meet the event's region.
+    // Paints the visible light controls that meet the event's region,
+    // within the host's contents (inside a panel's bevel).
     void PaintControls(QPaintEvent* event);
     void GraphicControlsFontChanged();
 
@@ -67,6 +68,7 @@ private:
     QHash<QString, QSize> FTextExtents;
     std::unordered_map<std::uint64_t, QSize> FShortExtents;
     int FDirtyCount = 0; // controls waiting for their repaint
+    int FShownCount = 0; // controls not hidden, the ones that can wait
 };
 
 class QtGraphicControl {

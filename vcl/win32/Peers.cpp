@@ -115,6 +115,16 @@ public:
         FAlignment = a;
         Invalidate();
     }
+    void SetDimmed(bool v) override
+    {
+        FDimmed = v;
+        Invalidate();
+    }
+    void SetTransparent(bool v) override
+    {
+        FTransparent = v;
+        Invalidate();
+    }
     void SetFocusControl(TWinControl*) override {}
     TSize TextExtent(const UnicodeString& text) override
     {
@@ -130,14 +140,21 @@ public:
         return {Designed(FHost.Window, size.cx), Designed(FHost.Window, metrics.tmHeight)};
     }
 
+    // As the Qt backend paints a label: an opaque one on the window colour,
+    // the text centred vertically, a dimmed one in the dim text colour.
     void Paint(HDC dc) const
     {
-        if (!FVisible || FCaption.empty())
+        if (!FVisible)
             return;
         RECT r = PixelRect();
+        if (!FTransparent)
+            FillRect(dc, &r, BrushOf(CharcoalDarkSlate.Window));
+        if (FCaption.empty())
+            return;
         const UINT align = FAlignment == TAlignment::taCenter ? DT_CENTER : DT_LEFT;
+        SetTextColor(dc, FDimmed ? CharcoalDarkSlate.DimText : CharcoalDarkSlate.Text);
         DrawTextW(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &r,
-                  align | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+                  align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 
     // A label without a name of its own is named by what it shows.
@@ -167,6 +184,8 @@ private:
     std::wstring FAccessibleName;
     TAlignment FAlignment = TAlignment::taLeftJustify;
     bool FVisible = true;
+    bool FDimmed = false;
+    bool FTransparent = true;
 };
 
 void LabelHost::Paint(HDC dc) const
@@ -175,7 +194,6 @@ void LabelHost::Paint(HDC dc) const
     if (Font)
         SelectObject(dc, Font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, CharcoalDarkSlate.Text);
     for (const Win32LabelPeer* label : Labels)
         label->Paint(dc);
     RestoreDC(dc, saved);
