@@ -12,6 +12,8 @@
 //                                  screen reader reads them, and prints them
 //                                  a line each: "<label name>: <value>"
 //     rect                         prints the window's left top width height
+//     work-area                    prints the left top width height of the
+//                                  work area of the screen nearest the window
 //     sleep <ms>
 //     close                        asks the window to close (WM_CLOSE)
 // Exit code 0 when every command did what it says, 1 otherwise.
@@ -214,6 +216,12 @@ int main(int argc, char** argv)
         } else if (command == "rect") {
             RECT r{};
             GetWindowRect(window, &r);
+            std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        } else if (command == "work-area") {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+            const RECT& r = info.rcWork;
             std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
         } else if (command == "sleep") {
             Sleep(static_cast<DWORD>(std::atoi(arg("milliseconds"))));
