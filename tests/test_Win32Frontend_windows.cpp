@@ -14,6 +14,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -288,6 +289,26 @@ TEST_F(Win32Controls, LogAppendsLinesEditableWrappedWithAVerticalScrollBar)
     win32::AppendLogLine(log, L"DMX in: 1");
     EXPECT_EQ(win32::WindowText(log), L"Interface: one\r\nDMX in: 1");
     EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+TEST_F(Win32Controls, TheLogKeepsEveryLineFarPastTheEditControlsDefaultLimit)
+{
+    HWND log = win32::CreateLogEdit(form, 1);
+    // Snapshot lines of 256 channels: 200 of them are some 155,000 characters.
+    std::wstring values;
+    for (int channel = 0; channel < 256; ++channel)
+        values += L" 5A";
+    std::wstring expected;
+    for (int i = 0; i < 200; ++i) {
+        const std::wstring line = L"DMX in: " + std::to_wstring(i) + values;
+        win32::AppendLogLine(log, line);
+        expected += (i ? L"\r\n" : L"") + line;
+    }
+    ASSERT_GT(expected.size(), 2u * 65536u);
+    const std::wstring text = win32::WindowText(log);
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected) << "the log ends in: "
+                                  << text.substr(text.size() - std::min<std::size_t>(text.size(), 40));
 }
 
 TEST_F(Win32Controls, SpinEditKeepsTheChannelCountWithinItsRange)
