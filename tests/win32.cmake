@@ -15,11 +15,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
   set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 180)
 endif()
 
-# The window under Wine with a stored place off every screen: it opens on the
-# screen, driven from outside by lumivane-drive.
+# The window under Wine without an interface, driven from outside by
+# lumivane-drive: a stored place off every screen, the end of the session.
 if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
-  add_test(NAME WindowPlacementUnderWine
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_placement_under_wine.sh
-            $<TARGET_FILE:lumivane> $<TARGET_FILE:lumivane-drive>)
-  set_tests_properties(WindowPlacementUnderWine PROPERTIES LABELS "win32;e2e" TIMEOUT 120)
+  add_test(NAME WindowUnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_under_wine.sh $<TARGET_FILE:lumivane> $<TARGET_FILE:lumivane-drive>)
+  set_tests_properties(WindowUnderWine PROPERTIES LABELS "win32;e2e" TIMEOUT 120)
 endif()

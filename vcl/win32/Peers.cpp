@@ -730,7 +730,7 @@ void StartApplication(int&, char**)
 
 void StopApplication() {}
 
-// The end of the session reaches the main form as WM_QUERYENDSESSION.
+// The end of the session reaches the main form as WM_ENDSESSION.
 void InitializeApplication() {}
 
 void RunEventLoop()
