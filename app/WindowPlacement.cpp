@@ -15,6 +15,7 @@ TRect Intersection(const TRect& a, const TRect& b)
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+// Whether the user can take the window by its title bar in this work area.
 bool CanBeTaken(const TRect& window, const TRect& workArea)
 {
     const TRect strip{window.Left, window.Top, window.Width, std::min(window.Height, TitleStripHeight)};
