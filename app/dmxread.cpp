@@ -123,10 +123,17 @@ void TForm1::FormCreate(TObject*)
         // A stored size or position that cannot work is brought back; it
         // would be written back at closing and come again at every start.
         const TScreenExtent screen = LargestScreenExtent();
+        const TRect systemPlaced = BoundsRect();
         SetTop(UsableWindowPosition(ini.ReadInteger(SettingsSection, "Top", Top())));
         SetLeft(UsableWindowPosition(ini.ReadInteger(SettingsSection, "Left", Left())));
         SetHeight(UsableWindowSize(ini.ReadInteger(SettingsSection, "Height", Height()), Height(), screen.Height));
         SetWidth(UsableWindowSize(ini.ReadInteger(SettingsSection, "Width", Width()), Width(), screen.Width));
+        // So is a stored place out of sight (its screen since unplugged); a
+        // window the settings did not move stays where the system put it.
+        if (BoundsRect() != systemPlaced) {
+            const TRect visible = VisibleWindowRect(BoundsRect(), ScreenWorkAreas());
+            SetBounds(visible.Left, visible.Top, visible.Width, visible.Height);
+        }
     }
     ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
     EnumerateInterfaces();

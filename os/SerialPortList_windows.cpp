@@ -1,9 +1,11 @@
 // SetupAPI lists the present devices of the ports class; the device instance
-// id carries the USB vendor id and serial number, the friendly name stands
-// for the product, and the device's registry key names its COM port.
+// id carries the USB vendor id and serial number, the bus-reported device
+// description is the USB product string (the friendly name stands in where
+// a device has none), and the device's registry key names its COM port.
 #include "os/SerialPortList.h"
 
 #include "os/UsbInstanceId.h"
+#include "os/UsbProductName.h"
 #include "os/WideText.h"
 
 #include <windows.h>
@@ -19,6 +21,23 @@ std::wstring InstanceIdOf(HDEVINFO set, SP_DEVINFO_DATA& device)
     if (!SetupDiGetDeviceInstanceIdW(set, &device, id, sizeof id / sizeof id[0], nullptr))
         return {};
     return id;
+}
+
+// The text the USB device reports as its product on the bus; mingw's headers
+// declare the key without defining it.
+const DEVPROPKEY BusReportedDeviceDesc{{0x540b947e, 0x8b40, 0x45bc, {0xa8, 0xa2, 0x6a, 0x0b, 0x89, 0x4c, 0xbd, 0xa2}},
+                                       4};
+
+std::wstring BusReportedDescriptionOf(HDEVINFO set, SP_DEVINFO_DATA& device)
+{
+    wchar_t text[256];
+    DEVPROPTYPE type = 0;
+    if (!SetupDiGetDevicePropertyW(set, &device, &BusReportedDeviceDesc, &type, reinterpret_cast<BYTE*>(text),
+                                   sizeof text - sizeof text[0], nullptr, 0) ||
+        type != DEVPROP_TYPE_STRING)
+        return {};
+    text[sizeof text / sizeof text[0] - 1] = L'\0';
+    return text;
 }
 
 std::wstring FriendlyNameOf(HDEVINFO set, SP_DEVINFO_DATA& device)
@@ -65,9 +84,15 @@ bool ForEachPort(Visit visit)
     return true;
 }
 
+std::string ProductOf(HDEVINFO set, SP_DEVINFO_DATA& device)
+{
+    return UsbProductName(Utf8FromWide(BusReportedDescriptionOf(set, device)),
+                          Utf8FromWide(FriendlyNameOf(set, device)));
+}
+
 SerialPortInfo InfoOf(HDEVINFO set, SP_DEVINFO_DATA& device, const UsbInstanceId& usb)
 {
-    return {Utf8FromWide(PortNameOf(set, device)), usb.serialNumber, Utf8FromWide(FriendlyNameOf(set, device))};
+    return {Utf8FromWide(PortNameOf(set, device)), usb.serialNumber, ProductOf(set, device)};
 }
 
 std::string Upper(std::string text)
@@ -111,7 +136,7 @@ SerialPortInfo SerialPortInfoOf(const std::string& path)
         if (usb.vendorId < 0)
             return;
         info.usbSerialNumber = usb.serialNumber;
-        info.usbProduct = Utf8FromWide(FriendlyNameOf(set, device));
+        info.usbProduct = ProductOf(set, device);
     });
     return info;
 }

@@ -20,6 +20,13 @@ if(LUMIVANE_GUI)
     LABELS e2e)
 endif()
 
+# Where the stored place puts the window: plain geometry, built without the
+# window too.
+lumivane_test(test_WindowPlacement
+  SOURCES test_WindowPlacement.cpp ${PROJECT_SOURCE_DIR}/app/WindowPlacement.cpp
+  LIBS GTest::gtest_main
+  LABELS app)
+
 # The command line, plain C++: built without the window too.
 lumivane_test(test_CommandLine
   SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp

@@ -17,11 +17,11 @@
 #include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QScreen>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -244,16 +244,37 @@ TEST_F(MainWindow, TypedDigitsOfEveryScriptCountByTheirValue)
     EXPECT_EQ(Form1->chnlcnt->ValueAsInt(), 42);
 }
 
+// The window lies wholly inside the screen's work area.
+::testing::AssertionResult InsideTheWorkArea(const TForm& form)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect window(form.Left(), form.Top(), form.Width(), form.Height());
+    if (work.contains(window))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window " << ::testing::PrintToString(window)
+                                         << " lies outside the work area " << ::testing::PrintToString(work);
+}
+
 TEST_F(MainWindow, StoredPositionAndSizeAreAppliedAsRead)
 {
-    WriteFile(SettingsFileName(), "[Settings]\nTop=-20000\nLeft=37\nHeight=400\nWidth=700\n");
+    // Partly off the screen, but its title bar can still be taken: it stays.
+    WriteFile(SettingsFileName(), "[Settings]\nTop=-5\nLeft=-500\nHeight=400\nWidth=700\n");
     Create();
-    EXPECT_EQ(Form1->Top(), -20000);
-    EXPECT_EQ(Form1->Left(), 37);
+    EXPECT_EQ(Form1->Top(), -5);
+    EXPECT_EQ(Form1->Left(), -500);
     EXPECT_EQ(Form1->Height(), 400);
     EXPECT_EQ(Form1->Width(), 700);
     // The resize reached the form before it was shown: the panel follows the log.
     EXPECT_EQ(QtPeer(Form1->scPanel1)->geometry(), QtPeer(Form1->scMemo1)->geometry());
+}
+
+TEST_F(MainWindow, AStoredPlaceOffEveryScreenComesBackOntoTheScreen)
+{
+    WriteFile(SettingsFileName(), "[Settings]\nTop=3000\nLeft=5000\nHeight=400\nWidth=700\n");
+    Create();
+    EXPECT_TRUE(InsideTheWorkArea(*Form1));
+    EXPECT_EQ(Form1->Height(), 400);
+    EXPECT_EQ(Form1->Width(), 700);
 }
 
 TEST_F(MainWindow, StoredSizesAndPositionsThatCannotWorkAreBroughtBack)
@@ -265,22 +286,20 @@ TEST_F(MainWindow, StoredSizesAndPositionsThatCannotWorkAreBroughtBack)
     const TScreenExtent screen = LargestScreenExtent();
     ASSERT_GT(screen.Width, 0);
     ASSERT_GT(screen.Height, 0);
-    const std::optional<int> Placed; // no position stored: the system's choice
     const struct {
         const char* settings;
         int width, height;
-        std::optional<int> top, left;
+        bool placed; // a position is stored: the window comes onto the screen
     } cases[] = {
-        {"Width=2147483647\nHeight=2147483647", screen.Width, screen.Height, Placed, Placed},
-        {"Width=40000\nHeight=40000", screen.Width, screen.Height, Placed, Placed},
-        {"Width=0\nHeight=0", designedWidth, designedHeight, Placed, Placed},
-        {"Width=-5\nHeight=-2147483648", designedWidth, designedHeight, Placed, Placed},
-        {"Top=2147483647\nLeft=2147483647", designedWidth, designedHeight, MaxWindowCoordinate, MaxWindowCoordinate},
-        {"Top=-2147483648\nHeight=0\nLeft=-2147483648", designedWidth, designedHeight, -MaxWindowCoordinate,
-         -MaxWindowCoordinate},
-        // Usable values stay exactly as stored, far off-screen too.
-        {"Top=-20000\nLeft=30000", designedWidth, designedHeight, -20000, 30000},
-        {"Width=1\nHeight=1", 1, 1, Placed, Placed},
+        {"Width=2147483647\nHeight=2147483647", screen.Width, screen.Height, false},
+        {"Width=40000\nHeight=40000", screen.Width, screen.Height, false},
+        {"Width=0\nHeight=0", designedWidth, designedHeight, false},
+        {"Width=-5\nHeight=-2147483648", designedWidth, designedHeight, false},
+        {"Top=2147483647\nLeft=2147483647", designedWidth, designedHeight, true},
+        {"Top=-2147483648\nHeight=0\nLeft=-2147483648", designedWidth, designedHeight, true},
+        {"Top=-20000\nLeft=30000", designedWidth, designedHeight, true},
+        {"Width=1\nHeight=1", 1, 1, false},
+        {"Top=5000\nWidth=1\nHeight=1", 1, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -289,11 +308,8 @@ TEST_F(MainWindow, StoredSizesAndPositionsThatCannotWorkAreBroughtBack)
         Create();
         EXPECT_EQ(Form1->Width(), c.width);
         EXPECT_EQ(Form1->Height(), c.height);
-        if (c.top) {
-            EXPECT_EQ(Form1->Top(), *c.top);
-        }
-        if (c.left) {
-            EXPECT_EQ(Form1->Left(), *c.left);
+        if (c.placed) {
+            EXPECT_TRUE(InsideTheWorkArea(*Form1));
         }
         TearDown();
     }
@@ -304,14 +320,6 @@ TEST_F(MainWindow, StoredSizesAndPositionsThatCannotWorkAreBroughtBack)
     Create();
     EXPECT_EQ(Form1->Width(), screen.Width);
     EXPECT_EQ(Form1->Height(), screen.Height);
-}
-
-TEST(WindowPlacement, WithoutAKnownScreenOnlyTheToolkitsLimitCuts)
-{
-    EXPECT_EQ(UsableWindowSize(INT_MAX, 640, 0), MaxWindowCoordinate);
-    EXPECT_EQ(UsableWindowSize(40000, 640, 0), 40000);
-    EXPECT_EQ(UsableWindowSize(0, 640, 0), 640);
-    EXPECT_EQ(UsableWindowSize(3000, 640, 2560), 2560);
 }
 
 TEST_F(MainWindow, ClosingInTheNormalStateWritesAllFiveKeys)

@@ -14,6 +14,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -180,19 +181,49 @@ TEST_F(Win32Frontend, CloseRoadAsksTheFormAndARefusalKeepsTheWindow)
 
     SendMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(form));
-    EXPECT_EQ(SendMessageW(form, WM_QUERYENDSESSION, 0, 0), FALSE);
     // The system menu's Close arrives as WM_CLOSE too.
     SendMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(form));
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 2);
 
     mayClose = true;
-    EXPECT_EQ(SendMessageW(form, WM_QUERYENDSESSION, 0, 0), TRUE);
     SendMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(form));
     EXPECT_TRUE(destroyed);
     // The destroyed form ends the message loop.
     EXPECT_EQ(win32::RunMessageLoop(), 0);
+}
+
+// Windows asks whether the session may end, then tells whether it does: a
+// shut-down cancelled after the question leaves the program as it was.
+TEST_F(Win32Frontend, TheEndOfTheSessionClosesTheFormOnlyWhenItReallyEnds)
+{
+    for (const bool mayClose : {true, false}) {
+        SCOPED_TRACE(mayClose ? "the form may close" : "the form refuses");
+        int asked = 0;
+        bool destroyed = false;
+        win32::FormCallbacks callbacks;
+        callbacks.CloseQuery = [&] {
+            ++asked;
+            return mayClose;
+        };
+        callbacks.Destroyed = [&] { destroyed = true; };
+        HWND form = win32::CreateFormWindow(L"Session end", 200, 100, &callbacks);
+        ASSERT_NE(form, nullptr);
+
+        EXPECT_EQ(SendMessageW(form, WM_QUERYENDSESSION, 0, 0), TRUE);
+        EXPECT_EQ(asked, 0);
+        SendMessageW(form, WM_ENDSESSION, FALSE, 0); // cancelled
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(IsWindow(form));
+        // It ends: the form's close runs once, and the window goes whatever
+        // the form answers, as the process ends with the session.
+        SendMessageW(form, WM_ENDSESSION, TRUE, 0);
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(IsWindow(form));
+        EXPECT_TRUE(destroyed);
+        EXPECT_EQ(win32::RunMessageLoop(), 0);
+    }
 }
 
 TEST_F(Win32Frontend, AnExceptionInAHandlerShowsTheErrorBoxAndTheWindowGoesOn)
@@ -233,11 +264,14 @@ TEST_F(Win32Frontend, ACloseRequestFromInsideTheCloseQueryIsRefused)
 {
     HWND form = nullptr;
     int asked = 0;
-    LRESULT inner = TRUE;
+    bool keptByTheEndOfTheSession = false;
     win32::FormCallbacks callbacks;
     callbacks.CloseQuery = [&] {
         ++asked;
-        inner = SendMessageW(form, WM_QUERYENDSESSION, 0, 0);
+        // The close under way ends the window itself, also when the session
+        // ends meanwhile.
+        SendMessageW(form, WM_ENDSESSION, TRUE, 0);
+        keptByTheEndOfTheSession = IsWindow(form);
         SendMessageW(form, WM_CLOSE, 0, 0);
         return true;
     };
@@ -245,7 +279,7 @@ TEST_F(Win32Frontend, ACloseRequestFromInsideTheCloseQueryIsRefused)
     ASSERT_NE(form, nullptr);
     SendMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(inner, FALSE);
+    EXPECT_TRUE(keptByTheEndOfTheSession);
     EXPECT_FALSE(IsWindow(form));
     win32::RunMessageLoop();
 }
@@ -288,6 +322,26 @@ TEST_F(Win32Controls, LogAppendsLinesEditableWrappedWithAVerticalScrollBar)
     win32::AppendLogLine(log, L"DMX in: 1");
     EXPECT_EQ(win32::WindowText(log), L"Interface: one\r\nDMX in: 1");
     EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+TEST_F(Win32Controls, TheLogKeepsEveryLineFarPastTheEditControlsDefaultLimit)
+{
+    HWND log = win32::CreateLogEdit(form, 1);
+    // Snapshot lines of 256 channels: 200 of them are some 155,000 characters.
+    std::wstring values;
+    for (int channel = 0; channel < 256; ++channel)
+        values += L" 5A";
+    std::wstring expected;
+    for (int i = 0; i < 200; ++i) {
+        const std::wstring line = L"DMX in: " + std::to_wstring(i) + values;
+        win32::AppendLogLine(log, line);
+        expected += (i ? L"\r\n" : L"") + line;
+    }
+    ASSERT_GT(expected.size(), 2u * 65536u);
+    const std::wstring text = win32::WindowText(log);
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected) << "the log ends in: "
+                                  << text.substr(text.size() - std::min<std::size_t>(text.size(), 40));
 }
 
 TEST_F(Win32Controls, SpinEditKeepsTheChannelCountWithinItsRange)

@@ -1,7 +1,8 @@
 // The toolkit's shared rules over the Win32 backend: the anchor layout, a
 // label sized to its text, the log's lines, the spin box's clamping, the
-// close road, an exception in a click and the panel's painted labels (on
-// screen and to a screen reader), on real Win32 windows.
+// close road and the end of the session, an exception in a click and the
+// panel's painted labels (on screen and to a screen reader), on real Win32
+// windows.
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
@@ -135,10 +136,28 @@ TEST_F(Win32Toolkit, ARefusedCloseKeepsTheWindowAndAnAllowedOneHidesIt)
     // The title bar's close button and the system menu send WM_CLOSE.
     SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(form->Showing());
-    EXPECT_EQ(SendMessageW(FormWindow(), WM_QUERYENDSESSION, 0, 0), FALSE);
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 2);
     canClose = true;
     SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form->Showing());
+}
+
+TEST_F(Win32Toolkit, TheEndOfTheSessionRunsTheCloseQueryOnlyWhenTheSessionEnds)
+{
+    int asked = 0;
+    form->OnCloseQuery = [&](TObject*, bool& CanClose) {
+        ++asked;
+        CanClose = false; // the session ends all the same
+    };
+    form->Show();
+    // Asked whether the session may end, the form says yes and closes nothing:
+    // the shut-down may still be cancelled.
+    EXPECT_EQ(SendMessageW(FormWindow(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    SendMessageW(FormWindow(), WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(form->Showing());
+    SendMessageW(FormWindow(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(asked, 1);
     EXPECT_FALSE(form->Showing());
 }
 

@@ -6,6 +6,7 @@
 #include "ftd2xx/BackendSelect.h"
 #include "ftd2xx/PortNaming.h"
 #include "os/UsbInstanceId.h"
+#include "os/UsbProductName.h"
 
 #include <gtest/gtest.h>
 
@@ -446,4 +447,22 @@ TEST(UsbInstanceId, GivesTheVendorAndTheDevicesOwnSerialNumber)
         EXPECT_EQ(id.vendorId, c.vendorId) << c.id;
         EXPECT_EQ(id.serialNumber, c.serialNumber) << c.id;
     }
+}
+
+TEST(UsbProductName, IsTheProductTheDeviceReportsElseThePortsFriendlyName)
+{
+    const struct {
+        const char* busReported;
+        const char* friendly;
+        const char* product;
+    } cases[] = {
+        {"DMX USB PRO", "USB Serial Port (COM5)", "DMX USB PRO"},
+        {"", "USB Serial Port (COM5)", "USB Serial Port (COM5)"},
+        {"   ", "USB Serial Port (COM5)", "USB Serial Port (COM5)"},
+        {"DMX USB PRO", "", "DMX USB PRO"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UsbProductName(c.busReported, c.friendly), c.product)
+            << "\"" << c.busReported << "\", \"" << c.friendly << "\"";
 }

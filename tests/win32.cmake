@@ -12,5 +12,14 @@ if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
   add_test(NAME WindowAgainstTool
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_against_tool.sh ${LUMIVANE_NATIVE_EMULATOR_TOOL}
             $<TARGET_FILE:lumivane> $<TARGET_FILE:lumivane-drive>)
-  set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 180)
+  # lumivane-drive finds the window by its caption: one Lumivane window at a time.
+  set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 180 RESOURCE_LOCK lumivane_window)
+endif()
+
+# The window under Wine without an interface, driven from outside by
+# lumivane-drive: a stored place off every screen, the end of the session.
+if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME WindowUnderWine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_under_wine.sh $<TARGET_FILE:lumivane> $<TARGET_FILE:lumivane-drive>)
+  set_tests_properties(WindowUnderWine PROPERTIES LABELS "win32;e2e" TIMEOUT 120 RESOURCE_LOCK lumivane_window)
 endif()

@@ -5,6 +5,8 @@
 #include "Synchronize.h"
 #include "SysUtils.h"
 
+#include <algorithm>
+
 TApplication* Application = nullptr;
 
 // ---- TForm ------------------------------------------------------------------
@@ -58,6 +60,17 @@ void TForm::SetWidth(int v)
 void TForm::SetHeight(int v)
 {
     FormPeer()->SetFrameHeight(v);
+}
+TRect TForm::BoundsRect() const
+{
+    return {Left(), Top(), Width(), Height()};
+}
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    SetWidth(width);
+    SetHeight(height);
+    SetLeft(left);
+    SetTop(top);
 }
 void TForm::SetClientWidth(int v)
 {
@@ -150,7 +163,20 @@ void TForm::Resized()
 
 TScreenExtent LargestScreenExtent()
 {
-    return Backend::LargestScreenExtent();
+    TScreenExtent largest;
+    for (const TScreenArea& screen : Backend::Screens()) {
+        largest.Width = std::max(largest.Width, screen.Bounds.Width);
+        largest.Height = std::max(largest.Height, screen.Bounds.Height);
+    }
+    return largest;
+}
+
+std::vector<TRect> ScreenWorkAreas()
+{
+    std::vector<TRect> areas;
+    for (const TScreenArea& screen : Backend::Screens())
+        areas.push_back(screen.WorkArea);
+    return areas;
 }
 
 TBackendOptions BackendCommandLineOptions()

@@ -44,6 +44,9 @@ public:
     void SetHeight(int v);
     void SetClientWidth(int v);
     void SetClientHeight(int v);
+    // The outer frame as one rectangle; SetBounds sizes it, then moves it.
+    TRect BoundsRect() const;
+    void SetBounds(int left, int top, int width, int height);
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState s);
@@ -92,13 +95,23 @@ private:
     bool FInCloseQuery = false;
 };
 
-// The largest width and the largest height among the attached screens, in
-// the units of a window's position and size; 0 and 0 when there is none.
+// An attached screen, in the units of a window's position and size: all of
+// it, and its work area (the part not covered by task bars or docks, where
+// windows are placed).
+struct TScreenArea {
+    TRect Bounds;
+    TRect WorkArea;
+};
+
+// The largest width and the largest height among the attached screens; 0
+// and 0 when there is none.
 struct TScreenExtent {
     int Width = 0;
     int Height = 0;
 };
 TScreenExtent LargestScreenExtent();
+// The work areas of the attached screens, the primary screen's first.
+std::vector<TRect> ScreenWorkAreas();
 
 // The options the backend reads from the command line itself (Qt: -platform
 // NAME, -style NAME, -reverse, ...), by name without dashes, so that the

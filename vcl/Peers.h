@@ -134,7 +134,7 @@ void InitializeApplication(); // names, version, session end -> main form's Clos
 void RunEventLoop(); // until MainFormClosed
 void QuitEventLoop();
 void ProcessEvents(); // every pending event (not the handed-over calls)
-TScreenExtent LargestScreenExtent();
+std::vector<TScreenArea> Screens(); // the primary screen first
 TBackendOptions CommandLineOptions(); // callable before StartApplication
 // Applies the dark look; false for a name the backend has no look for.
 bool ApplyStyle(const UnicodeString& name);

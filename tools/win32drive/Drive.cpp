@@ -15,8 +15,14 @@
 //                                  the monitor's line status while DMX comes,
 //                                  is left out)
 //     rect                         prints the window's left top width height
+//     work-area                    prints the left top width height of the
+//                                  work area of the screen nearest the window
 //     sleep <ms>
 //     close                        asks the window to close (WM_CLOSE)
+//     query-end-session            asks whether the session may end
+//                                  (WM_QUERYENDSESSION), prints the answer 1/0
+//     end-session <1|0>            tells that the session ends, 1, or that
+//                                  its end was cancelled, 0 (WM_ENDSESSION)
 // Exit code 0 when every command did what it says, 1 otherwise.
 #include <windows.h>
 #include <oleacc.h>
@@ -222,10 +228,20 @@ int main(int argc, char** argv)
             RECT r{};
             GetWindowRect(window, &r);
             std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        } else if (command == "work-area") {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+            const RECT& r = info.rcWork;
+            std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
         } else if (command == "sleep") {
             Sleep(static_cast<DWORD>(std::atoi(arg("milliseconds"))));
         } else if (command == "close") {
             PostMessageW(window, WM_CLOSE, 0, 0);
+        } else if (command == "query-end-session") {
+            std::printf("%d\n", SendMessageW(window, WM_QUERYENDSESSION, 0, 0) ? 1 : 0);
+        } else if (command == "end-session") {
+            SendMessageW(window, WM_ENDSESSION, std::atoi(arg("1 or 0")) ? TRUE : FALSE, 0);
         } else {
             std::fprintf(stderr, "lumivane-drive: unknown command %s\n", command.c_str());
             return 2;

@@ -310,14 +310,13 @@ void ProcessEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-TScreenExtent LargestScreenExtent()
+std::vector<TScreenArea> Screens()
 {
-    TScreenExtent largest;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        largest.Width = std::max(largest.Width, screen->geometry().width());
-        largest.Height = std::max(largest.Height, screen->geometry().height());
-    }
-    return largest;
+    const auto rectOf = [](const QRect& r) { return TRect{r.x(), r.y(), r.width(), r.height()}; };
+    std::vector<TScreenArea> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) // the primary one first
+        screens.push_back({rectOf(screen->geometry()), rectOf(screen->availableGeometry())});
+    return screens;
 }
 
 // Options Qt itself reads from the command line (QGuiApplication and

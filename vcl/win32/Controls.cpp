@@ -46,8 +46,13 @@ void PutNameLabelBefore(HWND control)
 HWND CreateLogEdit(HWND parent, int id)
 {
     // No ES_AUTOHSCROLL: lines wrap at the edge.
-    return CreateChild(parent, L"EDIT", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                       WS_EX_CLIENTEDGE, id);
+    HWND log =
+        CreateChild(parent, L"EDIT", L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                    WS_EX_CLIENTEDGE, id);
+    // An edit control takes some 30,000 characters by default and drops
+    // what is added beyond them without a word: 0 lifts the limit.
+    SendMessageW(log, EM_SETLIMITTEXT, 0, 0);
+    return log;
 }
 
 void AppendLogLine(HWND log, const std::wstring& line)

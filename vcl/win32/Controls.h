@@ -19,7 +19,8 @@ HWND NameLabelOf(HWND control);
 // changed (the tab order).
 void PutNameLabelBefore(HWND control);
 
-// The log: multi-line, word-wrapped, editable, with a vertical scroll bar.
+// The log: multi-line, word-wrapped, editable, with a vertical scroll bar,
+// without a limit to its length.
 HWND CreateLogEdit(HWND parent, int id);
 // Adds a line at the end of the log and scrolls to it.
 void AppendLogLine(HWND log, const std::wstring& line);

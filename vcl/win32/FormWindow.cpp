@@ -33,13 +33,21 @@ void Guarded(F&& f)
     }
 }
 
+constexpr const wchar_t* Asking = L"LumivaneInCloseQuery";
+
+// True while the form's close query runs: a message box in it lets other
+// messages through.
+bool InCloseQuery(HWND hwnd)
+{
+    return GetPropW(hwnd, Asking) != nullptr;
+}
+
 // An error in the query is shown and the window still closes: it must never
-// become impossible to close. Asked again from inside the query (a message
-// box in it lets another close request through), the first answer stands.
+// become impossible to close. Asked again from inside the query, the first
+// answer stands.
 bool MayClose(HWND hwnd, FormCallbacks* cb)
 {
-    constexpr const wchar_t* Asking = L"LumivaneInCloseQuery";
-    if (GetPropW(hwnd, Asking))
+    if (InCloseQuery(hwnd))
         return false;
     SetPropW(hwnd, Asking, hwnd);
     bool may = true;
@@ -115,11 +123,19 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         }
         break;
+    // Asked whether the session may end, the form closes nothing yet: the
+    // shut-down may still be cancelled (by the user or another program), and
+    // the window must then go on as it was.
     case WM_QUERYENDSESSION:
-        return MayClose(hwnd, cb) ? TRUE : FALSE;
+        return TRUE;
+    // The session ends (wp TRUE): the form's close runs, and the window goes
+    // whatever it answers, since the process ends with the session. A close
+    // already under way ends the window itself.
     case WM_ENDSESSION:
-        if (wp)
+        if (wp && !InCloseQuery(hwnd)) {
+            MayClose(hwnd, cb);
             CloseForm(hwnd, cb);
+        }
         return 0;
     case WM_DESTROY:
         if (cb && cb->Destroyed)

@@ -11,8 +11,9 @@
 namespace win32 {
 
 struct FormCallbacks {
-    // Asked on Close from the title bar or the system menu (WM_CLOSE) and
-    // when Windows ends the session (WM_QUERYENDSESSION); true lets it close.
+    // Asked on Close from the title bar or the system menu (WM_CLOSE), where
+    // true lets it close, and when the session ends (WM_ENDSESSION), where
+    // the window closes whatever the answer.
     std::function<bool()> CloseQuery;
     // The window is being destroyed; the message loop ends after it.
     std::function<void()> Destroyed;

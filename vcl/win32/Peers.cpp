@@ -748,7 +748,7 @@ void StartApplication(int&, char**)
 
 void StopApplication() {}
 
-// The end of the session reaches the main form as WM_QUERYENDSESSION.
+// The end of the session reaches the main form as WM_ENDSESSION.
 void InitializeApplication() {}
 
 void RunEventLoop()
@@ -766,23 +766,27 @@ void ProcessEvents()
     win32::ProcessWaitingMessages();
 }
 
-TScreenExtent LargestScreenExtent()
+std::vector<TScreenArea> Screens()
 {
-    TScreenExtent extent;
+    std::vector<TScreenArea> screens;
     EnumDisplayMonitors(
         nullptr, nullptr,
         [](HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-            auto* e = reinterpret_cast<TScreenExtent*>(data);
+            auto* screens = reinterpret_cast<std::vector<TScreenArea>*>(data);
             MONITORINFO info{};
             info.cbSize = sizeof info;
-            if (GetMonitorInfoW(monitor, &info)) {
-                e->Width = std::max(e->Width, static_cast<int>(info.rcMonitor.right - info.rcMonitor.left));
-                e->Height = std::max(e->Height, static_cast<int>(info.rcMonitor.bottom - info.rcMonitor.top));
-            }
+            if (!GetMonitorInfoW(monitor, &info))
+                return TRUE;
+            const auto rectOf = [](const RECT& r) { return TRect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
+            const TScreenArea screen{rectOf(info.rcMonitor), rectOf(info.rcWork)};
+            if (info.dwFlags & MONITORINFOF_PRIMARY)
+                screens->insert(screens->begin(), screen);
+            else
+                screens->push_back(screen);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&extent));
-    return extent;
+        reinterpret_cast<LPARAM>(&screens));
+    return screens;
 }
 
 // Windows programs take no window-system options from their command line.
