@@ -96,10 +96,14 @@ struct WakeupMeter {
 struct Recorder {
     Recorder(milliseconds period, int ticks) : Period(period), Wanted(ticks) {}
 
+    // Called just before the timer starts. The schedule's start is taken
+    // after the meter's first look at every thread's counters: that look
+    // reads /proc and takes from 0.05 ms to several ms (the first one in the
+    // process is slow), which would otherwise count as lateness of every tick.
     void Begin()
     {
         Meter.Begin();
-        Start = Meter.Start;
+        Start = Clock::now();
     }
 
     // True after the last tick.
@@ -184,10 +188,10 @@ void Lateness(int periodMs, int ticks)
     PrintRow(periodMs, ticks, "QTimer (PreciseTimer)", qt, qtRun.Woken);
     const double ticksPerS = 1000.0 / periodMs;
     const double wakesPerTick = zentRun.Woken.Total / ticksPerS;
-    std::printf("%17s  ratio of medians TZentTimer/QTimer: %.2f; goal median < 500, p99 < 2000, "
-                "no worse than QTimer: %s\n",
-                "", Ratio(zent.Median, qt.Median),
-                zent.Median < 500 && zent.P99 < 2000 && zent.Median <= qt.Median ? "met" : "missed");
+    const double ratio = Ratio(zent.Median, qt.Median);
+    std::printf("%17s  ratio of medians TZentTimer/QTimer: %.2f; goal median at most 300 and at most 0.5 x "
+                "QTimer's: %s; p99 < 2000: %s\n",
+                "", ratio, zent.Median <= 300 && ratio <= 0.5 ? "met" : "missed", zent.P99 < 2000 ? "met" : "missed");
     std::printf("%17s  wake-ups per tick TZentTimer %.2f, QTimer %.2f; goal at most 2: %s\n", "", wakesPerTick,
                 qtRun.Woken.Total / ticksPerS, wakesPerTick <= 2.05 ? "met" : "missed");
 }

@@ -20,8 +20,9 @@
 using PeriodicTimerCallback = void (*)(std::uint32_t id, void* user);
 
 // Arms a timer and returns its id, or 0 when it cannot be armed (period 0, no
-// callback, or no room in the system for another timer). Ids count up from 1
-// and are not handed out again while the process lives (up to 2^32 armings).
+// callback, or no room in the system for another timer); errno then tells
+// why (EINVAL for the first two). Ids count up from 1 and are not handed out
+// again while the process lives (up to 2^32 armings).
 std::uint32_t ArmPeriodicTimer(std::uint32_t periodMs, PeriodicTimerCallback callback, void* user,
                                std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now());
 

@@ -52,6 +52,7 @@ public:
     void End();
 
 private:
+    // False with errno set when the service cannot start.
     bool StartLocked();
     void Run();
     // Calls the timer once if one of its deadlines has passed and it is still armed.
@@ -91,24 +92,29 @@ bool Service::StartLocked()
 {
     if (Thread.joinable())
         return true;
-    if (Ended)
+    if (Ended) {
+        errno = ESHUTDOWN; // the process is ending
         return false;
+    }
     Epoll = epoll_create1(EPOLL_CLOEXEC);
-    StopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    StopEvent = Epoll < 0 ? -1 : eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     epoll_event stop{};
     stop.events = EPOLLIN;
     stop.data.u64 = StopEntry;
     if (Epoll < 0 || StopEvent < 0 || epoll_ctl(Epoll, EPOLL_CTL_ADD, StopEvent, &stop) != 0) {
+        const int error = errno;
         for (int* fd : {&Epoll, &StopEvent})
             if (*fd >= 0)
                 close(std::exchange(*fd, -1));
+        errno = error;
         return false; // tried again at the next arming
     }
     try {
         Thread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
         close(std::exchange(Epoll, -1));
         close(std::exchange(StopEvent, -1));
+        errno = e.code().value();
         return false;
     }
     ThreadId = Thread.get_id();
@@ -128,16 +134,20 @@ std::uint32_t Service::Arm(int fd, PeriodicTimerCallback callback, void* user)
 {
     auto timer = std::make_shared<Timer>(fd, callback, user);
     std::lock_guard lock(Mutex);
-    if (!StartLocked())
-        return 0;
-    const std::uint32_t id = NextFreeIdLocked();
-    epoll_event entry{};
-    entry.events = EPOLLIN;
-    entry.data.u64 = id;
-    if (epoll_ctl(Epoll, EPOLL_CTL_ADD, fd, &entry) != 0)
-        return 0;
-    Timers.emplace(id, std::move(timer));
-    return id;
+    if (StartLocked()) {
+        const std::uint32_t id = NextFreeIdLocked();
+        epoll_event entry{};
+        entry.events = EPOLLIN;
+        entry.data.u64 = id;
+        if (epoll_ctl(Epoll, EPOLL_CTL_ADD, fd, &entry) == 0) {
+            Timers.emplace(id, std::move(timer));
+            return id;
+        }
+    }
+    const int error = errno;
+    timer.reset(); // closes the descriptor
+    errno = error;
+    return 0;
 }
 
 void Service::Disarm(std::uint32_t id)
@@ -221,15 +231,19 @@ void Service::End()
 std::uint32_t ArmPeriodicTimer(std::uint32_t periodMs, PeriodicTimerCallback callback, void* user,
                                std::chrono::steady_clock::time_point start)
 {
-    if (periodMs == 0 || !callback)
+    if (periodMs == 0 || !callback) {
+        errno = EINVAL;
         return 0;
+    }
     const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     if (fd < 0)
         return 0;
     const std::chrono::milliseconds period(periodMs);
     const itimerspec schedule{ToTimespec(period), ToTimespec((start + period).time_since_epoch())};
     if (timerfd_settime(fd, TFD_TIMER_ABSTIME, &schedule, nullptr) != 0) {
+        const int error = errno;
         close(fd);
+        errno = error;
         return 0;
     }
     return TheService().Arm(fd, callback, user); // the timer owns the fd from here on

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -124,7 +125,8 @@ void Serve()
     }
 }
 
-// Creates the waitable timer, the wake event and the thread once.
+// Creates the waitable timer, the wake event and the thread once; false with
+// errno set when the system has no room for one of them.
 bool StartService(Service& s)
 {
     if (s.Started)
@@ -139,13 +141,16 @@ bool StartService(Service& s)
     }
     if (!s.Wake)
         s.Wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!s.Waitable || !s.Wake)
+    if (!s.Waitable || !s.Wake) {
+        errno = ENOMEM;
         return false;
+    }
     try {
         std::thread thread(Serve);
         s.Thread = thread.get_id();
         thread.detach();
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+        errno = e.code().value();
         return false;
     }
     s.Started = true;
@@ -157,8 +162,10 @@ bool StartService(Service& s)
 std::uint32_t ArmPeriodicTimer(std::uint32_t periodMs, PeriodicTimerCallback callback, void* user,
                                Clock::time_point start)
 {
-    if (periodMs == 0 || !callback)
+    if (periodMs == 0 || !callback) {
+        errno = EINVAL;
         return 0;
+    }
     Service& s = S();
     std::uint32_t id;
     {

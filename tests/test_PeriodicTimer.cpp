@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -245,11 +246,15 @@ TEST(PeriodicTimer, IdsAreNotReusedAndStaleIdsAreIgnored)
     DisarmPeriodicTimer(live);
 }
 
-TEST(PeriodicTimer, WhatCannotBeArmedGivesIdZero)
+TEST(PeriodicTimer, WhatCannotBeArmedGivesIdZeroAndSaysWhy)
 {
     Calls calls;
+    errno = 0;
     EXPECT_EQ(ArmPeriodicTimer(0, &Calls::Callback, &calls), 0u);
+    EXPECT_EQ(errno, EINVAL);
+    errno = 0;
     EXPECT_EQ(ArmPeriodicTimer(10, nullptr, &calls), 0u);
+    EXPECT_EQ(errno, EINVAL);
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(calls.Count(), 0u);
 }

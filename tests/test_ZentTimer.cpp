@@ -2,6 +2,7 @@
 // main thread. Bounds on time are generous; figures live in the benchmark.
 #include "os/PeriodicTimer.h"
 #include "timer/ZentTimer.h"
+#include "timer/ZentTimerThread.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/Synchronize.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -95,13 +97,6 @@ std::string OnlyWorker()
     return workers.empty() ? std::string() : workers.front();
 }
 
-std::chrono::nanoseconds CpuTimeOf(const std::string& tid)
-{
-    std::uint64_t ns = 0;
-    std::ifstream("/proc/self/task/" + tid + "/schedstat") >> ns;
-    return std::chrono::nanoseconds(ns);
-}
-
 int NiceOf(const std::string& tid)
 {
     std::string stat;
@@ -168,10 +163,49 @@ std::uint32_t ArmingsSinceLastLook()
 // need a pipe now and then.)
 std::atomic<bool> NoRoomForDescriptors{false};
 
+// When each periodic timer refused for want of a descriptor was asked for,
+// since the last NoFreeFileDescriptors began.
+std::mutex RefusedMutex;
+std::vector<Clock::time_point> RefusedTimers;
+
 struct NoFreeFileDescriptors {
-    NoFreeFileDescriptors() { NoRoomForDescriptors = true; }
+    NoFreeFileDescriptors()
+    {
+        {
+            std::lock_guard lock(RefusedMutex);
+            RefusedTimers.clear();
+        }
+        NoRoomForDescriptors = true;
+    }
     ~NoFreeFileDescriptors() { NoRoomForDescriptors = false; }
 };
+
+void RefuseTimer()
+{
+    std::lock_guard lock(RefusedMutex);
+    RefusedTimers.push_back(Clock::now());
+}
+
+std::vector<Clock::time_point> RefusedArmings()
+{
+    std::lock_guard lock(RefusedMutex);
+    return RefusedTimers;
+}
+
+// True once n armings were refused.
+bool WaitForRefusedArmings(std::size_t n)
+{
+    const Clock::time_point end = Clock::now() + 10s;
+    while (RefusedArmings().size() < n) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// The one line a series of failed armings leaves on standard error.
+const char* const ArmingFailureLine = "lumivane: cannot start the periodic timer: Too many open files; retrying\n";
 
 template <class Fn>
 Fn* Next(const char* name)
@@ -195,6 +229,7 @@ extern "C" int timerfd_create(int clock, int flags)
 {
     static auto* next = Next<int(int, int)>("timerfd_create");
     if (NoRoomForDescriptors) {
+        RefuseTimer();
         errno = EMFILE;
         return -1;
     }
@@ -554,27 +589,70 @@ TEST(ZentTimer, AWakeEventThatCannotBeCreatedFailsTheConstruction)
     delete owner; // must not find the failed timer among its components
 }
 
-TEST(ZentTimer, AFailingArmingIsRetriedUntilDisabledAndEndsWithTheTimer)
+TEST(ZentTimer, ThePauseBeforeAnotherArmingDoublesFrom10msUpTo1s)
+{
+    const std::pair<unsigned, std::chrono::milliseconds> pauses[] = {
+        {1, 10ms}, {2, 20ms}, {3, 40ms}, {7, 640ms}, {8, 1000ms}, {9, 1000ms}, {64, 1000ms}, {~0u, 1000ms},
+    };
+    for (const auto& [failures, pause] : pauses)
+        EXPECT_EQ(ArmingRetryDelay(failures), pause) << failures << " failures in a row";
+}
+
+TEST(ZentTimer, AFailingArmingIsSaidOnceAndRetriedAfterGrowingPausesUntilItWorks)
+{
+    Ticks ticks;
+    auto timer = std::make_unique<TZentTimer>(nullptr);
+    timer->SetInterval(20);
+    timer->SetOnTimer(ticks.Handler());
+    testing::internal::CaptureStderr();
+    std::vector<Clock::time_point> refused;
+    {
+        NoFreeFileDescriptors none;
+        timer->SetEnabled(true);
+        // Tried at 0, 10, 30, 70, 150, 310, 630 and 1270 ms, pausing 1 s from then on.
+        ASSERT_TRUE(WaitForRefusedArmings(8));
+        refused = RefusedArmings();
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+        EXPECT_GE(refused[k] - refused[k - 1], 10ms * (1 << (k - 1))) << "pause " << k << " too short";
+    EXPECT_TRUE(ticks.WaitFor(2)) << "not armed once the system had room again";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ArmingFailureLine);
+
+    // The arming that worked ended the series: a new one starts again with
+    // the shortest pause, and is said again.
+    timer->SetEnabled(false);
+    testing::internal::CaptureStderr();
+    {
+        NoFreeFileDescriptors none;
+        timer->SetEnabled(true);
+        ASSERT_TRUE(WaitForRefusedArmings(2));
+        refused = RefusedArmings();
+    }
+    EXPECT_LT(refused[1] - refused[0], 500ms) << "still pausing 1 s";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ArmingFailureLine);
+}
+
+TEST(ZentTimer, DisablingOrFreeingTheTimerEndsThePauseBeforeTheNextArming)
 {
     auto timer = std::make_unique<TZentTimer>(nullptr);
     timer->SetInterval(20);
-    const std::string worker = OnlyWorker();
-    NoFreeFileDescriptors none; // no periodic timer can be armed now
-
-    const auto cpuOver = [&](Clock::duration time) {
-        const auto before = CpuTimeOf(worker);
-        std::this_thread::sleep_for(time);
-        return CpuTimeOf(worker) - before;
-    };
+    NoFreeFileDescriptors none;
     timer->SetEnabled(true);
-    EXPECT_GT(cpuOver(300ms), 20ms) << "the worker does not retry";
+    ASSERT_TRUE(WaitForRefusedArmings(8));
+    ASSERT_GE(RefusedArmings()[7] - RefusedArmings()[0], 630ms) << "not pausing"; // and now pausing 1 s
     timer->SetEnabled(false);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_LT(cpuOver(300ms), 5ms) << "the worker still retries while disabled";
+    const std::size_t beforeDisabled = RefusedArmings().size();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(RefusedArmings().size(), beforeDisabled) << "tried to arm while disabled";
 
-    timer->SetEnabled(true);
-    std::this_thread::sleep_for(50ms);
-    timer.reset(); // ends the retrying worker
+    const Clock::time_point enabled = Clock::now();
+    timer->SetEnabled(true); // tried at once, not when the old pause would have ended
+    ASSERT_TRUE(WaitForRefusedArmings(beforeDisabled + 1));
+    EXPECT_LT(RefusedArmings()[beforeDisabled] - enabled, 500ms);
+
+    const Clock::time_point freeing = Clock::now(); // pausing 1 s again
+    timer.reset();
+    EXPECT_LT(Clock::now() - freeing, 500ms) << "freeing waited for the pause to end";
     EXPECT_TRUE(NoThreadLeftNamed(WorkerThreadName));
 }
 

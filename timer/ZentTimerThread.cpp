@@ -6,6 +6,21 @@
 #include "os/ThreadPriority.h"
 #include "vcl/Synchronize.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+namespace {
+
+void ReportArmingFailure(int error)
+{
+    std::fprintf(stderr, "lumivane: cannot start the periodic timer: %s; retrying\n",
+                 std::generic_category().message(error).c_str());
+}
+
+} // namespace
+
 TZentTimerThread::TZentTimerThread(TZentTimer* AOwner) : FOwner(AOwner), FTick(std::make_shared<TPendingTick>(AOwner))
 {
     FThread = std::thread([this] { Run(); });
@@ -20,8 +35,12 @@ TZentTimerThread::~TZentTimerThread()
 
 void TZentTimerThread::Suspend()
 {
-    std::lock_guard lock(FMutex);
-    FSuspended = true;
+    {
+        std::lock_guard lock(FMutex);
+        FSuspended = true;
+        ++FInterruptions;
+    }
+    FChanged.notify_all(); // ends a pause before the next arming
 }
 
 void TZentTimerThread::Resume()
@@ -41,8 +60,12 @@ bool TZentTimerThread::Suspended() const
 
 void TZentTimerThread::Terminate()
 {
-    std::lock_guard lock(FMutex);
-    FTerminated = true;
+    {
+        std::lock_guard lock(FMutex);
+        FTerminated = true;
+        ++FInterruptions;
+    }
+    FChanged.notify_all(); // ends a pause before the next arming
 }
 
 bool TZentTimerThread::Terminated() const
@@ -106,24 +129,56 @@ bool TZentTimerThread::Proceed()
     return !FTerminated;
 }
 
+std::uint64_t TZentTimerThread::Interruptions() const
+{
+    std::lock_guard lock(FMutex);
+    return FInterruptions;
+}
+
+void TZentTimerThread::PauseBeforeRetry(std::chrono::milliseconds pause, std::uint64_t interruptionsBefore)
+{
+    std::unique_lock lock(FMutex);
+    FChanged.wait_for(lock, pause, [&] { return FSuspended || FTerminated || FInterruptions != interruptionsBefore; });
+}
+
 // Every wake replaces the armed timer with a fresh one of the current period.
-// An arming that fails is tried again at once; the stop before each arming
-// ends that loop when the timer is disabled, termination when it is freed.
+// An arming that fails is said once on standard error and tried again after a
+// pause that grows with each failure in a row; disabling the timer or freeing
+// it ends the pause at once, and the stop before each arming then holds the
+// worker until the timer is enabled again.
 void TZentTimerThread::Execute()
 {
+    unsigned failures = 0; // armings failed in a row
     for (;;) {
         if (!Proceed())
             return;
-        FTimerID = ArmPeriodicTimer(FInterval, TimerCallback, this, FEnabledAt);
-        if (FTimerID != 0) {
+        const std::uint64_t interruptions = Interruptions();
+        const std::uint32_t armed = ArmPeriodicTimer(FInterval, TimerCallback, this, FEnabledAt);
+        const int error = errno;
+        FTimerID = armed;
+        if (armed != 0) {
+            failures = 0;
             WaitAutoResetEvent(FEvent);
             Proceed();
+        } else {
+            if (failures++ == 0)
+                ReportArmingFailure(error);
+            PauseBeforeRetry(ArmingRetryDelay(failures), interruptions);
         }
         if (const std::uint32_t id = FTimerID)
             DisarmPeriodicTimer(id); // waits for its callback in progress
         if (Terminated())
             return;
     }
+}
+
+std::chrono::milliseconds ArmingRetryDelay(unsigned failuresInARow)
+{
+    constexpr std::chrono::milliseconds longest(1000);
+    std::chrono::milliseconds pause(10);
+    for (unsigned k = 1; k < failuresInARow && pause < longest; ++k)
+        pause *= 2;
+    return std::min(pause, longest);
 }
 
 void TimerCallback(std::uint32_t id, void* user)

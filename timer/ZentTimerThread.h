@@ -7,6 +7,10 @@
 // where it honours the state: when its wait on the wake event ends, and
 // before every arming. One Resume lets it run, however many Suspends came
 // before. A thread terminated before it first runs ends without Execute.
+//
+// When the periodic timer cannot be armed, the thread says so once on
+// standard error and tries again after a pause (ArmingRetryDelay); a Suspend
+// or Terminate ends the pause at once, a successful arming ends the series.
 #pragma once
 
 #include "ZentTimer.h"
@@ -76,16 +80,27 @@ private:
     void Execute();
     // Stops while Suspended; false once terminated.
     bool Proceed();
+    // How many Suspends and Terminates so far.
+    std::uint64_t Interruptions() const;
+    // Sleeps for the pause before the next arming, or until a Suspend or a
+    // Terminate that came after the given count of them.
+    void PauseBeforeRetry(std::chrono::milliseconds pause, std::uint64_t interruptionsBefore);
 
     mutable std::mutex FMutex;
     std::condition_variable FChanged;
     bool FSuspended = true;
     bool FTerminated = false;
     bool FFinished = false;
+    std::uint64_t FInterruptions = 0;
     long FSystemId = 0; // 0 until the thread runs
     TThreadPriority FPriority = tpNormal;
     std::thread FThread;
 };
+
+// The pause before the next try to arm the periodic timer after the given
+// number of failed armings in a row (at least 1): 10 ms after the first,
+// twice as long after each further one, never more than 1 s.
+std::chrono::milliseconds ArmingRetryDelay(unsigned failuresInARow);
 
 // The periodic timer's callback; user is the worker. A stopped worker's
 // timer is disarmed here, at its first call after the stop, without a tick.
