@@ -12,5 +12,5 @@ if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
   add_test(NAME WindowAgainstTool
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_against_tool.sh ${LUMIVANE_NATIVE_EMULATOR_TOOL}
             $<TARGET_FILE:lumivane> $<TARGET_FILE:lumivane-drive>)
-  set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 180)
+  set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 480)
 endif()

@@ -98,10 +98,10 @@ const Line Lines[] = {
      {"--loop"},
      [] { return StillFrames(0, 3, 0, 512) + StillFrames(3, 3, 0, 24); },
      {Dumps(Channels), Live(Channels), Live(24)}},
-    // Three seconds of frames, then none: a desk switched off.
+    // Five seconds of frames, then none: a desk switched off.
     {"Stops",
      {},
-     [] { return StillFrames(0, 3, 0, 192); },
+     [] { return StillFrames(0, 5, 0, 192); },
      {Dumps(192), Live(192), Quiet(192), Says("No DMX received.")}},
 };
 
