@@ -18,6 +18,12 @@ if(LUMIVANE_GUI)
     SOURCES e2e/test_EndToEnd.cpp support/GuiTestMain.cpp
     LIBS app vcl_qt ftd2xx e2e_emulator_process
     LABELS e2e)
+
+  # The window against the emulator tool on lines of every kind.
+  lumivane_test(test_WindowOnLines
+    SOURCES e2e/test_WindowOnLines.cpp support/GuiTestMain.cpp
+    LIBS app vcl_qt ftd2xx e2e_emulator_process
+    LABELS e2e)
 endif()
 
 # Where the stored place puts the window: plain geometry, built without the

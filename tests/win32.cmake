@@ -13,7 +13,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_against_tool.sh ${LUMIVANE_NATIVE_EMULATOR_TOOL}
             $<TARGET_FILE:lumivane> $<TARGET_FILE:lumivane-drive>)
   # lumivane-drive finds the window by its caption: one Lumivane window at a time.
-  set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 180 RESOURCE_LOCK lumivane_window)
+  set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 480 RESOURCE_LOCK lumivane_window)
 endif()
 
 # The window under Wine without an interface, driven from outside by

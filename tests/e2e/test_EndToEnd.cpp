@@ -1,9 +1,10 @@
 // The program's code against the emulator tool on a pseudo-terminal, through
 // the real serial backend: start-up lines, a snapshot line and monitor labels
 // that agree with the emulator's frames (channels counting up by one), the
-// exact messages the window sends at start-up and on closing, a line of 24
-// slots a frame, and a port that another program holds.
+// exact messages the window sends at start-up and on closing, and a port
+// that another program holds. Lines of other kinds: test_WindowOnLines.cpp.
 #include "EmulatorProcess.h"
+#include "OwnTool.h"
 #include "app/Settings.h"
 #include "app/dmxread.h"
 #include "os/SerialPort.h"
@@ -61,55 +62,10 @@ protected:
 
 std::unique_ptr<EmulatorProcess> EndToEnd::Emulator;
 
-// A window of its own against a tool of its own, started with `options`. The
-// suite's device list is put back afterwards.
-class OwnTool : public ::testing::Test {
-protected:
-    explicit OwnTool(const std::vector<std::string>& options) : Tool(options) {}
-    void SetUp() override
-    {
-        ASSERT_FALSE(Tool.Path().empty()) << Tool.Error();
-        if (const char* devices = std::getenv("LUMIVANE_DEVICES"))
-            FDevices = devices;
-        setenv("LUMIVANE_DEVICES", Tool.Path().c_str(), 1);
-        std::remove(SettingsFileName().c_str());
-    }
-    void TearDown() override
-    {
-        CloseWindow();
-        if (FDevices)
-            setenv("LUMIVANE_DEVICES", FDevices->c_str(), 1);
-        else
-            unsetenv("LUMIVANE_DEVICES");
-        std::remove(SettingsFileName().c_str());
-    }
-
-    static void CloseWindow()
-    {
-        if (!Form1)
-            return;
-        Form1->Close();
-        Application->DestroyMainForm();
-        Form1 = nullptr;
-    }
-
-    EmulatorProcess Tool;
-    DialogRecorder Dialogs;
-
-private:
-    std::optional<std::string> FDevices;
-};
-
 // The tool prints every message it takes from the host.
 class EndToEndRequests : public OwnTool {
 protected:
     EndToEndRequests() : OwnTool({"--echo-requests"}) {}
-};
-
-// The tool's line carries 24 slots a frame.
-class EndToEnd24Slots : public OwnTool {
-protected:
-    EndToEnd24Slots() : OwnTool({"--slots", "24"}) {}
 };
 
 // Writes bytes to the terminal as a host would, in raw mode.
@@ -168,32 +124,6 @@ TEST_F(EndToEnd, SnapshotAndMonitorShowTheEmulatorsFrames)
     QtPeer<QPushButton>(Form1->scButton3)->click();
     ASSERT_TRUE(WaitUntil(EveryLabelHoldsAValue));
     EXPECT_TRUE(CountsUp(LabelValues()));
-    EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
-}
-
-TEST_F(EndToEnd24Slots, SnapshotAndMonitorShowTheTwentyFourSlotsAndNothingPastThem)
-{
-    Application->CreateForm(Form1);
-    Form1->Show();
-    ASSERT_EQ(Form1->chnlcnt->ValueAsInt(), 256);
-    ASSERT_EQ(ChannelCount, 256);
-    const int before = Form1->scMemo1->Lines()->Count();
-    QtPeer<QPushButton>(Form1->scButton1)->click();
-    ASSERT_TRUE(WaitUntil([] { return !ReadingSnapshot; }));
-    const QStringList log = LogLines();
-    ASSERT_GT(log.size(), before);
-    const QString line = log[before];
-    ASSERT_TRUE(line.startsWith("DMX in: ")) << line.toStdString();
-    const std::vector<int> dumped = DumpedBytes(line);
-    EXPECT_EQ(dumped.size(), 24u) << line.toStdString();
-    EXPECT_TRUE(CountsUp(dumped)) << line.toStdString();
-
-    QtPeer<QPushButton>(Form1->scButton3)->click();
-    ASSERT_TRUE(WaitUntil([] { return !ChannelLabels[0]->Caption().IsEmpty(); }));
-    const std::vector<int> values = LabelValues();
-    EXPECT_TRUE(CountsUp(std::vector<int>(values.begin(), values.begin() + 24)));
-    for (std::size_t i = 24; i < ChannelLabels.size(); ++i)
-        EXPECT_TRUE(ChannelLabels[i]->Caption().IsEmpty()) << "channel " << i + 1 << " past the frame's last slot";
     EXPECT_TRUE(Dialogs.Requests.empty()) << Dialogs.Joined();
 }
 

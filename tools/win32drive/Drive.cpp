@@ -14,6 +14,10 @@
 //                                  "<label name>: <value>" (a hidden label,
 //                                  the monitor's line status while DMX comes,
 //                                  is left out)
+//     read-labels <name>           prints the shown labels in the control so
+//                                  named at once, as labels does, a blank
+//                                  one as "<label name>: " (a channel past
+//                                  the frame's last slot)
 //     rect                         prints the window's left top width height
 //     work-area                    prints the left top width height of the
 //                                  work area of the screen nearest the window
@@ -144,6 +148,12 @@ bool PollFor(int seconds, Done done)
     return done();
 }
 
+void PrintLabels(const std::vector<std::pair<std::wstring, std::wstring>>& children)
+{
+    for (const auto& [label, value] : children)
+        std::printf("%s: %s\n", Utf8(label).c_str(), Utf8(value).c_str());
+}
+
 HWND WaitForWindow(const std::wstring& caption, int seconds)
 {
     HWND window = nullptr;
@@ -203,13 +213,17 @@ int main(int argc, char** argv)
                              Utf8(wanted).c_str(), name, seconds, Utf8(TextOf(control)).c_str());
                 return 1;
             }
-        } else if (command == "labels") {
+        } else if (command == "labels" || command == "read-labels") {
             const char* name = arg("a control name");
-            const int seconds = std::atoi(arg("seconds"));
+            const int seconds = command == "labels" ? std::atoi(arg("seconds")) : 0;
             HWND control = FindNamed(window, Wide(name));
             if (!control) {
                 std::fprintf(stderr, "lumivane-drive: no control named \"%s\"\n", name);
                 return 1;
+            }
+            if (command == "read-labels") {
+                PrintLabels(AccessibleChildren(control));
+                continue;
             }
             std::vector<std::pair<std::wstring, std::wstring>> children;
             const bool everyOneShows = PollFor(seconds, [&] {
@@ -217,8 +231,7 @@ int main(int argc, char** argv)
                 return !children.empty() &&
                     std::none_of(children.begin(), children.end(), [](const auto& c) { return c.second.empty(); });
             });
-            for (const auto& [label, value] : children)
-                std::printf("%s: %s\n", Utf8(label).c_str(), Utf8(value).c_str());
+            PrintLabels(children);
             if (!everyOneShows) {
                 std::fprintf(stderr, "lumivane-drive: %zu shown labels in %s after %d s, not every one shows a value\n",
                              children.size(), name, seconds);
