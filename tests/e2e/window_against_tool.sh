@@ -33,7 +33,7 @@ fail() {
 }
 
 source "$(dirname "$0")/emulator_tool.sh"
-d() { wine "$drive" Lumivane "$@" </dev/null | tr -d '\r'; }
+source "$(dirname "$0")/drive_window.sh"
 
 # A lumivane-dump text recording of still frames at 40 a second:
 # still_frames <from s> <seconds> <start code, hex> <slots>; the slots count
@@ -183,11 +183,7 @@ check_line() {
     ${step%% *} "${step#* }"
   done
   d click Quit >/dev/null
-  for _ in $(seq 100); do
-    kill -0 "$programpid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$programpid" 2>/dev/null && fail "Quit did not end the program"
+  program_ended "$programpid" || fail "Quit did not end the program"
   programpid=
   grep -q "^Top=" "$work/line/lumivane.ini" 2>/dev/null ||
     fail "Quit wrote no settings file: $(cat "$work/line/lumivane.ini" 2>&1)"

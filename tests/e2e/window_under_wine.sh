@@ -27,7 +27,7 @@ cp "$work/lumivane.ini" "$work/stored.ini"
 LUMIVANE_DEVICES=virtual wine "$work/lumivane.exe" >"$work/program.out" 2>&1 &
 programpid=$!
 
-d() { wine "$drive" Lumivane "$@" </dev/null | tr -d '\r'; }
+source "$(dirname "$0")/drive_window.sh"
 places=$(d rect work-area) || fail "no window"
 { read -r left top width height && read -r areaLeft areaTop areaWidth areaHeight; } <<<"$places"
 [ "$width" -eq 700 ] && [ "$height" -eq 400 ] || fail "the window is ${width}x$height, stored 700x400"
@@ -43,11 +43,7 @@ cmp -s "$work/lumivane.ini" "$work/stored.ini" ||
   fail "the settings were written before the session ended: $(cat "$work/lumivane.ini")"
 
 d end-session 1
-for _ in $(seq 100); do
-  kill -0 "$programpid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$programpid" 2>/dev/null && fail "the end of the session did not end the program"
+program_ended "$programpid" || fail "the end of the session did not end the program"
 programpid=
 settings=$(tr -d '\r' <"$work/lumivane.ini")
 grep -qx "Left=$left" <<<"$settings" && grep -qx "Top=$top" <<<"$settings" ||
