@@ -9,7 +9,11 @@ const char* const Usage = "Usage: lumivane [options]\n"
                           "\n"
                           "Options:\n"
                           "  -h, --help     Displays help on commandline options.\n"
-                          "  -v, --version  Displays version information.\n";
+                          "  -v, --version  Displays version information.\n"
+                          "\n"
+                          "Exit status: 0 when the interface opened and its parameters were printed,\n"
+                          "1 when no interface was found or it could not be opened, 2 for a bad\n"
+                          "command line.\n";
 
 } // namespace
 

@@ -24,12 +24,16 @@ std::function<void()> InstallConsoleWakeHook()
     return SetSynchronizeWakeHook(WakeSynchronizeWaiter);
 }
 
-void RunConsoleStartUp(TConsoleView& view)
+bool RunConsoleStartUp(TConsoleView& view)
 {
     TProtocolView* const previous = ProtocolView();
     SetProtocolView(&view);
+    // The flag is never set back once an interface opened; each start-up asks anew.
+    InterfaceOpen = false;
     EnumerateInterfaces();
     OpenInterface();
+    const bool opened = InterfaceOpen;
     CloseInterface();
     SetProtocolView(previous);
+    return opened;
 }

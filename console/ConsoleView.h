@@ -33,5 +33,6 @@ std::function<void()> InstallConsoleWakeHook();
 
 // The window's start-up steps without the window: list the interfaces, open
 // the last one listed and log its parameters, all through the view; then
-// close it again.
-void RunConsoleStartUp(TConsoleView& view);
+// close it again. False when no interface was listed or the one chosen
+// could not be opened.
+bool RunConsoleStartUp(TConsoleView& view);

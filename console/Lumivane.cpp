@@ -18,6 +18,6 @@ int main(int argc, char** argv)
     }
     InstallConsoleWakeHook();
     TConsoleView view(stdout, channels);
-    RunConsoleStartUp(view);
-    return 0;
+    // Scripts tell by the status whether an interface answered.
+    return RunConsoleStartUp(view) ? 0 : 1;
 }

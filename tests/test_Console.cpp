@@ -83,7 +83,7 @@ TEST(ConsoleStartUp, ListsTheInterfacesOpensTheLastAndPrintsItsParameters)
     Capture out;
     TConsoleView view(out.File(), 256);
     TProtocolView* const before = ProtocolView();
-    RunConsoleStartUp(view);
+    EXPECT_TRUE(RunConsoleStartUp(view));
     EXPECT_EQ(out.Text(),
               "D2XX: VIRT0001=Lumivane virtual DMX interface\n"
               "D2XX: VIRT0002=Lumivane virtual DMX interface\n"
@@ -93,6 +93,32 @@ TEST(ConsoleStartUp, ListsTheInterfacesOpensTheLastAndPrintsItsParameters)
               (std::vector<UnicodeString>{"VIRT0001-Lumivane virtual DMX interface",
                                           "VIRT0002-Lumivane virtual DMX interface"}));
     EXPECT_EQ(ProtocolView(), before) << "the view is no longer reported to";
+}
+
+TEST(ConsoleStartUp, IsFalseWhenNoInterfaceOpens)
+{
+    const struct {
+        const char* devices;
+        std::string log;
+    } cases[] = {
+        {"virtual:0", "DMX Interface missing! Could not find a valid DMX interface.\n"},
+        {"/dev/null", "D2XX: /dev/null=/dev/null\nFailed to open DMX interface Serial #: /dev/null\n"},
+    };
+    for (const auto& c : cases) {
+        // An interface that opened before must not count for the next start-up.
+        SetEnvironmentValue("LUMIVANE_DEVICES", "virtual");
+        FtResetBackendForTests();
+        Capture first;
+        TConsoleView opening(first.File(), 256);
+        ASSERT_TRUE(RunConsoleStartUp(opening));
+
+        SetEnvironmentValue("LUMIVANE_DEVICES", c.devices);
+        FtResetBackendForTests();
+        Capture out;
+        TConsoleView view(out.File(), 256);
+        EXPECT_FALSE(RunConsoleStartUp(view)) << c.devices;
+        EXPECT_EQ(out.Text(), c.log) << c.devices;
+    }
 }
 
 TEST(ConsoleLoop, ATurnRunsTheCallAWorkerHandedOver)

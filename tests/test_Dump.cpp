@@ -219,6 +219,30 @@ TEST(Dump, OutputFileTakesTheFrames)
     EXPECT_EQ(RunDumpHere({"-d", tool.Path(), "-n", "1", "-o", "/nonexistent-folder/x"}).status, 1);
 }
 
+std::string ContentOf(const std::string& file)
+{
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(Dump, OutputFileIsReplacedOnlyWhenReadingStarts)
+{
+    const std::string file = Write("precious.csv", "kept\n");
+    // No interface to read from: the file keeps what it held.
+    for (const std::string device : {"NOSUCH", "/dev/null", "/dev/pts/99999"}) {
+        const auto r = RunDumpHere({"-d", device, "-f", "csv", "-t", "60", "-o", file});
+        EXPECT_EQ(r.status, 1) << device;
+        EXPECT_EQ(ContentOf(file), "kept\n") << device << ": " << r.err;
+    }
+    // A run that reads replaces it.
+    EmulatorProcess tool({"--slots", "4"});
+    const auto r = RunDumpHere({"-d", tool.Path(), "-n", "2", "-f", "csv", "-o", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = LinesOf(ContentOf(file));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines.front().starts_with("time,start_code,slots,ch1,")) << lines.front();
+}
+
 TEST(Dump, WarnsWhenTheLineFallsSilentAndWhenItComesBack)
 {
     EmulatorProcess tool(

@@ -3,7 +3,8 @@
 # pseudo-terminal and checks what it prints: the interface listed, then the
 # two parameter lines of the one it opened. A Windows program (.exe) runs
 # under Wine with the terminal mapped to a COM port of the Wine prefix and
-# named by that port; a Linux one is given the terminal's path.
+# named by that port; a Linux one is given the terminal's path. Without an
+# interface to open, the program must end with status 1.
 #
 #   console_against_tool.sh <emulator tool> <program> [COM name]
 set -euo pipefail
@@ -25,9 +26,11 @@ if [[ $program == *.exe ]]; then
   link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${port,,}"
   ln -sfn "$pty" "$link"
   device=$port
+  missing_port=COM99
   run=(wine "$program")
 else
   device=$pty
+  missing_port=/dev/pts/99999
   run=("$program")
 fi
 
@@ -45,3 +48,13 @@ if [ "$status" -ne 0 ] || [ "$printed" != "$expected" ]; then
   exit 1
 fi
 echo "$printed"
+
+# No interface to open, and one that cannot be opened: status 1 for scripts.
+for missing in virtual:0 "$missing_port"; do
+  status=0
+  LUMIVANE_DEVICES=$missing timeout 60 "${run[@]}" >/dev/null || status=$?
+  if [ "$status" -ne 1 ]; then
+    echo "with LUMIVANE_DEVICES=$missing the program ended with status $status instead of 1"
+    exit 1
+  fi
+done

@@ -29,7 +29,7 @@ bool WriteLine(std::FILE* out, const std::string& line)
     return std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fflush(out) == 0;
 }
 
-enum class Ending { Done, Lost, WriteFailed };
+enum class Ending { Done, Lost, WriteFailed, NoOutputFile };
 
 struct Run {
     const DumpOptions& options;
@@ -90,31 +90,40 @@ struct Run {
     }
 };
 
+// The file the options name, created or replaced; null (said on `err`) when
+// it cannot be written.
+std::FILE* CreateOutputFile(const std::string& name, std::FILE* err)
+{
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    if (!file)
+        Say(err, "cannot write " + name + ": " + std::strerror(errno));
+    return file;
+}
+
 } // namespace
 
 int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
 {
-    std::FILE* file = nullptr;
-    if (!options.output.empty()) {
-        file = std::fopen(options.output.c_str(), "w");
-        if (!file) {
-            Say(err, "cannot write " + options.output + ": " + std::strerror(errno));
-            return 1;
-        }
-        out = file;
-    }
     Run run{options, out, err, {}, {}, FrameFormatter(options), {}, {}};
     std::string error;
     if (!OpenDumpInterface(options.device, run.interface, error)) {
         Say(err, error);
-        if (file)
-            std::fclose(file);
         return 1;
     }
-    const DumpTime origin = MonotonicNow();
+    // The output file is created or replaced only once the interface takes
+    // the receive request: a run that cannot read leaves an earlier file as it was.
+    std::FILE* file = nullptr;
     Ending ending = Ending::Lost;
-    if (WriteLine(out, run.formatter.Header()) && RequestReceiveDmx(run.interface))
-        ending = run.Loop(origin);
+    const DumpTime origin = MonotonicNow();
+    if (RequestReceiveDmx(run.interface)) {
+        if (!options.output.empty() && !(file = CreateOutputFile(options.output, err)))
+            ending = Ending::NoOutputFile;
+        else {
+            if (file)
+                run.out = file;
+            ending = WriteLine(run.out, run.formatter.Header()) ? run.Loop(origin) : Ending::WriteFailed;
+        }
+    }
     const int writeError = errno;
     const DumpTime elapsed = MonotonicNow() - origin;
     // A reader that stopped reading (`| head`) ends the dump as a stop request would.
@@ -123,6 +132,8 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     if (ending != Ending::Lost)
         RequestOutputOnly(run.interface);
     CloseDumpInterface(run.interface);
+    if (ending == Ending::NoOutputFile)
+        return 1;
     if (ending == Ending::Lost)
         Say(err, "lost the DMX interface " + run.interface.name);
     if (ending == Ending::WriteFailed)

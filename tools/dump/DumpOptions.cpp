@@ -14,13 +14,15 @@ const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "      --channels A-B   only channels A to B (1 to 512; A alone for one)\n"
                               "  -n, --count N        stop after N frames\n"
                               "  -t, --time SECONDS   stop after that many seconds\n"
-                              "  -o, --output FILE    write the frames to FILE instead of standard output\n"
+                              "  -o, --output FILE    write the frames to FILE instead of standard output;\n"
+                              "                       created or replaced only once reading starts\n"
                               "  -s, --stats          one line of figures a second instead of the frames\n"
                               "  -h, --help           show this text\n"
                               "  -v, --version        show the version\n"
                               "\n"
                               "Ctrl+C stops; a summary goes to standard error. Exit status: 0 done,\n"
-                              "1 no interface or interface lost, 2 bad command line.\n";
+                              "1 no interface, cannot open it, interface lost or output not written,\n"
+                              "2 bad command line.\n";
 
 namespace {
 
