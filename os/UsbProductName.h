@@ -1,6 +1,6 @@
 // The product name a Windows port listing gives a USB serial port: the
 // product string the device reports on the bus (its bus-reported device
-// description, e.g. "DMX USB PRO"); only for a device without one, the
+// description, e.g. "USBDMX Pro"); only for a device without one, the
 // port's friendly name (e.g. "USB Serial Port (COM5)"), which names the
 // driver's kind of port rather than the product.
 #pragma once

@@ -456,10 +456,10 @@ TEST(UsbProductName, IsTheProductTheDeviceReportsElseThePortsFriendlyName)
         const char* friendly;
         const char* product;
     } cases[] = {
-        {"DMX USB PRO", "USB Serial Port (COM5)", "DMX USB PRO"},
+        {"USBDMX Pro", "USB Serial Port (COM5)", "USBDMX Pro"},
         {"", "USB Serial Port (COM5)", "USB Serial Port (COM5)"},
         {"   ", "USB Serial Port (COM5)", "USB Serial Port (COM5)"},
-        {"DMX USB PRO", "", "DMX USB PRO"},
+        {"USBDMX Pro", "", "USBDMX Pro"},
         {"", "", ""},
     };
     for (const auto& c : cases)
