@@ -22,6 +22,26 @@
 
 namespace {
 
+// A form window whose close query answers `mayClose` and counts the times
+// it was asked; `destroyed` once the window is gone.
+struct CountedForm {
+    bool mayClose = false;
+    int asked = 0;
+    bool destroyed = false;
+    win32::FormCallbacks callbacks;
+    HWND window = nullptr;
+
+    explicit CountedForm(const wchar_t* caption, bool mayCloseAtFirst = false) : mayClose(mayCloseAtFirst)
+    {
+        callbacks.CloseQuery = [this] {
+            ++asked;
+            return mayClose;
+        };
+        callbacks.Destroyed = [this] { destroyed = true; };
+        window = win32::CreateFormWindow(caption, 200, 100, &callbacks);
+    }
+};
+
 class Win32Frontend : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { win32::InitializeApplication(); }
@@ -167,17 +187,12 @@ TEST(Win32DarkTheme, OwnerDrawnButtonIsSlateWithItsBorderAndPressedLook)
 
 TEST_F(Win32Frontend, CloseRoadAsksTheFormAndARefusalKeepsTheWindow)
 {
-    bool mayClose = false;
-    int asked = 0;
-    bool destroyed = false;
-    win32::FormCallbacks callbacks;
-    callbacks.CloseQuery = [&] {
-        ++asked;
-        return mayClose;
-    };
-    callbacks.Destroyed = [&] { destroyed = true; };
-    HWND form = win32::CreateFormWindow(L"Close road", 200, 100, &callbacks);
+    CountedForm counted(L"Close road");
+    HWND form = counted.window;
     ASSERT_NE(form, nullptr);
+    bool& mayClose = counted.mayClose;
+    const int& asked = counted.asked;
+    const bool& destroyed = counted.destroyed;
 
     SendMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(form));
@@ -200,16 +215,11 @@ TEST_F(Win32Frontend, TheEndOfTheSessionClosesTheFormOnlyWhenItReallyEnds)
 {
     for (const bool mayClose : {true, false}) {
         SCOPED_TRACE(mayClose ? "the form may close" : "the form refuses");
-        int asked = 0;
-        bool destroyed = false;
-        win32::FormCallbacks callbacks;
-        callbacks.CloseQuery = [&] {
-            ++asked;
-            return mayClose;
-        };
-        callbacks.Destroyed = [&] { destroyed = true; };
-        HWND form = win32::CreateFormWindow(L"Session end", 200, 100, &callbacks);
+        CountedForm counted(L"Session end", mayClose);
+        HWND form = counted.window;
         ASSERT_NE(form, nullptr);
+        const int& asked = counted.asked;
+        const bool& destroyed = counted.destroyed;
 
         EXPECT_EQ(SendMessageW(form, WM_QUERYENDSESSION, 0, 0), TRUE);
         EXPECT_EQ(asked, 0);
