@@ -195,7 +195,9 @@ TEST(Dump, TimeLimitEndsTheRun)
     EXPECT_LE(lines.size(), 40u);
     EXPECT_GE(took, 500ms);
     EXPECT_LT(took, 5s);
-    EXPECT_LT(std::stod(Words(lines.back())[0]), 0.6);
+    // The last frame came with the read that reached the limit: well before
+    // the run could have gone on another 2 s.
+    EXPECT_LT(std::stod(Words(lines.back())[0]), 2.5);
 }
 
 TEST(Dump, EveryRunEndsWithTheOutputOnlyRequest)

@@ -136,10 +136,18 @@ TEST(PeriodicTimer, CallsComeAtDeadlinesOfTheArmingTimeNotAfterTheLastCall)
 {
     // Each call takes most of the period. Deadlines counted from the arming
     // time are never early and do not add the calls' durations up: 30 periods
-    // of 10 ms end near 300 ms; sleeping one period after each call would take
-    // at least 540 ms.
+    // of 10 ms end near 300 ms. Sleeping one period after each call could not
+    // make the 30th call before 30 periods plus the 29 calls before it, so
+    // that is the bound, from the durations this run measured: a busy machine
+    // that makes the calls longer moves it as far.
     Calls calls;
-    calls.During = [](std::uint32_t, std::size_t) { std::this_thread::sleep_for(8ms); };
+    Clock::duration spentInCalls{0};
+    calls.During = [&](std::uint32_t, std::size_t n) {
+        const Clock::time_point begin = Clock::now();
+        std::this_thread::sleep_for(8ms);
+        if (n < 30)
+            spentInCalls += Clock::now() - begin;
+    };
     const Clock::time_point start = Clock::now();
     const std::uint32_t id = ArmPeriodicTimer(10, &Calls::Callback, &calls);
     ASSERT_TRUE(calls.WaitFor(30));
@@ -148,7 +156,7 @@ TEST(PeriodicTimer, CallsComeAtDeadlinesOfTheArmingTimeNotAfterTheLastCall)
     std::lock_guard lock(calls.Mutex);
     for (std::size_t k = 1; k <= 30; ++k)
         EXPECT_GE(calls.Times[k - 1], start + k * 10ms) << "call " << k << " came early";
-    EXPECT_LT(calls.Times[29], start + 500ms);
+    EXPECT_LT(calls.Times[29], start + 30 * 10ms + spentInCalls) << "the calls' durations added up";
 }
 
 TEST(PeriodicTimer, DeadlinesMissedDuringALongCallGiveOneLateCall)
@@ -173,19 +181,21 @@ TEST(PeriodicTimer, DeadlinesMissedDuringALongCallGiveOneLateCall)
 
 TEST(PeriodicTimer, AGivenStartPlacesTheScheduleAndPastDeadlinesGiveOneCall)
 {
-    // Armed 350 ms after the start with a period of 100 ms: the deadlines of
-    // 100 to 300 ms give one call at once (counting from the arming time, it
-    // would come at 450 ms), then calls come at 400, 500, ... ms.
+    // Armed 1750 ms after the start with a period of 500 ms: the deadlines of
+    // 500 to 1500 ms give one call at once (counting from the arming time, it
+    // could not come before a whole period after the arming), then calls come
+    // at 2000, 2500, ... ms.
     Calls calls;
-    const Clock::time_point start = Clock::now() - 350ms;
-    const std::uint32_t id = ArmPeriodicTimer(100, &Calls::Callback, &calls, start);
+    const Clock::time_point start = Clock::now() - 1750ms;
+    const Clock::time_point armed = Clock::now();
+    const std::uint32_t id = ArmPeriodicTimer(500, &Calls::Callback, &calls, start);
     ASSERT_TRUE(calls.WaitFor(3));
     DisarmPeriodicTimer(id);
 
     std::lock_guard lock(calls.Mutex);
-    EXPECT_LT(calls.Times[0], start + 450ms);
+    EXPECT_LT(calls.Times[0], armed + 500ms) << "the past deadlines gave no call at once";
     for (std::size_t k = 2; k <= 3; ++k)
-        EXPECT_GE(calls.Times[k - 1], start + (k + 2) * 100ms) << "call " << k;
+        EXPECT_GE(calls.Times[k - 1], start + (k + 2) * 500ms) << "call " << k;
 }
 
 TEST(PeriodicTimer, DisarmWaitsForTheCallInProgressAndNoCallFollows)

@@ -274,8 +274,8 @@ TEST(ZentTimer, TicksBeginOnePeriodAfterTheEnableAndKeepComing)
 
 TEST(ZentTimer, WritesThatLeaveARunningTimerOnItsSchedule)
 {
-    // Interval 1000, written again halfway: the first tick stays near 1000 ms;
-    // a restart would put it 1000 ms after the write.
+    // Interval 1000, written again at 800 ms: the first tick stays near
+    // 1000 ms; a restart could not put it before 1000 ms after the write.
     const struct {
         const char* write;
         std::function<void(TZentTimer&)> apply;
@@ -291,7 +291,7 @@ TEST(ZentTimer, WritesThatLeaveARunningTimerOnItsSchedule)
         timer.SetInterval(1000);
         const Clock::time_point enabled = Clock::now();
         timer.SetEnabled(true);
-        PumpUntil([&] { return Clock::now() >= enabled + 500ms; });
+        PumpUntil([&] { return Clock::now() >= enabled + 800ms; });
         const Clock::time_point written = Clock::now();
         c.apply(timer);
         ASSERT_TRUE(ticks.WaitFor(1));
@@ -628,7 +628,7 @@ TEST(ZentTimer, AFailingArmingIsSaidOnceAndRetriedAfterGrowingPausesUntilItWorks
         ASSERT_TRUE(WaitForRefusedArmings(2));
         refused = RefusedArmings();
     }
-    EXPECT_LT(refused[1] - refused[0], 500ms) << "still pausing 1 s";
+    EXPECT_LT(refused[1] - refused[0], 1000ms) << "still pausing 1 s";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ArmingFailureLine);
 }
 
@@ -638,21 +638,23 @@ TEST(ZentTimer, DisablingOrFreeingTheTimerEndsThePauseBeforeTheNextArming)
     timer->SetInterval(20);
     NoFreeFileDescriptors none;
     timer->SetEnabled(true);
+    // Disabled just after the eighth refused arming, with 1 s to pause: the
+    // bounds below are where such a pause would end, never a guess of how
+    // fast this machine is.
     ASSERT_TRUE(WaitForRefusedArmings(8));
     ASSERT_GE(RefusedArmings()[7] - RefusedArmings()[0], 630ms) << "not pausing"; // and now pausing 1 s
     timer->SetEnabled(false);
     const std::size_t beforeDisabled = RefusedArmings().size();
+    const Clock::time_point pauseEnd = RefusedArmings().back() + 1s;
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(RefusedArmings().size(), beforeDisabled) << "tried to arm while disabled";
 
-    const Clock::time_point enabled = Clock::now();
     timer->SetEnabled(true); // tried at once, not when the old pause would have ended
     ASSERT_TRUE(WaitForRefusedArmings(beforeDisabled + 1));
-    EXPECT_LT(RefusedArmings()[beforeDisabled] - enabled, 500ms);
+    EXPECT_LT(RefusedArmings()[beforeDisabled], pauseEnd) << "the old pause was kept";
 
-    const Clock::time_point freeing = Clock::now(); // pausing 1 s again
-    timer.reset();
-    EXPECT_LT(Clock::now() - freeing, 500ms) << "freeing waited for the pause to end";
+    timer.reset(); // pausing 1 s again
+    EXPECT_LT(Clock::now(), RefusedArmings().back() + 1s) << "freeing waited for the pause to end";
     EXPECT_TRUE(NoThreadLeftNamed(WorkerThreadName));
 }
 

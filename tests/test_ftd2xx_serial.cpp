@@ -246,7 +246,7 @@ TEST_F(SerialBackend, ToolGoneUnderAnOpenDeviceGivesIoErrorsAtOnce)
     ASSERT_FALSE(tool.Path().empty()) << tool.Error();
     UseDevices(tool.Path());
     const FT_HANDLE h = Open(tool.Path());
-    ASSERT_EQ(FT_SetTimeouts(h, 2000, 2000), FT_OK);
+    ASSERT_EQ(FT_SetTimeouts(h, 5000, 5000), FT_OK);
     ExpectParametersExchange(h);
     tool.Stop(SIGKILL);
 
@@ -257,8 +257,8 @@ TEST_F(SerialBackend, ToolGoneUnderAnOpenDeviceGivesIoErrorsAtOnce)
     EXPECT_EQ(FT_Write(h, buffer, 7, &n), FT_IO_ERROR);
     EXPECT_EQ(FT_GetQueueStatus(h, &n), FT_IO_ERROR);
     EXPECT_EQ(FT_ResetDevice(h), FT_IO_ERROR);
-    // Well inside the 2 s timeouts: nothing waited for a reply.
-    EXPECT_LT(Clock::now() - start, 1500ms);
+    // Waiting for a reply would have taken one whole 5 s timeout at least.
+    EXPECT_LT(Clock::now() - start, 5s) << "a call waited for a lost interface";
     EXPECT_EQ(FT_Close(h), FT_OK);
     EXPECT_EQ(FT_Read(h, buffer, sizeof buffer, &n), FT_INVALID_HANDLE);
 }
