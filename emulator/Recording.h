@@ -1,7 +1,9 @@
 // A lumivane-dump recording read back for replay: the text or csv lines it
-// wrote, one per frame, as frames with their times. Lines that name only some
-// channels (--changes, --channels) keep the other channels' values from the
-// frame before, so a replay carries the full frame; channels never named are 0.
+// wrote, one per packet, as frames with their times and receive status. Lines
+// that name only some channels (--changes, --channels) keep the other
+// channels' values from the frame before, so a replay carries the full frame;
+// channels never named are 0. Recordings made before the dump wrote the
+// receive status read as frames received without error.
 #pragma once
 
 #include <chrono>
@@ -12,6 +14,9 @@
 
 struct RecordedFrame {
     std::chrono::microseconds time{0}; // since the recording began
+    std::uint8_t status = 0; // the interface's receive status, 0 for no error
+    // The packet held the receive status alone: no start code, no slots.
+    bool statusOnly = false;
     std::uint8_t startCode = 0;
     std::vector<std::uint8_t> slots;
 };

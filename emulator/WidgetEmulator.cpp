@@ -125,8 +125,11 @@ void WidgetEmulator::SendFramePacket(std::uint64_t frame)
 {
     if (Replaying()) {
         const RecordedFrame& f = FSettings.recording[frame % FSettings.recording.size()];
-        std::vector<std::uint8_t> data{0, f.startCode}; // receive status: no error
-        data.insert(data.end(), f.slots.begin(), f.slots.end());
+        std::vector<std::uint8_t> data{f.status};
+        if (!f.statusOnly) {
+            data.push_back(f.startCode);
+            data.insert(data.end(), f.slots.begin(), f.slots.end());
+        }
         const auto packet = WidgetMessage(LabelReceivedDmx, data);
         FOutput.insert(FOutput.end(), packet.begin(), packet.end());
         return;

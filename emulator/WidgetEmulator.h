@@ -9,6 +9,8 @@
 //   label 6  output-only    -> stops sending received DMX
 //   label 8  receive DMX    -> from the next incoming frame on, one packet per
 //            frame: label 5, data = receive status 0, start code 0, the slots
+//            (a recording's packets carry their recorded status, and a packet
+//            recorded with the status alone goes out with only that byte)
 // Bytes outside a message, broken messages and other labels are skipped.
 //
 // The incoming DMX line runs from time zero whether or not the host listens:

@@ -34,7 +34,15 @@ struct Expected {
     long long micros;
     int startCode;
     Bytes slots;
+    int status = 0;
+    bool statusOnly = false;
 };
+
+// A packet that held the receive status alone.
+Expected StatusOnly(long long micros, int status)
+{
+    return {micros, 0, {}, status, true};
+}
 
 void ExpectFrames(const std::vector<RecordedFrame>& frames, const std::vector<Expected>& expected,
                   const std::string& what)
@@ -44,6 +52,8 @@ void ExpectFrames(const std::vector<RecordedFrame>& frames, const std::vector<Ex
         EXPECT_EQ(frames[i].time.count(), expected[i].micros) << what << " frame " << i;
         EXPECT_EQ(frames[i].startCode, expected[i].startCode) << what << " frame " << i;
         EXPECT_EQ(frames[i].slots, expected[i].slots) << what << " frame " << i;
+        EXPECT_EQ(frames[i].status, expected[i].status) << what << " frame " << i;
+        EXPECT_EQ(frames[i].statusOnly, expected[i].statusOnly) << what << " frame " << i;
     }
 }
 
@@ -66,6 +76,13 @@ TEST(Recording, ReadsEveryFormOfLineTheDumpWrites)
         {"csv changes and range",
          "time,start_code,slots,ch2,ch3\n0.1,0,3,8,9\n0.2,0,3,,1\n",
          {{100000, 0, {0, 8, 9}}, {200000, 0, {0, 8, 1}}}},
+        {"text receive status; a status alone keeps the values",
+         "0.1 00 3 status=80 01 02 03\n0.2 -- 0 status=04\n0.3 -- 0 status=00\n0.4 00 3 status=00 2=09\n",
+         {{100000, 0, {1, 2, 3}, 0x80}, StatusOnly(200000, 4), StatusOnly(300000, 0), {400000, 0, {1, 9, 3}}}},
+        {"csv receive status column",
+         "time,start_code,slots,ch1,ch2,status\n0.1,0,2,1,2,0\n0.2,,0,,,4\n0.3,204,2,,7,128\n",
+         {{100000, 0, {1, 2}}, StatusOnly(200000, 4), {300000, 0xCC, {1, 7}, 128}}},
+        {"csv status without channel columns", "time,start_code,slots,status\n0.1,,0,16\n", {StatusOnly(100000, 16)}},
         {"times running backwards keep the time before",
          "0.5 00 1 01\n0.4 00 1 02\n",
          {{500000, 0, {1}}, {500000, 0, {2}}}},
@@ -95,6 +112,15 @@ TEST(Recording, NamesTheFirstLineThatIsNoFrame)
         {"time,start_code,slots,ch1\n0.1,0,1\n", 2}, // a missing cell
         {"time,start_code,slots,x1\n", 1},
         {"0.1 00 1 01\ntime,start_code,slots\n", 2}, // a header only comes first
+        {"0.1 00 1 status=4 01\n", 1}, // status not two hex digits
+        {"0.1 00 1 01 status=04\n", 1}, // status after the values
+        {"0.1 -- 0\n", 1}, // no start code and no status
+        {"0.1 -- 1 status=04 01\n", 1}, // a status alone with slots
+        {"time,start_code,slots,ch1\n0.1,,0,\n", 2}, // no start code and no status column
+        {"time,start_code,slots,ch1,status\n0.1,,0,5,4\n", 2}, // a status alone with a value
+        {"time,start_code,slots,ch1,status\n0.1,0,1,5,256\n", 2}, // status not a byte
+        {"time,start_code,slots,ch1,status\n0.1,0,1,5\n", 2}, // the status cell missing
+        {"time,start_code,slots,status,ch1\n", 1}, // status only as the last column
     };
     for (const auto& c : cases) {
         std::string error;
@@ -111,6 +137,18 @@ std::vector<Bytes> Packets(const Bytes& bytes)
     parser.Feed(bytes, [&](const FrameParser::Message& m) {
         if (m.label == LabelReceivedDmx)
             packets.emplace_back(m.data.begin() + 2, m.data.end());
+    });
+    return packets;
+}
+
+// The data of each received-DMX packet in `bytes`: status, start code, slots.
+std::vector<Bytes> PacketData(const Bytes& bytes)
+{
+    FrameParser parser;
+    std::vector<Bytes> packets;
+    parser.Feed(bytes, [&](const FrameParser::Message& m) {
+        if (m.label == LabelReceivedDmx)
+            packets.emplace_back(m.data.begin(), m.data.end());
     });
     return packets;
 }
@@ -147,6 +185,14 @@ TEST(EmulatorReplay, LoopsOneAverageGapAfterTheLastFrame)
     EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{149'999})), (std::vector<Bytes>{{1}, {2}, {3}}));
     EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{150'000})), (std::vector<Bytes>{{1}}));
     EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{460'000})), (std::vector<Bytes>{{2}, {3}, {1}, {2}, {3}, {1}, {2}}));
+}
+
+TEST(EmulatorReplay, SendsTheRecordedReceiveStatus)
+{
+    WidgetEmulator e(ReplayOf("0.000 00 2 status=80 01 02\n0.010 -- 0 status=04\n0.020 CC 1 05\n", false));
+    e.Receive(ReceiveDmx, WidgetEmulator::Time{0});
+    EXPECT_EQ(PacketData(e.Poll(WidgetEmulator::Time{1'000'000})),
+              (std::vector<Bytes>{{0x80, 0x00, 1, 2}, {0x04}, {0x00, 0xCC, 5}}));
 }
 
 TEST(EmulatorReplay, OutputOnlyDropsFramesButTheLineRunsOn)
