@@ -1,7 +1,9 @@
 #include "emulator/Recording.h"
 #include "emulator/RecordingFields.h"
+#include "emulator/RecordingJson.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -119,6 +121,35 @@ bool CsvLine(std::string_view line, const CsvColumns& columns, RecordedUniverse&
     return true;
 }
 
+enum class RecordingFormat { Text, Csv, Json };
+
+// Told by the first line: a csv header, a json object, else text.
+RecordingFormat FormatOf(std::string_view firstLine)
+{
+    if (firstLine.starts_with("time,"))
+        return RecordingFormat::Csv;
+    if (firstLine.starts_with("{"))
+        return RecordingFormat::Json;
+    return RecordingFormat::Text;
+}
+
+bool FrameLine(RecordingFormat format, std::string_view line, const CsvColumns& columns, RecordedUniverse& values,
+               RecordedFrame& frame)
+{
+    switch (format) {
+    case RecordingFormat::Csv:
+        return CsvLine(line, columns, values, frame);
+    case RecordingFormat::Json:
+        return JsonLine(line, values, frame);
+    case RecordingFormat::Text:
+        break;
+    }
+    return TextLine(line, values, frame);
+}
+
+// The UTF-8 byte-order mark some editors put in front of a file.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 } // namespace
 
 bool ReadRecording(std::istream& in, std::vector<RecordedFrame>& frames, std::string& error)
@@ -126,32 +157,29 @@ bool ReadRecording(std::istream& in, std::vector<RecordedFrame>& frames, std::st
     frames.clear();
     RecordedUniverse values{};
     CsvColumns columns;
-    bool csv = false;
-    bool first = true;
+    std::optional<RecordingFormat> format; // known from the first line on
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        if (number == 1 && line.starts_with(ByteOrderMark))
+            line.erase(0, ByteOrderMark.size());
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
             continue;
+        const bool firstLine = !format;
+        if (firstLine)
+            format = FormatOf(line);
+        const bool header = firstLine && *format == RecordingFormat::Csv;
         RecordedFrame frame;
-        bool ok = false;
-        if (first && line.starts_with("time,")) {
-            csv = true;
-            ok = CsvHeader(line, columns);
-        } else {
-            ok = csv ? CsvLine(line, columns, values, frame) : TextLine(line, values, frame);
-            if (ok) {
-                if (!frames.empty())
-                    frame.time = std::max(frame.time, frames.back().time);
-                frames.push_back(std::move(frame));
-            }
-        }
-        first = false;
-        if (!ok) {
+        if (!(header ? CsvHeader(line, columns) : FrameLine(*format, line, columns, values, frame))) {
             error = "line " + std::to_string(number) + " is no frame of a lumivane-dump recording";
             return false;
         }
+        if (header)
+            continue;
+        if (!frames.empty())
+            frame.time = std::max(frame.time, frames.back().time);
+        frames.push_back(std::move(frame));
     }
     return true;
 }

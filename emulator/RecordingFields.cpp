@@ -4,7 +4,7 @@
 
 bool ToNumber(std::string_view text, int base, long long low, long long high, long long& value)
 {
-    if (text.empty())
+    if (text.empty() || text.front() == '-') // every field counts from 0; "-0" is no number of the dump's
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     return ec == std::errc{} && end == text.data() + text.size() && value >= low && value <= high;

@@ -83,6 +83,32 @@ TEST(Recording, ReadsEveryFormOfLineTheDumpWrites)
          "time,start_code,slots,ch1,ch2,status\n0.1,0,2,1,2,0\n0.2,,0,,,4\n0.3,204,2,,7,128\n",
          {{100000, 0, {1, 2}}, StatusOnly(200000, 4), {300000, 0xCC, {1, 7}, 128}}},
         {"csv status without channel columns", "time,start_code,slots,status\n0.1,,0,16\n", {StatusOnly(100000, 16)}},
+        {"json",
+         R"({"time":0.500000,"start_code":0,"status":0,"slots":3,"values":[1,2,255]})"
+         "\n"
+         R"({"time":12.000001,"start_code":204,"status":128,"slots":2,"values":[10,11]})",
+         {{500000, 0, {1, 2, 255}}, {12000001, 0xCC, {10, 11}, 128}}},
+        {"json without status, channel range, null for unchanged",
+         R"({"time":0.1,"start_code":0,"slots":4,"first_channel":2,"values":[8,9,7]})"
+         "\n"
+         R"({"time":0.2,"start_code":0,"slots":4,"first_channel":2,"values":[null,5,null]})",
+         {{100000, 0, {0, 8, 9, 7}}, {200000, 0, {0, 8, 5, 7}}}},
+        {"json status alone keeps the values",
+         R"({"time":0.1,"start_code":0,"status":0,"slots":2,"values":[1,2]})"
+         "\n"
+         R"({"time":0.2,"start_code":null,"status":4,"slots":0,"values":[]})"
+         "\n"
+         R"({"time":0.3,"start_code":0,"status":0,"slots":2,"values":[null,3]})",
+         {{100000, 0, {1, 2}}, StatusOnly(200000, 4), {300000, 0, {1, 3}}}},
+        {"json channel range beyond the slots",
+         R"({"time":0.1,"start_code":0,"status":0,"slots":3,"first_channel":5,"values":[]})",
+         {{100000, 0, {0, 0, 0}}}},
+        {"json with spaces", R"({ "time": 0.1, "start_code": 0, "slots": 1, "values": [ 7 ] } )", {{100000, 0, {7}}}},
+        {"csv behind a byte-order mark", "\xEF\xBB\xBFtime,start_code,slots,ch1\r\n0.1,0,1,5\r\n", {{100000, 0, {5}}}},
+        {"json behind a byte-order mark",
+         "\xEF\xBB\xBF"
+         R"({"time":0.1,"start_code":0,"slots":1,"values":[5]})",
+         {{100000, 0, {5}}}},
         {"times running backwards keep the time before",
          "0.5 00 1 01\n0.4 00 1 02\n",
          {{500000, 0, {1}}, {500000, 0, {2}}}},
@@ -121,6 +147,26 @@ TEST(Recording, NamesTheFirstLineThatIsNoFrame)
         {"time,start_code,slots,ch1,status\n0.1,0,1,5,256\n", 2}, // status not a byte
         {"time,start_code,slots,ch1,status\n0.1,0,1,5\n", 2}, // the status cell missing
         {"time,start_code,slots,status,ch1\n", 1}, // status only as the last column
+        {"-0.5 00 0\n", 1}, // a negative time, even of 0 seconds
+        {"0.1 00 0\n\xEF\xBB\xBF"
+         "0.2 00 0\n",
+         2}, // a byte-order mark only starts the file
+        {R"({"time":0.1,"start_code":0,"slots":1,"values":[1,2]})", 1}, // more values than slots
+        {R"({"time":0.1,"start_code":0,"slots":1,"values":[256]})", 1},
+        {R"({"time":0.1,"start_code":0,"slots":2,"values":[1,,2]})", 1},
+        {R"({"time":0.1,"start_code":0,"slots":2,"first_channel":0,"values":[]})", 1},
+        {R"({"time":0.1,"start_code":0,"slots":1})", 1}, // no values
+        {R"({"time":0.1,"start_code":null,"slots":0,"values":[]})", 1}, // no start code and no status
+        {R"({"time":0.1,"start_code":null,"status":4,"slots":1,"values":[1]})", 1}, // a status alone with slots
+        {R"({"time":0.1,"time":0.2,"start_code":0,"slots":0,"values":[]})", 1}, // a member twice
+        {R"({"time":0.1,"start_code":0,"slots":0,"values":[],"x":1})", 1}, // a member of no frame
+        {R"({"time":"0.1","start_code":0,"slots":0,"values":[]})", 1}, // a string
+        {R"({"time":1e-1,"start_code":0,"slots":0,"values":[]})", 1},
+        {R"({"time":0.1,"start_code":0,"slots":0,"values":[]} x)", 1}, // something after the object
+        {R"({"time":0.1,"start_code":0,"slots":0,"values":[])", 1}, // the object not closed
+        {R"({"time":0.1,"start_code":0,"slots":0,"values":[]})"
+         "\n0.2 00 0\n",
+         2}, // text in a json recording
     };
     for (const auto& c : cases) {
         std::string error;
@@ -223,7 +269,8 @@ std::vector<RecordedFrame> Recorded(const std::string& path)
 
 TEST(EmulatorReplay, ARecordingPlayedBackDumpsTheSameFrames)
 {
-    const std::vector<std::vector<std::string>> formats = {{"-f", "text"}, {"-f", "csv", "-c"}};
+    const std::vector<std::vector<std::string>> formats = {
+        {"-f", "text"}, {"-f", "csv", "-c"}, {"-f", "json", "--changes"}};
     for (const auto& format : formats) {
         const std::string first = TempFile("first"), second = TempFile("second");
         {
