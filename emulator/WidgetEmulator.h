@@ -19,11 +19,13 @@
 //
 // With a recording, the line plays that instead: it starts with the first
 // receive-DMX request (the recording's first frame comes at once) and keeps
-// the recorded gaps; it ends after the last frame, or starts over (looping)
-// one average gap later.
+// the recorded gaps, stretched where they are shorter than a DMX line takes
+// for the frame (ReplaySchedule.h); it ends after the last frame, or starts
+// over (looping) one average gap later.
 #pragma once
 
 #include "emulator/Recording.h"
+#include "emulator/ReplaySchedule.h"
 #include "protocol/FrameParser.h"
 
 #include <chrono>
@@ -109,6 +111,5 @@ private:
     std::vector<std::uint8_t> FOutput; // bytes for the host not yet polled
     RequestObserver FOnRequest;
     std::optional<Time> FReplayStart; // the first receive-DMX request's time
-    std::vector<Time> FReplayOffsets; // each recorded frame after the first one
-    Time FReplayPeriod{0}; // one pass of a looping replay
+    ReplaySchedule FReplay; // when each recorded frame goes out, from the start
 };

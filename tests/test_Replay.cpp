@@ -2,6 +2,7 @@
 // playing them, and the round trip record -> replay -> record through the tools.
 #include "e2e/EmulatorProcess.h"
 #include "emulator/Recording.h"
+#include "emulator/ReplaySchedule.h"
 #include "emulator/WidgetEmulator.h"
 #include "protocol/FrameParser.h"
 #include "support/DumpRun.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -175,6 +177,62 @@ TEST(Recording, NamesTheFirstLineThatIsNoFrame)
     }
 }
 
+// A recording of `slots`-slot frames at these times, in seconds.
+std::vector<RecordedFrame> FramesAt(std::initializer_list<double> seconds, std::size_t slots)
+{
+    std::vector<RecordedFrame> frames;
+    for (const double s : seconds) {
+        RecordedFrame f;
+        f.time = std::chrono::microseconds{std::llround(s * 1e6)};
+        f.slots.assign(slots, 0);
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+TEST(ReplaySchedule, AFrameTakesBreakMarkAndElevenBitsPerSlotOnTheLine)
+{
+    const auto frameOf = [](std::size_t slots) { return FramesAt({0}, slots).front(); };
+    RecordedFrame statusAlone;
+    statusAlone.statusOnly = true;
+    EXPECT_EQ(LineTime(frameOf(512)), 22'668us);
+    EXPECT_EQ(LineTime(frameOf(24)), 1'196us);
+    EXPECT_EQ(LineTime(frameOf(0)), 140us); // the start code alone
+    EXPECT_EQ(LineTime(statusAlone), 96us);
+}
+
+TEST(ReplaySchedule, StretchesGapsShorterThanTheLineTakesAndShiftsTheFramesAfter)
+{
+    using Offsets = std::vector<std::chrono::microseconds>;
+    const struct {
+        const char* what;
+        std::vector<RecordedFrame> recording;
+        Offsets offsets;
+        std::chrono::microseconds period;
+    } cases[] = {
+        {"one frame of 512 slots loops at the line's pace", FramesAt({3}, 512), {0us}, 22'668us},
+        {"40 frames/s of 512 slots fit the line", FramesAt({0, 0.025, 0.05}, 512), {0us, 25'000us, 50'000us}, 75'000us},
+        {"a gap too short is stretched, the later ones kept",
+         FramesAt({0, 0.001, 0.030}, 512),
+         {0us, 22'668us, 51'668us},
+         77'502us},
+        {"frames of one time follow each other at the line's pace", FramesAt({1, 1, 1}, 1), {0us, 184us, 368us}, 552us},
+        {"each gap is measured by the frame that follows it",
+         [] {
+             auto r = FramesAt({0, 0.002}, 512);
+             r[1].slots.resize(24);
+             return r;
+         }(),
+         {0us, 2'000us},
+         24'668us}, // the loop's gap brings the first frame, of 512 slots, again
+    };
+    for (const auto& c : cases) {
+        const ReplaySchedule schedule = ScheduleReplay(c.recording);
+        EXPECT_EQ(schedule.offsets, c.offsets) << c.what;
+        EXPECT_EQ(schedule.period, c.period) << c.what;
+    }
+}
+
 // The slots of each received-DMX packet in `bytes`.
 std::vector<Bytes> Packets(const Bytes& bytes)
 {
@@ -239,6 +297,19 @@ TEST(EmulatorReplay, SendsTheRecordedReceiveStatus)
     e.Receive(ReceiveDmx, WidgetEmulator::Time{0});
     EXPECT_EQ(PacketData(e.Poll(WidgetEmulator::Time{1'000'000})),
               (std::vector<Bytes>{{0x80, 0x00, 1, 2}, {0x04}, {0x00, 0xCC, 5}}));
+}
+
+TEST(EmulatorReplay, OneLoopedFrameGoesOutNoFasterThanTheLineCarriesIt)
+{
+    WidgetEmulator::Settings s;
+    s.recording = FramesAt({0}, 512);
+    s.loop = true;
+    WidgetEmulator e(s);
+    e.Receive(ReceiveDmx, WidgetEmulator::Time{0});
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{0})).size(), 1u);
+    EXPECT_EQ(e.NextDue(), WidgetEmulator::Time{22'668});
+    // Then at 22.668 ms, 45.336 ms, ... 997.392 ms: 44 more in the first second.
+    EXPECT_EQ(Packets(e.Poll(WidgetEmulator::Time{1'000'000})).size(), 44u);
 }
 
 TEST(EmulatorReplay, OutputOnlyDropsFramesButTheLineRunsOn)
