@@ -376,6 +376,27 @@ TEST(EmulatorReplay, ARecordingPlayedBackDumpsTheSameFrames)
     }
 }
 
+TEST(EmulatorReplay, ToolsStartLineSaysWhatItReplays)
+{
+    const std::string file = TempFile("scene.txt");
+    std::ofstream(file) << ThreeFrames;
+    const std::string name = std::filesystem::path(file).filename().string();
+    for (const bool loop : {false, true}) {
+        std::vector<std::string> args{"--replay", file};
+        if (loop)
+            args.push_back("--loop");
+        EmulatorProcess tool(args);
+        ASSERT_FALSE(tool.Path().empty()) << tool.Error();
+        const std::string path = tool.Path();
+        tool.Stop(); // its standard error complete
+        EXPECT_EQ(tool.ErrorOutput(),
+                  "lumivane-widget-emulator: interface VIRT0001 (firmware 1.44, replaying " + name + ", 3 frames" +
+                      (loop ? ", looped" : "") + ") on " + path + "\nRun Lumivane with LUMIVANE_DEVICES=" + path +
+                      "; Ctrl+C stops.\n");
+    }
+    std::filesystem::remove(file);
+}
+
 TEST(EmulatorReplay, ToolRejectsWhatItCannotPlay)
 {
     const std::string bad = TempFile("bad");
