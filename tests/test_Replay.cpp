@@ -1,5 +1,6 @@
-// Replay of lumivane-dump recordings: reading them, the interface model
-// playing them, and the round trip record -> replay -> record through the tools.
+// Replay of lumivane-dump recordings: reading them, the schedule that paces
+// them to the DMX line, the interface model playing them, and the round trip
+// record -> replay -> record through the tools.
 #include "e2e/EmulatorProcess.h"
 #include "emulator/Recording.h"
 #include "emulator/ReplaySchedule.h"
