@@ -21,7 +21,8 @@
 // receive-DMX request (the recording's first frame comes at once) and keeps
 // the recorded gaps, stretched where they are shorter than a DMX line takes
 // for the frame (ReplaySchedule.h); it ends after the last frame, or starts
-// over (looping) one average gap later.
+// over (looping) one average gap later, and no sooner than the line carries
+// the first frame.
 #pragma once
 
 #include "emulator/Recording.h"
