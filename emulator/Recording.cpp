@@ -1,164 +1,185 @@
 #include "emulator/Recording.h"
+#include "emulator/RecordingFields.h"
+#include "emulator/RecordingJson.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
+#include <optional>
+#include <string_view>
 
 namespace {
 
-constexpr int MaxChannels = 512;
-
-bool ToNumber(std::string_view text, int base, long long low, long long high, long long& value)
+// Exactly two hexadecimal digits.
+bool ToHexByte(std::string_view text, long long& value)
 {
-    if (text.empty())
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return ec == std::errc{} && end == text.data() + text.size() && value >= low && value <= high;
+    return text.size() == 2 && ToNumber(text, 16, 0, 255, value);
 }
 
-// "12.345678" -> microseconds; up to six decimals.
-bool ToTime(std::string_view text, std::chrono::microseconds& time)
-{
-    const auto dot = text.find('.');
-    long long whole = 0;
-    if (!ToNumber(text.substr(0, dot), 10, 0, 100'000'000'000LL, whole))
-        return false;
-    long long micros = 0;
-    if (dot != std::string_view::npos) {
-        std::string_view fraction = text.substr(dot + 1);
-        if (fraction.empty() || fraction.size() > 6 || !ToNumber(fraction, 10, 0, 999'999, micros))
-            return false;
-        for (std::size_t i = fraction.size(); i < 6; ++i)
-            micros *= 10;
-    }
-    time = std::chrono::microseconds{whole * 1'000'000 + micros};
-    return true;
-}
-
-std::vector<std::string_view> Split(std::string_view line, char separator, bool skipEmpty)
-{
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto end = line.find(separator, start);
-        const auto part = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!skipEmpty || !part.empty())
-            parts.push_back(part);
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
-// The values of every channel as the recording has them so far.
-using Universe = std::array<std::uint8_t, MaxChannels>;
-
-RecordedFrame MakeFrame(std::chrono::microseconds time, long long startCode, long long slots, const Universe& values)
-{
-    RecordedFrame f;
-    f.time = time;
-    f.startCode = static_cast<std::uint8_t>(startCode);
-    f.slots.assign(values.begin(), values.begin() + slots);
-    return f;
-}
-
-// "0.022727 00 512 00 01 02 ..." or, for some channels, "... 512 1=00 7=FF".
-bool TextLine(std::string_view line, Universe& values, RecordedFrame& frame)
+// "0.022727 00 512 00 01 02 ..." or, for some channels, "... 512 1=00 7=FF";
+// after a receive error the slot count is followed by "status=XX", and a
+// packet of the receive status alone reads "0.5 -- 0 status=XX".
+bool TextLine(std::string_view line, RecordedUniverse& values, RecordedFrame& frame)
 {
     const auto tokens = Split(line, ' ', true);
     std::chrono::microseconds time{};
-    long long startCode = 0;
     long long slots = 0;
-    if (tokens.size() < 3 || !ToTime(tokens[0], time) || tokens[1].size() != 2 ||
-        !ToNumber(tokens[1], 16, 0, 255, startCode) || !ToNumber(tokens[2], 10, 0, MaxChannels, slots))
+    if (tokens.size() < 3 || !ToTime(tokens[0], time) || !ToNumber(tokens[2], 10, 0, RecordingMaxChannels, slots))
+        return false;
+    std::size_t next = 3;
+    long long status = 0;
+    const bool statusGiven = next < tokens.size() && tokens[next].starts_with("status=");
+    if (statusGiven && !ToHexByte(tokens[next++].substr(7), status))
+        return false;
+    if (tokens[1] == "--") {
+        if (!statusGiven || slots != 0 || next != tokens.size())
+            return false;
+        frame = MakeStatusOnly(time, status);
+        return true;
+    }
+    long long startCode = 0;
+    if (!ToHexByte(tokens[1], startCode))
         return false;
     long long channel = 1;
-    for (std::size_t i = 3; i < tokens.size(); ++i) {
-        std::string_view value = tokens[i];
+    for (; next < tokens.size(); ++next) {
+        std::string_view value = tokens[next];
         if (const auto eq = value.find('='); eq != std::string_view::npos) {
-            if (!ToNumber(value.substr(0, eq), 10, 1, MaxChannels, channel))
+            if (!ToNumber(value.substr(0, eq), 10, 1, RecordingMaxChannels, channel))
                 return false;
             value = value.substr(eq + 1);
         }
         long long v = 0;
-        if (channel > slots || value.size() != 2 || !ToNumber(value, 16, 0, 255, v))
+        if (channel > slots || !ToHexByte(value, v))
             return false;
         values[static_cast<std::size_t>(channel - 1)] = static_cast<std::uint8_t>(v);
         ++channel;
     }
-    frame = MakeFrame(time, startCode, slots, values);
+    frame = MakeFrame(time, status, startCode, slots, values);
     return true;
 }
 
-// "time,start_code,slots,ch1,..." -> the channel of each column from the fourth.
-bool CsvHeader(std::string_view line, std::vector<int>& columns)
+// The columns of a csv recording: the channel of each column from the
+// fourth on, and whether a status column ends the line.
+struct CsvColumns {
+    std::vector<int> channels;
+    bool status = false;
+};
+
+// "time,start_code,slots,ch1,...,chN" and, since the dump writes the receive
+// status, ",status" at the end.
+bool CsvHeader(std::string_view line, CsvColumns& columns)
 {
-    const auto cells = Split(line, ',', false);
+    auto cells = Split(line, ',', false);
     if (cells.size() < 3 || cells[0] != "time" || cells[1] != "start_code" || cells[2] != "slots")
         return false;
+    columns.status = cells.back() == "status";
+    if (columns.status)
+        cells.pop_back();
     for (std::size_t i = 3; i < cells.size(); ++i) {
         long long channel = 0;
-        if (!cells[i].starts_with("ch") || !ToNumber(cells[i].substr(2), 10, 1, MaxChannels, channel))
+        if (!cells[i].starts_with("ch") || !ToNumber(cells[i].substr(2), 10, 1, RecordingMaxChannels, channel))
             return false;
-        columns.push_back(static_cast<int>(channel));
+        columns.channels.push_back(static_cast<int>(channel));
     }
     return true;
 }
 
-bool CsvLine(std::string_view line, const std::vector<int>& columns, Universe& values, RecordedFrame& frame)
+// Decimal cells; an empty channel cell is a channel not in the frame or
+// unchanged, an empty start code a packet of the receive status alone.
+bool CsvLine(std::string_view line, const CsvColumns& columns, RecordedUniverse& values, RecordedFrame& frame)
 {
     const auto cells = Split(line, ',', false);
+    const std::size_t channelCells = columns.channels.size();
     std::chrono::microseconds time{};
-    long long startCode = 0;
     long long slots = 0;
-    if (cells.size() != columns.size() + 3 || !ToTime(cells[0], time) || !ToNumber(cells[1], 10, 0, 255, startCode) ||
-        !ToNumber(cells[2], 10, 0, MaxChannels, slots))
+    long long status = 0;
+    if (cells.size() != 3 + channelCells + (columns.status ? 1 : 0) || !ToTime(cells[0], time) ||
+        !ToNumber(cells[2], 10, 0, RecordingMaxChannels, slots) ||
+        (columns.status && !ToNumber(cells.back(), 10, 0, 255, status)))
         return false;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (cells[i + 3].empty())
-            continue; // not in the frame, or unchanged
-        long long v = 0;
-        if (columns[i] > slots || !ToNumber(cells[i + 3], 10, 0, 255, v))
+    const auto channelCell = [&](std::size_t i) { return cells[3 + i]; };
+    if (cells[1].empty()) {
+        for (std::size_t i = 0; i < channelCells; ++i) {
+            if (!channelCell(i).empty())
+                return false;
+        }
+        if (!columns.status || slots != 0)
             return false;
-        values[static_cast<std::size_t>(columns[i] - 1)] = static_cast<std::uint8_t>(v);
+        frame = MakeStatusOnly(time, status);
+        return true;
     }
-    frame = MakeFrame(time, startCode, slots, values);
+    long long startCode = 0;
+    if (!ToNumber(cells[1], 10, 0, 255, startCode))
+        return false;
+    for (std::size_t i = 0; i < channelCells; ++i) {
+        if (channelCell(i).empty())
+            continue;
+        long long v = 0;
+        if (columns.channels[i] > slots || !ToNumber(channelCell(i), 10, 0, 255, v))
+            return false;
+        values[static_cast<std::size_t>(columns.channels[i] - 1)] = static_cast<std::uint8_t>(v);
+    }
+    frame = MakeFrame(time, status, startCode, slots, values);
     return true;
 }
+
+enum class RecordingFormat { Text, Csv, Json };
+
+// Told by the first line: a csv header, a json object, else text.
+RecordingFormat FormatOf(std::string_view firstLine)
+{
+    if (firstLine.starts_with("time,"))
+        return RecordingFormat::Csv;
+    if (firstLine.starts_with("{"))
+        return RecordingFormat::Json;
+    return RecordingFormat::Text;
+}
+
+bool FrameLine(RecordingFormat format, std::string_view line, const CsvColumns& columns, RecordedUniverse& values,
+               RecordedFrame& frame)
+{
+    switch (format) {
+    case RecordingFormat::Csv:
+        return CsvLine(line, columns, values, frame);
+    case RecordingFormat::Json:
+        return JsonLine(line, values, frame);
+    case RecordingFormat::Text:
+        break;
+    }
+    return TextLine(line, values, frame);
+}
+
+// The UTF-8 byte-order mark some editors put in front of a file.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
 bool ReadRecording(std::istream& in, std::vector<RecordedFrame>& frames, std::string& error)
 {
     frames.clear();
-    Universe values{};
-    std::vector<int> columns;
-    bool csv = false;
-    bool first = true;
+    RecordedUniverse values{};
+    CsvColumns columns;
+    std::optional<RecordingFormat> format; // known from the first line on
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        if (number == 1 && line.starts_with(ByteOrderMark))
+            line.erase(0, ByteOrderMark.size());
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
             continue;
+        const bool firstLine = !format;
+        if (firstLine)
+            format = FormatOf(line);
+        const bool header = firstLine && *format == RecordingFormat::Csv;
         RecordedFrame frame;
-        bool ok = false;
-        if (first && line.starts_with("time,")) {
-            csv = true;
-            ok = CsvHeader(line, columns);
-        } else {
-            ok = csv ? CsvLine(line, columns, values, frame) : TextLine(line, values, frame);
-            if (ok) {
-                if (!frames.empty())
-                    frame.time = std::max(frame.time, frames.back().time);
-                frames.push_back(std::move(frame));
-            }
-        }
-        first = false;
-        if (!ok) {
+        if (!(header ? CsvHeader(line, columns) : FrameLine(*format, line, columns, values, frame))) {
             error = "line " + std::to_string(number) + " is no frame of a lumivane-dump recording";
             return false;
         }
+        if (header)
+            continue;
+        if (!frames.empty())
+            frame.time = std::max(frame.time, frames.back().time);
+        frames.push_back(std::move(frame));
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "emulator/WidgetEmulator.h"
+#include "emulator/ReplaySchedule.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,8 +7,6 @@
 namespace {
 
 constexpr std::int64_t MicrosPerSecond = 1'000'000;
-// A looping replay of frames that all carry one time still takes this long a pass.
-constexpr WidgetEmulator::Time ShortestReplayGap{1000};
 
 } // namespace
 
@@ -17,14 +16,7 @@ WidgetEmulator::WidgetEmulator(Settings settings) : FSettings(std::move(settings
 {
     FSettings.slots = std::clamp(FSettings.slots, 0, MaxSlots);
     FSettings.framesPerSecond = std::clamp(FSettings.framesPerSecond, 1, MaxFramesPerSecond);
-    const auto& recording = FSettings.recording;
-    for (const auto& frame : recording)
-        FReplayOffsets.push_back(frame.time - recording.front().time);
-    if (!recording.empty()) {
-        const Time span = FReplayOffsets.back();
-        const auto gaps = static_cast<std::int64_t>(recording.size() - 1);
-        FReplayPeriod = span + std::max(ShortestReplayGap, gaps > 0 ? span / gaps : ShortestReplayGap);
-    }
+    FReplay = ScheduleReplay(FSettings.recording);
 }
 
 void WidgetEmulator::Receive(std::span<const std::uint8_t> bytes, Time now)
@@ -94,8 +86,8 @@ void WidgetEmulator::AdvanceTo(Time now)
 
 WidgetEmulator::Time WidgetEmulator::ReplayOffset(std::uint64_t frame) const
 {
-    const std::uint64_t n = FReplayOffsets.size();
-    return FReplayOffsets[frame % n] + FReplayPeriod * static_cast<std::int64_t>(frame / n);
+    const std::uint64_t n = FReplay.offsets.size();
+    return FReplay.offsets[frame % n] + FReplay.period * static_cast<std::int64_t>(frame / n);
 }
 
 // Number of frames k with ReplayOffset(k) <= t.
@@ -104,13 +96,13 @@ std::uint64_t WidgetEmulator::ReplayFramesBy(Time t) const
     if (t.count() < 0)
         return 0;
     const auto within = [&](Time offset) {
-        return static_cast<std::uint64_t>(std::upper_bound(FReplayOffsets.begin(), FReplayOffsets.end(), offset) -
-                                          FReplayOffsets.begin());
+        return static_cast<std::uint64_t>(std::upper_bound(FReplay.offsets.begin(), FReplay.offsets.end(), offset) -
+                                          FReplay.offsets.begin());
     };
     if (!FSettings.loop)
         return within(t);
-    const auto passes = static_cast<std::uint64_t>(t / FReplayPeriod);
-    return passes * FReplayOffsets.size() + within(t - FReplayPeriod * static_cast<std::int64_t>(passes));
+    const auto passes = static_cast<std::uint64_t>(t / FReplay.period);
+    return passes * FReplay.offsets.size() + within(t - FReplay.period * static_cast<std::int64_t>(passes));
 }
 
 void WidgetEmulator::StartReplay()
@@ -125,8 +117,11 @@ void WidgetEmulator::SendFramePacket(std::uint64_t frame)
 {
     if (Replaying()) {
         const RecordedFrame& f = FSettings.recording[frame % FSettings.recording.size()];
-        std::vector<std::uint8_t> data{0, f.startCode}; // receive status: no error
-        data.insert(data.end(), f.slots.begin(), f.slots.end());
+        std::vector<std::uint8_t> data{f.status};
+        if (!f.statusOnly) {
+            data.push_back(f.startCode);
+            data.insert(data.end(), f.slots.begin(), f.slots.end());
+        }
         const auto packet = WidgetMessage(LabelReceivedDmx, data);
         FOutput.insert(FOutput.end(), packet.begin(), packet.end());
         return;

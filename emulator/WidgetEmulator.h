@@ -9,6 +9,8 @@
 //   label 6  output-only    -> stops sending received DMX
 //   label 8  receive DMX    -> from the next incoming frame on, one packet per
 //            frame: label 5, data = receive status 0, start code 0, the slots
+//            (a recording's packets carry their recorded status, and a packet
+//            recorded with the status alone goes out with only that byte)
 // Bytes outside a message, broken messages and other labels are skipped.
 //
 // The incoming DMX line runs from time zero whether or not the host listens:
@@ -17,11 +19,14 @@
 //
 // With a recording, the line plays that instead: it starts with the first
 // receive-DMX request (the recording's first frame comes at once) and keeps
-// the recorded gaps; it ends after the last frame, or starts over (looping)
-// one average gap later.
+// the recorded gaps, stretched where they are shorter than a DMX line takes
+// for the frame (ReplaySchedule.h); it ends after the last frame, or starts
+// over (looping) one average gap later, and no sooner than the line carries
+// the first frame.
 #pragma once
 
 #include "emulator/Recording.h"
+#include "emulator/ReplaySchedule.h"
 #include "protocol/FrameParser.h"
 
 #include <chrono>
@@ -107,6 +112,5 @@ private:
     std::vector<std::uint8_t> FOutput; // bytes for the host not yet polled
     RequestObserver FOnRequest;
     std::optional<Time> FReplayStart; // the first receive-DMX request's time
-    std::vector<Time> FReplayOffsets; // each recorded frame after the first one
-    Time FReplayPeriod{0}; // one pass of a looping replay
+    ReplaySchedule FReplay; // when each recorded frame goes out, from the start
 };

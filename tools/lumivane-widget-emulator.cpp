@@ -10,9 +10,10 @@
 //
 //   request: 7E 03 02 00 00 00 E7
 //
-// With --replay FILE the interface plays a lumivane-dump recording (text or
-// csv) to the host instead of its counting frames, with the recorded timing,
-// from the host's first receive-DMX request on; --loop plays it again and again.
+// With --replay FILE the interface plays a lumivane-dump recording (text, csv
+// or json) to the host instead of its counting frames, with the recorded
+// timing and receive status, from the host's first receive-DMX request on, no
+// faster than a DMX line carries the frames; --loop plays it again and again.
 #include "emulator/Recording.h"
 #include "emulator/WidgetEmulator.h"
 #include "os/PseudoTerminal.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -52,9 +54,11 @@ const char* const Usage = "Usage: lumivane-widget-emulator [options]\n"
                           "                     line this tool writes to standard error at start; a\n"
                           "                     terminal cannot carry it, so Lumivane lists the\n"
                           "                     terminal's path in its place\n"
-                          "  --replay FILE      play a lumivane-dump recording (text or csv) to the\n"
-                          "                     host with its timing, from its first receive-DMX\n"
-                          "                     request on, instead of counting frames\n"
+                          "  --replay FILE      play a lumivane-dump recording (text, csv or json) to\n"
+                          "                     the host with its timing and receive status, from its\n"
+                          "                     first receive-DMX request on, instead of counting\n"
+                          "                     frames; frames closer than a DMX line carries them\n"
+                          "                     (22.7 ms for 512 slots) are sent that far apart\n"
                           "  --loop             with --replay: start over after the last frame\n"
                           "  --echo-requests    after the path, print each complete message taken from\n"
                           "                     the host, in order, one per line, as soon as it is\n"
@@ -198,6 +202,17 @@ bool LoadRecording(const std::string& path, WidgetEmulator::Settings& settings)
     return false;
 }
 
+// What the interface receives, for the start-up line: "512 slots at 40
+// frames/s", or "replaying venue.csv, 1200 frames, looped".
+std::string LineDescription(const Options& options)
+{
+    const WidgetEmulator::Settings& s = options.settings;
+    if (options.replay.empty())
+        return std::to_string(s.slots) + " slots at " + std::to_string(s.framesPerSecond) + " frames/s";
+    return "replaying " + std::filesystem::path(options.replay).filename().string() + ", " +
+        std::to_string(s.recording.size()) + " frames" + (s.loop ? ", looped" : "");
+}
+
 // One stdout line per message from the host, flushed at once so that a reader
 // sees it before the reply to it can arrive.
 void EchoRequest(std::span<const std::uint8_t> message)
@@ -280,14 +295,11 @@ int main(int argc, char** argv)
         emulator.OnRequest(EchoRequest);
     std::printf("%s\n", terminal.path.c_str());
     std::fflush(stdout);
-    if (!options.replay.empty())
-        std::fprintf(stderr, "lumivane-widget-emulator: replaying %zu frames of %s%s\n", settings.recording.size(),
-                     options.replay.c_str(), settings.loop ? " again and again" : "");
     std::fprintf(stderr,
-                 "lumivane-widget-emulator: interface %s (firmware %d.%d, %d slots at %d frames/s) on %s\n"
+                 "lumivane-widget-emulator: interface %s (firmware %d.%d, %s) on %s\n"
                  "Run Lumivane with LUMIVANE_DEVICES=%s; Ctrl+C stops.\n",
-                 settings.serialNumber.c_str(), settings.firmwareHigh, settings.firmwareLow, settings.slots,
-                 settings.framesPerSecond, terminal.path.c_str(), terminal.path.c_str());
+                 settings.serialNumber.c_str(), settings.firmwareHigh, settings.firmwareLow,
+                 LineDescription(options).c_str(), terminal.path.c_str(), terminal.path.c_str());
     Serve(terminal, emulator);
     ClosePseudoTerminal(terminal);
     return 0;

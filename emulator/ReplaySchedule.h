@@ -1,0 +1,26 @@
+// When a replay sends each frame of a recording. It keeps the recorded gaps,
+// but never sends faster than a DMX line carries the frames: a frame comes at
+// the earliest one line time after the frame before, and every frame after a
+// stretched gap comes that much later too (no burst to catch up).
+#pragma once
+
+#include "emulator/Recording.h"
+
+#include <chrono>
+#include <vector>
+
+struct ReplaySchedule {
+    // Each frame's time after the first one's; empty for no frames.
+    std::vector<std::chrono::microseconds> offsets;
+    // One pass of a looping replay: the last frame's offset and one average
+    // gap, or the first frame's line time when that is longer.
+    std::chrono::microseconds period{0};
+};
+
+// How long `frame` takes on a DMX line at 250 kbit/s: the shortest break
+// (88 us) and mark after break (8 us), then the start code and each slot at
+// 11 bits of 4 us. 512 slots take 22.668 ms; a packet that held the receive
+// status alone counts as a break and mark with no start code.
+std::chrono::microseconds LineTime(const RecordedFrame& frame);
+
+ReplaySchedule ScheduleReplay(const std::vector<RecordedFrame>& recording);
