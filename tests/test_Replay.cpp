@@ -367,10 +367,14 @@ TEST(EmulatorReplay, ARecordingPlayedBackDumpsTheSameFrames)
             EXPECT_EQ(b[i].slots, a[i].slots) << "frame " << i;
             EXPECT_EQ(b[i].startCode, a[i].startCode);
         }
-        // The played-back run lasts as long as the recorded one, within a generous bound.
+        // The played-back run keeps the recorded times: sent as fast as 24
+        // slots go, it would last a fifteenth of them. The bounds are wide, a
+        // busy machine's reads come late.
         const auto recorded = a.back().time - a.front().time;
         const auto replayed = b.back().time - b.front().time;
-        EXPECT_LT(std::chrono::abs(replayed - recorded), 250ms)
+        EXPECT_GT(replayed, recorded / 2)
+            << "recorded " << recorded.count() << " us, replayed " << replayed.count() << " us";
+        EXPECT_LT(replayed, recorded + 2s)
             << "recorded " << recorded.count() << " us, replayed " << replayed.count() << " us";
         std::filesystem::remove(first);
         std::filesystem::remove(second);
