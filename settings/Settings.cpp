@@ -1,47 +1,11 @@
 #include "Settings.h"
 
 #include "os/ExePath.h"
+#include "os/UserSettingsFile.h"
 #include "vcl/SysUtils.h"
 
-#ifdef _WIN32
-#include "os/WideText.h"
-#endif
-
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-std::string SettingsBesideExecutable(const std::string& executablePath)
-{
-    return ChangeFileExt(executablePath, ".ini");
-}
-
-std::string SettingsInConfigFolder(const char* xdgConfigHome, const char* home)
-{
-    std::string base;
-    if (xdgConfigHome && *xdgConfigHome)
-        base = xdgConfigHome;
-    else
-        base = std::string(home ? home : "") + "/.config";
-    return base + "/lumivane/lumivane.ini";
-}
-
-std::string SettingsInAppDataFolder(const std::string& appData)
-{
-    return appData + "\\Lumivane\\Lumivane.ini";
-}
-
-#ifdef LUMIVANE_SETTINGS_IN_CONFIG_FOLDER
-
-std::string SettingsFileName()
-{
-#ifdef _WIN32
-    const wchar_t* appData = _wgetenv(L"APPDATA");
-    return SettingsInAppDataFolder(appData ? Utf8FromWide(appData) : "");
-#else
-    return SettingsInConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-#endif
-}
 
 namespace {
 
@@ -54,19 +18,31 @@ std::filesystem::path PathOf(const std::string& utf8)
 
 } // namespace
 
-void PrepareSettingsFolder()
+std::string SettingsBesideExecutable(const std::string& executablePath)
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(PathOf(SettingsFileName()).parent_path(), ignored);
+    return ChangeFileExt(executablePath, ".ini");
 }
 
-#else
+bool IsInstalledProgram(const std::string& executablePath)
+{
+    const std::filesystem::path marker =
+        PathOf(executablePath).parent_path().parent_path() / "share" / "lumivane" / "installed";
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(marker, ignored);
+}
+
+std::string SettingsFileFor(const std::string& executablePath)
+{
+    return IsInstalledProgram(executablePath) ? UserSettingsFile("Lumivane") : SettingsBesideExecutable(executablePath);
+}
 
 std::string SettingsFileName()
 {
-    return SettingsBesideExecutable(ExecutablePath());
+    return SettingsFileFor(ExecutablePath());
 }
 
-void PrepareSettingsFolder() {}
-
-#endif
+void PrepareSettingsFolder(const std::string& settingsFile)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(PathOf(settingsFile).parent_path(), ignored);
+}

@@ -1,7 +1,11 @@
-// Where the settings file lives. A build run from its own folder keeps it
-// beside the executable, named after it; an installed build (the package)
-// keeps it in the user's configuration folder, since it cannot write beside
-// an executable in a system folder.
+// Where the settings file lives, for every front end. A program run from its
+// own folder (a build, the portable zip) keeps it beside its executable,
+// named after it. An installed program cannot write beside an executable in
+// a system folder, so it keeps the file in the user's own folder for program
+// settings (os/UserSettingsFile.h). Which of the two a program is shows at
+// run time: the installer and the package put a marker file into the
+// installation, share/lumivane/installed beside the bin/ folder that holds
+// the executable.
 #pragma once
 
 #include <string>
@@ -9,16 +13,16 @@
 // The settings section.
 inline const char* const SettingsSection = "Settings";
 
-// The file this build uses.
+// The file the running program uses.
 std::string SettingsFileName();
-// Creates the folder the file goes into when this build keeps it in the
-// user's configuration folder; a failure shows when the file is written.
-void PrepareSettingsFolder();
+// The file a program at this executable path uses.
+std::string SettingsFileFor(const std::string& executablePath);
+// Creates the folder the file goes into (the user's folder for program
+// settings may not be there yet); a failure shows when the file is written.
+void PrepareSettingsFolder(const std::string& settingsFile);
 
+// True when the executable belongs to an installation: the marker file
+// <folder of its folder>/share/lumivane/installed exists.
+bool IsInstalledProgram(const std::string& executablePath);
 // Beside the executable: its path with the extension replaced by ".ini".
 std::string SettingsBesideExecutable(const std::string& executablePath);
-// $XDG_CONFIG_HOME/lumivane/lumivane.ini, or ~/.config/lumivane/lumivane.ini
-// when that variable is unset or empty (null pointers count as unset).
-std::string SettingsInConfigFolder(const char* xdgConfigHome, const char* home);
-// Windows: %APPDATA%\Lumivane\Lumivane.ini, given the folder %APPDATA% names.
-std::string SettingsInAppDataFolder(const std::string& appData);
