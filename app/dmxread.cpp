@@ -1,7 +1,7 @@
 #include "dmxread.h"
 
 #include "LineStatus.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "WindowPlacement.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
@@ -150,8 +150,9 @@ void TForm1::FormCloseQuery(TObject*, bool&)
     Timer1->SetEnabled(false);
     Timer2->SetEnabled(false);
     CloseInterface();
-    PrepareSettingsFolder();
-    TIniFile ini(SettingsFileName());
+    const std::string settingsFile = SettingsFileName();
+    PrepareSettingsFolder(settingsFile);
+    TIniFile ini(settingsFile);
     if (WindowState() == TWindowState::wsNormal) {
         ini.WriteInteger(SettingsSection, "Top", Top());
         ini.WriteInteger(SettingsSection, "Left", Left());

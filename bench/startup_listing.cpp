@@ -2,7 +2,7 @@
 // (LUMIVANE_DEVICES=virtual:N), for a small and a large N in the same run.
 // Listing is linear when the time per interface stays the same: the ratio
 // printed last is then near 1.
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "ftd2xx/BackendSelect.h"
 #include "tests/support/ProgramState.h"
 

@@ -18,12 +18,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/70-lumivane.rules
         DESTINATION lib/udev/rules.d)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${LUMIVANE_DOCDIR})
+# The marker that makes the installed program keep its settings in the
+# user's configuration folder (settings/Settings.h): <prefix>/share/lumivane.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/installed DESTINATION ${CMAKE_INSTALL_DATADIR}/lumivane)
 
-# The manual page and the changelog's newest entry carry the project's version
-# (@PROJECT_VERSION@ in the sources). Debian wants both compressed, with no
-# time stamp inside.
+# The manual pages (configured by cmake/Version.cmake) and the changelog's
+# newest entry carry the project's version (@PROJECT_VERSION@ in the sources).
+# Debian wants them compressed, with no time stamp inside.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/changelog @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/lumivane.1 ${PROJECT_BINARY_DIR}/lumivane.1 @ONLY)
 set(_changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
 set(_manpage_gz ${PROJECT_BINARY_DIR}/lumivane.1.gz)
 set(_dump_manpage_gz ${PROJECT_BINARY_DIR}/lumivane-dump.1.gz)
@@ -34,8 +36,8 @@ add_custom_command(OUTPUT ${_manpage_gz}
   COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/lumivane.1 > ${_manpage_gz}
   DEPENDS ${PROJECT_BINARY_DIR}/lumivane.1)
 add_custom_command(OUTPUT ${_dump_manpage_gz}
-  COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/packaging/lumivane-dump.1 > ${_dump_manpage_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/lumivane-dump.1)
+  COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/lumivane-dump.1 > ${_dump_manpage_gz}
+  DEPENDS ${PROJECT_BINARY_DIR}/lumivane-dump.1)
 add_custom_target(package-docs ALL DEPENDS ${_changelog_gz} ${_manpage_gz} ${_dump_manpage_gz})
 install(FILES ${_changelog_gz} DESTINATION ${LUMIVANE_DOCDIR})
 install(FILES ${_manpage_gz} ${_dump_manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -4,9 +4,12 @@
 #         installed program keeps its settings in %APPDATA%\Lumivane.
 #   ZIP:  Lumivane-<version>-win64.zip, the portable program, which keeps its
 #         settings beside itself.
-# The two hold different builds of lumivane.exe (install components
-# "installed" and "portable"); cmake/CPackWindows.cmake picks one per package.
-install(TARGETS lumivane-installed RUNTIME DESTINATION bin COMPONENT installed)
+# Both hold the same lumivane.exe (install components "installed" and
+# "portable"; cmake/CPackWindows.cmake picks one per package). The installer
+# adds the marker share\lumivane\installed beside bin\, which makes the
+# program keep its settings in %APPDATA% (settings/Settings.h).
+install(TARGETS lumivane RUNTIME DESTINATION bin COMPONENT installed)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/installed DESTINATION share/lumivane COMPONENT installed)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT installed)
 install(TARGETS lumivane RUNTIME DESTINATION . COMPONENT portable)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT portable)

@@ -8,7 +8,6 @@ set(_res ${PROJECT_SOURCE_DIR}/resources)
 set(_out ${PROJECT_BINARY_DIR}/resources)
 set(LUMIVANE_ICO ${_out}/lumivane.ico)
 set(LUMIVANE_MANIFEST ${_out}/lumivane.manifest)
-set(LUMIVANE_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
 
 file(GLOB _pngs CONFIGURE_DEPENDS ${_res}/*.png)
 add_custom_command(OUTPUT ${LUMIVANE_ICO}

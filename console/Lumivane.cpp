@@ -1,6 +1,6 @@
 // Lumivane without a window: runs the window's start-up steps on the console
 // and prints the log lines they write.
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "console/ConsoleCommandLine.h"
 #include "console/ConsoleView.h"
 #include "vcl/IniFile.h"

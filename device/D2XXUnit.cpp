@@ -6,8 +6,6 @@
 #include <cstring>
 
 FT_HANDLE DeviceHandle = 0;
-bool ErrorReportsEnabled = true;
-FT_STATUS LastIoStatus = FT_OK;
 DWORD DeviceCount = 0;
 UnicodeString DeviceString;
 unsigned char SerialNumberBuffer[SerialNumberBufferSize];
@@ -15,7 +13,6 @@ unsigned char DescriptionBuffer[DescriptionBufferSize];
 unsigned char OpenSerialBuffer[OpenSerialBufferSize];
 unsigned char ReceiveBuffer[TransferBufferSize];
 unsigned char TransmitBuffer[TransferBufferSize];
-DWORD QueuedByteCount = 0;
 
 namespace {
 
@@ -104,7 +101,6 @@ std::int32_t ReadDeviceBuffer(DWORD Count)
     const DWORD wanted = std::min<DWORD>(Count, TransferBufferSize);
     DWORD received = 0;
     const FT_STATUS status = FT_Read(DeviceHandle, ReceiveBuffer, wanted, &received);
-    LastIoStatus = status;
     Report("FT_Read", status);
     return status == FT_OK ? static_cast<std::int32_t>(std::min(received, wanted)) : 0;
 }
@@ -114,7 +110,6 @@ DWORD WriteDeviceBuffer(DWORD Count)
     const DWORD count = std::min<DWORD>(Count, TransferBufferSize);
     DWORD written = 0;
     const FT_STATUS status = FT_Write(DeviceHandle, TransmitBuffer, count, &written);
-    LastIoStatus = status;
     Report("FT_Write", status);
     return status == FT_OK ? written : 0;
 }
@@ -131,7 +126,9 @@ FT_STATUS SetDeviceTimeouts(DWORD ReadTimeout, DWORD WriteTimeout)
 
 FT_STATUS GetDeviceQueueStatus()
 {
-    return Reported(FT_GetQueueStatus(DeviceHandle, &QueuedByteCount), "FT_GetQueueStatus");
+    // The exchange reads the status only; the count itself is not used.
+    DWORD queued = 0;
+    return Reported(FT_GetQueueStatus(DeviceHandle, &queued), "FT_GetQueueStatus");
 }
 
 UnicodeString DeviceStatusMessage(FT_STATUS Status)
@@ -163,7 +160,7 @@ UnicodeString DeviceStatusMessage(FT_STATUS Status)
 
 void ReportDeviceStatus(const UnicodeString& Context, FT_STATUS Status)
 {
-    if (!ErrorReportsEnabled || Status == FT_OK)
+    if (Status == FT_OK)
         return;
     MessageDlg(Context + DeviceStatusMessage(Status), TMsgDlgType::mtError, mbOK, 0);
 }

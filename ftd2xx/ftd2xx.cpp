@@ -4,6 +4,8 @@
 
 #include "ftd2xx/Backend.h"
 #include "ftd2xx/BackendSelect.h"
+#include "os/Environment.h"
+#include "os/SharedLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -61,16 +63,17 @@ std::vector<std::string> SplitPaths(std::string_view text)
     return paths;
 }
 
-std::unique_ptr<ftd2xx::Backend> ChooseBackend(const char* setting)
+std::unique_ptr<ftd2xx::Backend> ChooseBackend(const std::string& setting)
 {
-    const std::string_view value = setting ? setting : "";
+    const std::string_view value = setting;
     if (value.empty()) {
-#ifdef _WIN32
-        // The maker's driver where it is installed; the COM ports of its
-        // devices where it is not, rather than a program that cannot start.
-        if (auto library = ftd2xx::MakeLibraryBackend("ftd2xx.dll"))
-            return library;
-#endif
+        // The maker's driver where the system has one and it is installed;
+        // the serial ports of its devices where not, rather than a program
+        // that cannot start.
+        const std::string driver = InterfaceDriverLibraryName();
+        if (!driver.empty())
+            if (auto library = ftd2xx::MakeLibraryBackend(driver))
+                return library;
         return ftd2xx::MakeUsbSerialBackend();
     }
     if (value == "virtual")
@@ -79,8 +82,8 @@ std::unique_ptr<ftd2xx::Backend> ChooseBackend(const char* setting)
     if (value.starts_with(virtualPrefix)) {
         unsigned count = 0;
         if (!ParseVirtualCount(value.substr(virtualPrefix.size()), count))
-            std::fprintf(stderr, "LUMIVANE_DEVICES=%s: the count must be 0 to %u; no interface is listed\n", setting,
-                         MaxVirtualDevices);
+            std::fprintf(stderr, "LUMIVANE_DEVICES=%s: the count must be 0 to %u; no interface is listed\n",
+                         setting.c_str(), MaxVirtualDevices);
         return ftd2xx::MakeVirtualBackend(count);
     }
     return ftd2xx::MakePortListBackend(SplitPaths(value));
@@ -89,7 +92,7 @@ std::unique_ptr<ftd2xx::Backend> ChooseBackend(const char* setting)
 ftd2xx::Backend& Backend()
 {
     if (!TheBackend)
-        TheBackend = ChooseBackend(std::getenv("LUMIVANE_DEVICES"));
+        TheBackend = ChooseBackend(EnvironmentValue("LUMIVANE_DEVICES"));
     return *TheBackend;
 }
 

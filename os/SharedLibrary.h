@@ -13,3 +13,8 @@ SharedLibrary* LoadSharedLibrary(const std::string& name);
 // The address of an exported function; null when the library has none by
 // that name.
 void* SharedLibrarySymbol(SharedLibrary* library, const char* name);
+
+// The file name of the interface maker's driver library where the program
+// goes through it ("ftd2xx.dll" on Windows); empty on Linux, where the
+// kernel's USB serial driver serves the interface and no library is tried.
+std::string InterfaceDriverLibraryName();

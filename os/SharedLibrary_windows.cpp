@@ -16,3 +16,8 @@ void* SharedLibrarySymbol(SharedLibrary* library, const char* name)
 {
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library), name));
 }
+
+std::string InterfaceDriverLibraryName()
+{
+    return "ftd2xx.dll";
+}

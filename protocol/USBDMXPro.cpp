@@ -131,7 +131,6 @@ void OpenInterface()
 {
     if (SelectedSerial.IsEmpty())
         return;
-    ErrorReportsEnabled = true;
     if (Open_USB_Device_By_Serial_Number(SelectedSerial) != FT_OK) {
         AddLogLine(UnicodeString("Failed to open DMX interface Serial #: ") + SelectedSerial);
         return;

@@ -39,13 +39,8 @@ lumivane_test(test_CommandLine
   LIBS lumivane_version GTest::gtest_main
   LABELS app)
 
-# The settings file's place, built once for each choice.
-lumivane_test(test_SettingsBeside
-  SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main
+# The settings file's place, chosen while the program runs.
+lumivane_test(test_SettingsPlace
+  SOURCES test_SettingsPlace.cpp
+  LIBS settings GTest::gtest_main
   LABELS settings)
-lumivane_test(test_SettingsInConfigFolder
-  SOURCES test_SettingsPlace.cpp ${PROJECT_SOURCE_DIR}/app/Settings.cpp
-  LIBS vclsys os GTest::gtest_main
-  LABELS settings)
-target_compile_definitions(test_SettingsInConfigFolder PRIVATE LUMIVANE_SETTINGS_IN_CONFIG_FOLDER)

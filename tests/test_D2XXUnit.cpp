@@ -20,11 +20,8 @@ protected:
     {
         FakeFtd2xx::Reset();
         DeviceHandle = 0;
-        ErrorReportsEnabled = true;
-        LastIoStatus = FT_OK;
         DeviceCount = 0;
         DeviceString.Clear();
-        QueuedByteCount = 0;
         previousHook = SetDialogHook([this](const TDialogRequest& r) {
             dialogs.push_back(r);
             if (insideDialog)
@@ -91,20 +88,11 @@ TEST_F(D2XXUnitTest, EachFailingStatusShowsTheContextJoinedToItsMessage)
     }
 }
 
-TEST_F(D2XXUnitTest, NoDialogForSuccessNorWhileReportsAreOff)
+TEST_F(D2XXUnitTest, NoDialogForSuccess)
 {
     ReportDeviceStatus("FT_Read", FT_OK);
-    ErrorReportsEnabled = false;
-    for (FT_STATUS status = 0; status <= 18; ++status)
-        ReportDeviceStatus("FT_Read", status);
-    EXPECT_TRUE(dialogs.empty());
-
-    // A failing call still hands its status back.
-    FakeFtd2xx::FailNext(Call::ResetDevice, FT_IO_ERROR);
-    EXPECT_EQ(ResetDevice(), FT_IO_ERROR);
-    FakeFtd2xx::FailNext(Call::Read, FT_IO_ERROR);
-    EXPECT_EQ(ReadDeviceBuffer(10), 0);
-    EXPECT_EQ(LastIoStatus, FT_IO_ERROR);
+    OpenFirstDevice();
+    EXPECT_EQ(ResetDevice(), FT_OK);
     EXPECT_TRUE(dialogs.empty());
 }
 
@@ -116,7 +104,6 @@ struct OperationCase {
     std::function<std::int64_t()> run;
     std::function<void(const CallRecord&, FT_HANDLE)> checkArguments;
     std::int64_t failedResult;
-    bool setsLastIoStatus;
 };
 
 TEST_F(D2XXUnitTest, EachOperationMakesOneCallWithItsArgumentsAndReportsUnderItsName)
@@ -128,21 +115,21 @@ TEST_F(D2XXUnitTest, EachOperationMakesOneCallWithItsArgumentsAndReportsUnderIts
              EXPECT_EQ(c.Arg2, nullptr);
              EXPECT_EQ(c.Flags, 0x80000000u);
          },
-         FT_IO_ERROR, false},
+         FT_IO_ERROR},
         {"GetFTDeviceSerialNo", Call::ListSerial, [] { return GetFTDeviceSerialNo(7); },
          [](const CallRecord& c, FT_HANDLE) {
              EXPECT_EQ(c.Arg1, reinterpret_cast<void*>(std::uintptr_t(7)));
              EXPECT_EQ(c.Arg2, SerialNumberBuffer);
              EXPECT_EQ(c.Flags, 0x40000001u);
          },
-         FT_IO_ERROR, false},
+         FT_IO_ERROR},
         {"GetFTDeviceDescription", Call::ListDescription, [] { return GetFTDeviceDescription(3); },
          [](const CallRecord& c, FT_HANDLE) {
              EXPECT_EQ(c.Arg1, reinterpret_cast<void*>(std::uintptr_t(3)));
              EXPECT_EQ(c.Arg2, DescriptionBuffer);
              EXPECT_EQ(c.Flags, 0x40000002u);
          },
-         FT_IO_ERROR, false},
+         FT_IO_ERROR},
         {"Open_USB_Device_By_Serial_Number", Call::OpenEx, [] { return Open_USB_Device_By_Serial_Number("SER1"); },
          [](const CallRecord& c, FT_HANDLE) {
              EXPECT_EQ(c.Arg1, OpenSerialBuffer);
@@ -150,45 +137,44 @@ TEST_F(D2XXUnitTest, EachOperationMakesOneCallWithItsArgumentsAndReportsUnderIts
              EXPECT_EQ(c.Flags, 1u);
              EXPECT_EQ(c.Arg2, &DeviceHandle);
          },
-         FT_IO_ERROR, false},
+         FT_IO_ERROR},
         {"FT_Close", Call::Close, [] { return CloseDevice(); },
-         [](const CallRecord& c, FT_HANDLE h) { EXPECT_EQ(c.Handle, h); }, FT_IO_ERROR, false},
+         [](const CallRecord& c, FT_HANDLE h) { EXPECT_EQ(c.Handle, h); }, FT_IO_ERROR},
         {"FT_Read", Call::Read, [] { return ReadDeviceBuffer(65536); },
          [](const CallRecord& c, FT_HANDLE h) {
              EXPECT_EQ(c.Handle, h);
              EXPECT_EQ(c.Arg1, ReceiveBuffer);
              EXPECT_EQ(c.Count, 65536u);
          },
-         0, true},
+         0},
         {"FT_Write", Call::Write, [] { return WriteDeviceBuffer(65536); },
          [](const CallRecord& c, FT_HANDLE h) {
              EXPECT_EQ(c.Handle, h);
              EXPECT_EQ(c.Arg1, TransmitBuffer);
              EXPECT_EQ(c.Count, 65536u);
          },
-         0, true},
+         0},
         {"FT_ResetDevice", Call::ResetDevice, [] { return ResetDevice(); },
-         [](const CallRecord& c, FT_HANDLE h) { EXPECT_EQ(c.Handle, h); }, FT_IO_ERROR, false},
+         [](const CallRecord& c, FT_HANDLE h) { EXPECT_EQ(c.Handle, h); }, FT_IO_ERROR},
         {"FT_SetTimeouts", Call::SetTimeouts, [] { return SetDeviceTimeouts(100, 250); },
          [](const CallRecord& c, FT_HANDLE h) {
              EXPECT_EQ(c.Handle, h);
              EXPECT_EQ(c.ReadTimeout, 100u);
              EXPECT_EQ(c.WriteTimeout, 250u);
          },
-         FT_IO_ERROR, false},
+         FT_IO_ERROR},
         {"FT_GetQueueStatus", Call::GetQueueStatus, [] { return GetDeviceQueueStatus(); },
          [](const CallRecord& c, FT_HANDLE h) {
              EXPECT_EQ(c.Handle, h);
-             EXPECT_EQ(c.Arg1, &QueuedByteCount);
+             EXPECT_NE(c.Arg1, nullptr);
          },
-         FT_IO_ERROR, false},
+         FT_IO_ERROR},
     };
     const FT_HANDLE handle = OpenFirstDevice();
     for (const OperationCase& op : cases) {
         SCOPED_TRACE(op.context);
         FakeFtd2xx::ClearCalls();
         dialogs.clear();
-        LastIoStatus = 99;
         FakeFtd2xx::FailNext(op.kind, FT_IO_ERROR);
 
         EXPECT_EQ(op.run(), op.failedResult);
@@ -197,7 +183,6 @@ TEST_F(D2XXUnitTest, EachOperationMakesOneCallWithItsArgumentsAndReportsUnderIts
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].Kind, op.kind);
         op.checkArguments(calls[0], handle);
-        EXPECT_EQ(LastIoStatus, op.setsLastIoStatus ? FT_IO_ERROR : 99u);
         EXPECT_EQ(DialogTexts(), std::vector<std::string>{std::string(op.context) + " - General IO error..."});
     }
 }
@@ -278,7 +263,6 @@ TEST_F(D2XXUnitTest, OpenDeviceTakesTheLibrarysHandleAndWorksQuietly)
     EXPECT_EQ(FakeFtd2xx::ReadTimeout(), 100u);
     FakeFtd2xx::QueueRead("abcd");
     EXPECT_EQ(GetDeviceQueueStatus(), FT_OK);
-    EXPECT_EQ(QueuedByteCount, 4u);
     EXPECT_TRUE(dialogs.empty());
 }
 
@@ -296,9 +280,7 @@ TEST_F(D2XXUnitTest, ReadPlacesTheReplyAtTheStartOfTheReceiveBuffer)
     EXPECT_EQ(ReadDeviceBuffer(4), 2);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(ReceiveBuffer), 2), "EF");
     // A read that times out with nothing is no failure.
-    LastIoStatus = 99;
     EXPECT_EQ(ReadDeviceBuffer(65536), 0);
-    EXPECT_EQ(LastIoStatus, FT_OK);
     EXPECT_TRUE(dialogs.empty());
 }
 
@@ -308,7 +290,6 @@ TEST_F(D2XXUnitTest, FailingReadReturnsNothingEvenWithDataWaiting)
     FakeFtd2xx::QueueRead("abc");
     FakeFtd2xx::FailNext(Call::Read, FT_IO_ERROR);
     EXPECT_EQ(ReadDeviceBuffer(65536), 0);
-    EXPECT_EQ(LastIoStatus, FT_IO_ERROR);
     EXPECT_EQ(FakeFtd2xx::PendingReadBytes(), 3u);
 }
 
@@ -316,9 +297,7 @@ TEST_F(D2XXUnitTest, WriteSendsTheStartOfTheTransmitBuffer)
 {
     OpenFirstDevice();
     std::memcpy(TransmitBuffer, "frame-and-more", 14);
-    LastIoStatus = 99;
     EXPECT_EQ(WriteDeviceBuffer(5), 5u);
-    EXPECT_EQ(LastIoStatus, FT_OK);
     EXPECT_EQ(FakeFtd2xx::Calls().back().Bytes, "frame");
 }
 
@@ -331,7 +310,6 @@ TEST_F(D2XXUnitTest, ClosedOrNeverOpenedHandleIsReportedInvalid)
     EXPECT_EQ(DeviceHandle, handle) << "closing keeps the handle";
     EXPECT_EQ(FakeFtd2xx::OpenHandle(0), FT_HANDLE(0));
     EXPECT_EQ(ReadDeviceBuffer(10), 0);
-    EXPECT_EQ(LastIoStatus, FT_INVALID_HANDLE);
     EXPECT_EQ(DialogTexts(),
               (std::vector<std::string>{"FT_GetQueueStatus - Invalid handle...", "FT_Read - Invalid handle..."}));
 }
@@ -350,8 +328,6 @@ TEST_F(D2XXUnitTest, CallNestedInsideTheErrorDialogUsesTheSameHandleAndBuffers)
     EXPECT_EQ(calls[1].Kind, Call::Write);
     EXPECT_EQ(calls[1].Handle, handle);
     EXPECT_EQ(calls[1].Bytes, "xy");
-    // The status was stored before the dialog; the nested write stored its own.
-    EXPECT_EQ(LastIoStatus, FT_OK);
 }
 
 TEST_F(D2XXUnitTest, FakeHookRunsANestedCallInsideTheLibraryCall)

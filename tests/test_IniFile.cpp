@@ -2,6 +2,7 @@
 // file names and the executable's own path.
 #include "os/ExePath.h"
 #include "support/IniFileTest.h"
+#include "vcl/UnicodeString.h"
 
 #include <random>
 
@@ -239,6 +240,56 @@ TEST_F(IniFileTest, AByteOrderMarkIsSkippedForReadingAndKeptWhenWriting)
     Put(path, bom);
     ini.WriteInteger("Settings", "Top", 4);
     EXPECT_EQ(Get(path), bom + "[Settings]\nTop=4\n");
+}
+
+// The file's text stored in UTF-8 or in UTF-16 of either byte order, with or
+// without a byte-order mark.
+std::string Stored(const std::u16string& text, const std::string& encoding)
+{
+    if (encoding.starts_with("UTF-8"))
+        return (encoding == "UTF-8 with mark" ? "\xEF\xBB\xBF" : "") + UiToUtf8(UnicodeString(text));
+    const bool little = encoding.starts_with("UTF-16 LE");
+    std::string bytes = encoding.ends_with("with mark") ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+
+TEST_F(IniFileTest, EachEncodingIsReadAndAWriteKeepsIt)
+{
+    const std::u16string before = u"[Settings]\r\nMaxChannels=100\r\n[Other]\r\nName=Lumi\u00E8re \U0001F4A1\r\n";
+    const std::u16string after =
+        u"[Settings]\r\nMaxChannels=12\r\nTop=3\r\n[Other]\r\nName=Lumi\u00E8re \U0001F4A1\r\n";
+    for (const char* encoding :
+         {"UTF-8", "UTF-8 with mark", "UTF-16 LE with mark", "UTF-16 BE with mark", "UTF-16 LE", "UTF-16 BE"}) {
+        SCOPED_TRACE(encoding);
+        Put(path, Stored(before, encoding));
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger("Settings", "MaxChannels", 256), 100);
+        EXPECT_EQ(ini.ReadString("Other", "Name", ""), "Lumi\xC3\xA8re \xF0\x9F\x92\xA1");
+        ini.WriteInteger("Settings", "MaxChannels", 12);
+        ini.WriteInteger("Settings", "Top", 3);
+        EXPECT_EQ(Get(path), Stored(after, encoding));
+        EXPECT_EQ(ini.ReadInteger("Settings", "Top", 0), 3);
+    }
+}
+
+TEST_F(IniFileTest, UTF16ThatDoesNotDecodeIsNeitherReadNorWritten)
+{
+    const std::string broken[] = {
+        Stored(u"[Settings]\r\nTop=5\r\n", "UTF-16 LE with mark") + "x", // odd byte count
+        Stored(u"[Settings]\r\nTop=5\r\n\xD800", "UTF-16 BE with mark"), // lone high surrogate
+        Stored(u"[Settings]\r\nTop=5\r\n\xDC00;", "UTF-16 LE with mark"), // lone low surrogate
+    };
+    for (const std::string& bytes : broken) {
+        Put(path, bytes);
+        EXPECT_EQ(TIniFile(path).ReadInteger("Settings", "Top", 9), 9);
+        ExpectWriteFailure(path);
+        EXPECT_EQ(Get(path), bytes);
+    }
 }
 
 TEST_F(IniFileTest, UnwritablePathRaisesWithTheFullPath)

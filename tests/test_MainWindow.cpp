@@ -1,7 +1,7 @@
 // The main window against two emulated interfaces: its design, start-up,
 // settings, closing, style and the handler guard.
 #include "app/CommandLine.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/WindowPlacement.h"
 #include "support/DialogRecorder.h"
 #include "support/Frames.h"

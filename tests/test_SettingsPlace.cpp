@@ -1,13 +1,14 @@
-// Where the settings file lives: beside the executable for a build run from
-// its own folder, in the user's configuration folder for the installed build.
-// This file is built twice, once for each choice.
-#include "app/Settings.h"
+// Where the settings file lives: beside the executable for a program run from
+// its own folder, in the user's folder for program settings for an installed
+// one, told apart at run time by the installation's marker file.
+#include "os/Environment.h"
 #include "os/ExePath.h"
+#include "os/UserSettingsFile.h"
+#include "settings/Settings.h"
 #include "vcl/IniFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -29,77 +30,92 @@ TEST(SettingsPlace, BesideTheExecutableTheExtensionBecomesIni)
         EXPECT_EQ(SettingsBesideExecutable(c.exe), c.ini);
 }
 
-TEST(SettingsPlace, InTheConfigFolderXdgConfigHomeWinsOverHome)
-{
-    EXPECT_EQ(SettingsInConfigFolder("/x/cfg", "/home/tech"), "/x/cfg/lumivane/lumivane.ini");
-    EXPECT_EQ(SettingsInConfigFolder("", "/home/tech"), "/home/tech/.config/lumivane/lumivane.ini");
-    EXPECT_EQ(SettingsInConfigFolder(nullptr, "/home/tech"), "/home/tech/.config/lumivane/lumivane.ini");
-}
-
-TEST(SettingsPlace, OnWindowsTheFileGoesIntoTheApplicationDataFolder)
-{
-    EXPECT_EQ(SettingsInAppDataFolder("C:\\Users\\tech\\AppData\\Roaming"),
-              "C:\\Users\\tech\\AppData\\Roaming\\Lumivane\\Lumivane.ini");
-}
-
-#ifdef LUMIVANE_SETTINGS_IN_CONFIG_FOLDER
-
-// The user's folder that the installed build's settings go into, pointed at a
-// fresh folder: XDG_CONFIG_HOME on Linux, APPDATA on Windows.
-class ConfigFolder : public ::testing::Test {
+// A fresh folder laid out as an installation (bin/ and share/), which is also
+// the user's folder for program settings (XDG_CONFIG_HOME on Linux, APPDATA
+// on Windows).
+class SettingsFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
         FRoot = fs::temp_directory_path() / ("lumivane-cfg-" + std::to_string(std::random_device()()));
         fs::remove_all(FRoot);
-        fs::create_directories(FRoot);
-#ifdef _WIN32
-        _putenv_s("APPDATA", FRoot.string().c_str());
-#else
-        setenv("XDG_CONFIG_HOME", FRoot.c_str(), 1);
-#endif
+        fs::create_directories(FRoot / "bin");
+        SetEnvironmentValue(ConfigVariable, FRoot.string());
     }
-    void TearDown() override
+    void TearDown() override { fs::remove_all(FRoot); }
+
+    std::string Exe() const { return (FRoot / "bin" / "lumivane.exe").string(); }
+    void MarkInstalled() const
     {
-        fs::remove_all(FRoot);
+        fs::create_directories(FRoot / "share" / "lumivane");
+        std::ofstream(FRoot / "share" / "lumivane" / "installed") << "installed\n";
     }
+
     fs::path FRoot;
 #ifdef _WIN32
+    static constexpr const char* ConfigVariable = "APPDATA";
     const fs::path FFile = fs::path("Lumivane") / "Lumivane.ini";
 #else
+    static constexpr const char* ConfigVariable = "XDG_CONFIG_HOME";
     const fs::path FFile = fs::path("lumivane") / "lumivane.ini";
 #endif
 };
 
-TEST_F(ConfigFolder, TheFolderIsCreatedOnTheFirstWrite)
+TEST_F(SettingsFolder, TheUserFolderIsNamedAfterTheProgramAsTheSystemDoes)
 {
-    EXPECT_EQ(SettingsFileName(), (FRoot / FFile).string());
-    EXPECT_FALSE(fs::exists(FRoot / FFile.parent_path()));
-    PrepareSettingsFolder();
-    TIniFile ini(SettingsFileName());
-    ini.WriteInteger("Settings", "MaxChannels", 12);
-    EXPECT_EQ(TIniFile(SettingsFileName()).ReadInteger("Settings", "MaxChannels", 0), 12);
+    EXPECT_EQ(UserSettingsFile("Lumivane"), (FRoot / FFile).string());
 }
 
-TEST_F(ConfigFolder, AFileInTheFolderPlaceMakesTheWriteFailWithThePath)
+#ifndef _WIN32
+TEST_F(SettingsFolder, WithoutXdgConfigHomeTheFolderIsDotConfigInHome)
 {
+    SetEnvironmentValue("XDG_CONFIG_HOME", "");
+    SetEnvironmentValue("HOME", "/home/tech");
+    EXPECT_EQ(UserSettingsFile("Lumivane"), "/home/tech/.config/lumivane/lumivane.ini");
+}
+#endif
+
+TEST_F(SettingsFolder, OnlyTheInstallationsMarkerMovesTheFileIntoTheUserFolder)
+{
+    EXPECT_FALSE(IsInstalledProgram(Exe()));
+    EXPECT_EQ(SettingsFileFor(Exe()), (FRoot / "bin" / "lumivane.ini").string());
+
+    // A folder of that name is no marker.
+    fs::create_directories(FRoot / "share" / "lumivane" / "installed");
+    EXPECT_FALSE(IsInstalledProgram(Exe()));
+    fs::remove(FRoot / "share" / "lumivane" / "installed");
+
+    MarkInstalled();
+    EXPECT_TRUE(IsInstalledProgram(Exe()));
+    EXPECT_EQ(SettingsFileFor(Exe()), (FRoot / FFile).string());
+}
+
+TEST_F(SettingsFolder, TheUserFolderIsCreatedForTheFirstWrite)
+{
+    MarkInstalled();
+    const std::string file = SettingsFileFor(Exe());
+    EXPECT_FALSE(fs::exists(FRoot / FFile.parent_path()));
+    PrepareSettingsFolder(file);
+    TIniFile(file).WriteInteger("Settings", "MaxChannels", 12);
+    EXPECT_EQ(TIniFile(file).ReadInteger("Settings", "MaxChannels", 0), 12);
+}
+
+TEST_F(SettingsFolder, AFileInTheFolderPlaceMakesTheWriteFailWithThePath)
+{
+    MarkInstalled();
+    const std::string file = SettingsFileFor(Exe());
     std::ofstream(FRoot / FFile.parent_path()) << "in the way";
-    PrepareSettingsFolder();
-    TIniFile ini(SettingsFileName());
+    PrepareSettingsFolder(file);
     try {
-        ini.WriteInteger("Settings", "MaxChannels", 12);
+        TIniFile(file).WriteInteger("Settings", "MaxChannels", 12);
         FAIL() << "the write should fail";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), "Unable to write to " + SettingsFileName());
+        EXPECT_EQ(e.Message(), "Unable to write to " + file);
     }
 }
 
-#else
-
-TEST(SettingsPlace, ThisBuildKeepsTheFileBesideTheExecutable)
+TEST(SettingsPlace, ABuildRunFromItsFolderKeepsTheFileBesideItsExecutable)
 {
     EXPECT_EQ(SettingsFileName(), SettingsBesideExecutable(ExecutablePath()));
-    EXPECT_NE(SettingsFileName().find("test_SettingsBeside.ini"), std::string::npos);
+    EXPECT_NE(SettingsFileName().find("test_SettingsPlace.ini"), std::string::npos);
 }
-
-#endif

@@ -390,7 +390,6 @@ TEST_F(Widget, OpeningWithNoSerialDoesNothing)
 TEST_F(Widget, AFailedOpenLogsOneLineAndSendsNothing)
 {
     SelectedSerial = "GONE42";
-    ErrorReportsEnabled = false; // opening switches the reports back on
     DialogRecorder dialogs;
     OpenInterface();
     EXPECT_EQ(dialogs.Texts(), Lines{"Open_USB_Device_By_Serial_Number - Device not found..."});

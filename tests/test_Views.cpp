@@ -8,7 +8,7 @@
 #include "support/ProgramState.h"
 #include "support/WaitUntil.h"
 #include "app/LineStatus.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "vcl/IniFile.h"
 #include "vcl/SysUtils.h"
 #include "vcl/qt/QtPeer.h"

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "os/FileReplace.h"
+#include "vcl/UnicodeString.h"
 
 #include <cstdint>
 #include <optional>
@@ -234,13 +235,99 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
     return text + "[" + std::string(section) + "]" + eol + keyLine + eol;
 }
 
-// Editors on Windows begin a UTF-8 file with a byte-order mark. It belongs to
-// no line: it is skipped for reading and kept in front when writing.
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// ---- file encoding -------------------------------------------------------
 
-std::string_view MarkOf(std::string_view text)
+// How the file's text is stored. Windows writes settings files in UTF-16
+// (Notepad's "Unicode"), with a byte-order mark or without; editors begin a
+// UTF-8 file with a mark of its own. The text is read into UTF-8, and a write
+// stores it again as the file had it, mark included, so a file never ends up
+// in two encodings at once.
+enum class Units { Bytes, Utf16Le, Utf16Be };
+
+struct Encoding {
+    Units units = Units::Bytes;
+    std::string_view mark;
+};
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeMark = "\xFF\xFE";
+constexpr std::string_view Utf16BeMark = "\xFE\xFF";
+
+bool IsAsciiText(char c)
 {
-    return text.starts_with(ByteOrderMark) ? ByteOrderMark : std::string_view{};
+    return c != '\0' && static_cast<unsigned char>(c) < 0x80;
+}
+
+// The encoding the file's first bytes show. Without a mark, UTF-16 shows by
+// its first character: an ASCII one (a settings file starts with "[", a key
+// or a comment) has a zero byte beside it; any other file is taken as bytes.
+Encoding EncodingOf(std::string_view bytes)
+{
+    if (bytes.starts_with(Utf8Mark))
+        return {Units::Bytes, Utf8Mark};
+    if (bytes.starts_with(Utf16LeMark))
+        return {Units::Utf16Le, Utf16LeMark};
+    if (bytes.starts_with(Utf16BeMark))
+        return {Units::Utf16Be, Utf16BeMark};
+    if (bytes.size() >= 2 && IsAsciiText(bytes[0]) && bytes[1] == '\0')
+        return {Units::Utf16Le, {}};
+    if (bytes.size() >= 2 && bytes[0] == '\0' && IsAsciiText(bytes[1]))
+        return {Units::Utf16Be, {}};
+    return {};
+}
+
+// UTF-16 code units of the bytes, or nothing when they are no valid UTF-16
+// (an odd byte count, a surrogate without its partner): such text could not
+// be stored again unchanged.
+std::optional<std::u16string> Utf16Units(std::string_view bytes, Units order)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(order == Units::Utf16Le ? first | second << 8 : first << 8 | second));
+    }
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        const bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+        if (low || (high && (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)))
+            return std::nullopt;
+        if (high)
+            ++i;
+    }
+    return units;
+}
+
+// The file's text as UTF-8 without its mark, or nothing when the file is
+// UTF-16 that does not decode.
+std::optional<std::string> DecodedText(std::string_view bytes, const Encoding& encoding)
+{
+    bytes.remove_prefix(encoding.mark.size());
+    if (encoding.units == Units::Bytes)
+        return std::string(bytes);
+    const auto units = Utf16Units(bytes, encoding.units);
+    if (!units)
+        return std::nullopt;
+    return UiToUtf8(UnicodeString(*units));
+}
+
+// The UTF-8 text stored as the encoding stores it, mark in front.
+std::string EncodedText(const std::string& text, const Encoding& encoding)
+{
+    std::string bytes(encoding.mark);
+    if (encoding.units == Units::Bytes)
+        return bytes + text;
+    const UnicodeString units = Utf8ToUi(text);
+    for (const char16_t unit : units.Units()) {
+        const auto first = static_cast<char>(encoding.units == Units::Utf16Le ? unit & 0xFF : unit >> 8);
+        const auto second = static_cast<char>(encoding.units == Units::Utf16Le ? unit >> 8 : unit & 0xFF);
+        bytes += first;
+        bytes += second;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -249,11 +336,11 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const
 {
-    std::string text;
-    if (LoadFile(FFileName, text) != LoadResult::Loaded)
+    std::string bytes;
+    if (LoadFile(FFileName, bytes) != LoadResult::Loaded)
         return def;
-    text.erase(0, MarkOf(text).size());
-    return ValueIn(text, section, key).value_or(def);
+    const auto text = DecodedText(bytes, EncodingOf(bytes));
+    return text ? ValueIn(*text, section, key).value_or(def) : def;
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const
@@ -268,12 +355,13 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
     const std::string target = WriteTarget(FFileName);
-    std::string text;
-    const LoadResult loaded = LoadFile(target, text);
-    const std::string mark(MarkOf(text));
-    text.erase(0, mark.size());
-    if (loaded == LoadResult::Failed ||
-        !ReplaceFile(target, mark + WithValue(loaded == LoadResult::Loaded ? text : "", section, key, value)))
+    std::string bytes;
+    const LoadResult loaded = LoadFile(target, bytes);
+    const Encoding encoding = EncodingOf(bytes);
+    // A UTF-16 file that does not decode is left alone rather than mixed.
+    const auto text = DecodedText(bytes, encoding);
+    if (loaded == LoadResult::Failed || !text ||
+        !ReplaceFile(target, EncodedText(WithValue(*text, section, key, value), encoding)))
         throw EIniFileException("Unable to write to " + FFileName);
 }
 

@@ -2,6 +2,8 @@
 // Section and key names are matched without regard to case; a write replaces
 // one value in place (or adds the key at the end of its section, creating the
 // file and the section when missing) and keeps every other byte of the file.
+// UTF-8 (with or without a byte-order mark) and UTF-16 (little or big endian,
+// with or without the mark) are read, and a write keeps the file's encoding.
 // No Qt in here.
 #pragma once
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "EmulatorProcess.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/dmxread.h"
 #include "support/DialogRecorder.h"
 

@@ -5,7 +5,7 @@
 // that another program holds. Lines of other kinds: test_WindowOnLines.cpp.
 #include "EmulatorProcess.h"
 #include "OwnTool.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/dmxread.h"
 #include "os/SerialPort.h"
 #include "support/DialogRecorder.h"

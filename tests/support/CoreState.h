@@ -12,8 +12,6 @@ inline void ResetCoreState()
     SelectedSerial.Clear();
     InterfaceOpen = false;
     DeviceHandle = 0;
-    ErrorReportsEnabled = true;
-    LastIoStatus = 0;
     DeviceCount = 0;
     DeviceString.Clear();
 }

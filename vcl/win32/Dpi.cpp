@@ -27,10 +27,4 @@ int FontHeightFor(int points, UINT dpi)
     return -MulDiv(points, static_cast<int>(dpi), 72);
 }
 
-HFONT CreateProgramFont(UINT dpi)
-{
-    return CreateFontW(FontHeightFor(8, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
-}
-
 } // namespace win32

@@ -1,5 +1,5 @@
 // The designed sizes (at 96 DPI) scaled to the DPI of the monitor a window
-// is on, and the program's font at that DPI.
+// is on, and a font's height at that DPI.
 #pragma once
 
 #include <windows.h>
@@ -15,8 +15,6 @@ UINT DpiOf(HWND window);
 // A designed length at 96 DPI, at the given DPI (rounded to nearest).
 int ScaleToDpi(int designed, UINT dpi);
 
-// Tahoma 8 pt at the given DPI; the caller deletes it.
-HFONT CreateProgramFont(UINT dpi);
 // The font's height in logical units: minus its point size at that DPI.
 int FontHeightFor(int points, UINT dpi);
 

@@ -1,0 +1,6 @@
+#include "os/PathSeparator.h"
+
+bool IsPathSeparator(char c)
+{
+    return c == '/' || c == '\\' || c == ':';
+}
