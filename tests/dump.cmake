@@ -4,6 +4,12 @@ lumivane_test(test_DumpUnits
   LIBS dump GTest::gtest_main
   LABELS dump)
 
+# Which interface a --device name opens.
+lumivane_test(test_DumpInterface
+  SOURCES test_DumpInterface.cpp
+  LIBS dump GTest::gtest_main
+  LABELS dump)
+
 # The runs serve the interface from the emulator tool on a pseudo-terminal:
 # Linux only.
 if(NOT WIN32)
