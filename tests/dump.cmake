@@ -31,3 +31,12 @@ if(WIN32)
   set_tests_properties(DumpTwoFramesOfTheEmulatedInterface PROPERTIES LABELS dump TIMEOUT 60
     PASS_REGULAR_EXPRESSION "^[0-9]+\\.[0-9]+ 00 512 1=00 2=01 3=02\r?\n[0-9]+\\.[0-9]+ 00 512 1=01 2=02 3=03\r?\n")
 endif()
+
+# Windows: the stop handler of a console event, in the test and in the dump.
+if(WIN32)
+  lumivane_test(test_StopSignal_windows
+    SOURCES test_StopSignal_windows.cpp
+    LIBS os GTest::gtest_main
+    LABELS dump)
+  add_dependencies(test_StopSignal_windows lumivane-dump)
+endif()
