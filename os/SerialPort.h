@@ -13,6 +13,12 @@
 // so it would send received bytes back to the interface.
 constexpr int SerialPortKeptCookedMode = -1;
 
+// True when `name` names a serial port, not an interface's serial number: a
+// path (with a slash; on Windows also a backslash, as in \\.\COM12) or, on
+// Windows, a port's device name COM1, com12, ..., which the system keeps for
+// ports alone.
+bool IsSerialPortName(const std::string& name);
+
 // Opens the port for this program alone and sets it raw, 57600 8N1, with both
 // directions purged. The kernel's USB-serial driver hands the data format,
 // rate and flow control on to the chip at every settings change, so they

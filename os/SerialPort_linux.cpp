@@ -104,6 +104,11 @@ int Fail(int fd, int cause, int& error)
 
 } // namespace
 
+bool IsSerialPortName(const std::string& name)
+{
+    return name.find('/') != std::string::npos;
+}
+
 int OpenSerialPort(const std::string& path, int& error)
 {
     // No controlling terminal: a hang-up must not send this process SIGHUP.

@@ -92,6 +92,16 @@ void ApplyLineSettings(HANDLE h)
 // fails with ERROR_ACCESS_DENIED.
 constexpr int NoSerialPort = ERROR_NOT_SUPPORTED;
 
+bool IsSerialPortName(const std::string& name)
+{
+    if (name.find_first_of("/\\") != std::string::npos)
+        return true;
+    // COM in any case, then a number without leading zeros.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return name.size() > 3 && (name[0] | 0x20) == 'c' && (name[1] | 0x20) == 'o' && (name[2] | 0x20) == 'm' &&
+        name[3] != '0' && std::all_of(name.begin() + 3, name.end(), isDigit);
+}
+
 int OpenSerialPort(const std::string& path, int& error)
 {
     const HANDLE h = CreateFileW(DevicePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

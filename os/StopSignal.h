@@ -1,9 +1,16 @@
 // A console program's stop request: Ctrl+C or a polite termination request
 // from the system, or the end of the terminal session (SIGINT, SIGTERM,
-// SIGHUP on Linux; Ctrl+C, Ctrl+Break, a closed console on Windows).
+// SIGHUP on Linux; Ctrl+C, Ctrl+Break, a closed console window, log-off and
+// shut-down on Windows).
 #pragma once
 
 // From now on a stop request sets a flag instead of ending the process.
 void CatchStopRequests();
 // True once a stop request came after CatchStopRequests.
 bool StopRequested();
+// Called by main once the program's clean-up is finished and its last output
+// flushed, just before it returns. Windows ends the process as soon as the
+// handler of a closed console window, log-off or shut-down returns, so that
+// handler waits for this call (a little less than the 5 s the system grants);
+// Ctrl+C and Ctrl+Break, and every Linux signal, leave the ending to main.
+void StopCleanupDone();

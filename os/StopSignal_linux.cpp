@@ -32,3 +32,8 @@ bool StopRequested()
 {
     return Requested != 0;
 }
+
+void StopCleanupDone()
+{
+    // A signal only sets the flag; main ends the process when it is done.
+}

@@ -4,6 +4,12 @@ lumivane_test(test_DumpUnits
   LIBS dump GTest::gtest_main
   LABELS dump)
 
+# Which interface a --device name opens.
+lumivane_test(test_DumpInterface
+  SOURCES test_DumpInterface.cpp
+  LIBS dump GTest::gtest_main
+  LABELS dump)
+
 # The runs serve the interface from the emulator tool on a pseudo-terminal:
 # Linux only.
 if(NOT WIN32)
@@ -24,4 +30,20 @@ if(WIN32)
   add_test(NAME DumpTwoFramesOfTheEmulatedInterface COMMAND lumivane-dump --device virtual --count 2 --channels 1-3)
   set_tests_properties(DumpTwoFramesOfTheEmulatedInterface PROPERTIES LABELS dump TIMEOUT 60
     PASS_REGULAR_EXPRESSION "^[0-9]+\\.[0-9]+ 00 512 1=00 2=01 3=02\r?\n[0-9]+\\.[0-9]+ 00 512 1=01 2=02 3=03\r?\n")
+  # A COM port named on the command line, against the Linux emulator tool.
+  if(CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
+    add_test(NAME DumpByComPortName
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/dump_com_port_under_wine.sh
+        ${LUMIVANE_NATIVE_EMULATOR_TOOL} $<TARGET_FILE:lumivane-dump>)
+    set_tests_properties(DumpByComPortName PROPERTIES LABELS "dump;e2e" TIMEOUT 120)
+  endif()
+endif()
+
+# Windows: the stop handler of a console event, in the test and in the dump.
+if(WIN32)
+  lumivane_test(test_StopSignal_windows
+    SOURCES test_StopSignal_windows.cpp
+    LIBS os GTest::gtest_main
+    LABELS dump)
+  add_dependencies(test_StopSignal_windows lumivane-dump)
 endif()

@@ -26,5 +26,11 @@ int main(int argc, char** argv)
         break;
     }
     CatchStopRequests();
-    return RunDump(options, stdout, stderr);
+    const int status = RunDump(options, stdout, stderr);
+    // A closed console window ends the process once this is said: the
+    // interface is back to output only and the summary is written by now.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    StopCleanupDone();
+    return status;
 }

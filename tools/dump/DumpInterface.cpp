@@ -1,6 +1,7 @@
 #include "tools/dump/DumpInterface.h"
 
 #include "os/Environment.h"
+#include "os/SerialPort.h"
 #include "protocol/WidgetMessage.h"
 
 #include <algorithm>
@@ -32,11 +33,6 @@ std::vector<Listed> ListInterfaces()
     return list;
 }
 
-bool IsPortPath(const std::string& device)
-{
-    return device.find('/') != std::string::npos || device.find('\\') != std::string::npos;
-}
-
 bool Send(const DumpInterface& interface, std::uint8_t label)
 {
     // One data byte 0: the form the window sends.
@@ -51,7 +47,9 @@ bool Send(const DumpInterface& interface, std::uint8_t label)
 
 bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error)
 {
-    const bool choosesBackend = device == "virtual" || IsPortPath(device);
+    // A port (on Windows also COM7) is opened through LUMIVANE_DEVICES, as
+    // one named there would be; a serial number never looks like one.
+    const bool choosesBackend = device == "virtual" || IsSerialPortName(device);
     if (choosesBackend)
         SetEnvironmentValue("LUMIVANE_DEVICES", device);
     const std::vector<Listed> list = ListInterfaces();

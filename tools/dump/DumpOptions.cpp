@@ -7,8 +7,9 @@
 const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "Prints every DMX frame the USB DMX interface receives, one line per frame.\n"
                               "\n"
-                              "  -d, --device DEV     the interface: a port path, 'virtual', or a serial\n"
-                              "                       number as listed (default: the last one listed)\n"
+                              "  -d, --device DEV     the interface: a port path (on Windows also COM7),\n"
+                              "                       'virtual', or a serial number as listed (default:\n"
+                              "                       the last one listed)\n"
                               "  -f, --format FORMAT  text (default), csv or json\n"
                               "  -c, --changes        only the channels that changed since the frame before\n"
                               "      --channels A-B   only channels A to B (1 to 512; A alone for one)\n"
@@ -20,9 +21,9 @@ const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "  -h, --help           show this text\n"
                               "  -v, --version        show the version\n"
                               "\n"
-                              "Ctrl+C stops; a summary goes to standard error. Exit status: 0 done,\n"
-                              "1 no interface, cannot open it, interface lost or output not written,\n"
-                              "2 bad command line.\n";
+                              "Ctrl+C (or closing its console window) stops; a summary goes to standard\n"
+                              "error. Exit status: 0 done, 1 no interface, cannot open it, interface lost\n"
+                              "or output not written, 2 bad command line.\n";
 
 namespace {
 

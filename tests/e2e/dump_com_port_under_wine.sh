@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs lumivane-dump.exe under Wine against the Linux emulator tool on a
+# pseudo-terminal mapped to a COM port of the Wine prefix, named on the
+# command line alone (-d COM45, no LUMIVANE_DEVICES): two frames must come,
+# and the tool must have taken the receive request and then the output-only
+# request.
+#
+#   dump_com_port_under_wine.sh <emulator tool> <lumivane-dump.exe> [COM name]
+set -euo pipefail
+tool=$1 program=$2 port=${3:-COM45}
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-dump-com.XXXXXX")
+link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${port,,}"
+toolpid=
+cleanup() {
+  [ -n "$toolpid" ] && kill "$toolpid" 2>/dev/null || true
+  rm -f "$link"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$(dirname "$0")/emulator_tool.sh"
+start_emulator_tool "$tool" "$work"
+ln -sfn "$pty" "$link"
+
+status=0
+printed=$(env -u LUMIVANE_DEVICES timeout 60 wine "$program" -d "$port" -n 2 --channels 1-3 2>"$work/dump.err" |
+  tr -d '\r') || status=$?
+frames=$(grep -cE '^[0-9]+\.[0-9]+ 00 512 1=[0-9A-F]{2} 2=[0-9A-F]{2} 3=[0-9A-F]{2}$' <<<"$printed" || true)
+if [ "$status" -ne 0 ] || [ "$frames" -ne 2 ]; then
+  echo "lumivane-dump -d $port ended with status $status and printed:"
+  echo "$printed"
+  cat "$work/dump.err"
+  exit 1
+fi
+
+expected=$'request: 7E 08 01 00 00 E7\nrequest: 7E 06 01 00 00 E7'
+taken=$(tail -n +2 "$work/tool.out")
+if [ "$taken" != "$expected" ]; then
+  echo "the tool took other requests than receive, then output only:"
+  echo "$taken"
+  exit 1
+fi
+echo "$printed"
