@@ -4,6 +4,12 @@ lumivane_test(test_DumpUnits
   LIBS dump GTest::gtest_main
   LABELS dump)
 
+# Whole runs in this process over a scripted interface and the emulated one.
+lumivane_test(test_DumpRun
+  SOURCES test_DumpRun.cpp
+  LIBS dump GTest::gtest_main
+  LABELS dump)
+
 # The runs serve the interface from the emulator tool on a pseudo-terminal:
 # Linux only.
 if(NOT WIN32)

@@ -1,0 +1,23 @@
+#include "os/OutputFailure.h"
+
+#include <cerrno>
+#include <windows.h>
+
+bool OutputReaderGone(int error)
+{
+    if (error == EPIPE)
+        return true;
+    // The C runtime has no errno of its own for a pipe whose reader closed:
+    // WriteFile's ERROR_NO_DATA ("the pipe is being closed") becomes EINVAL.
+    if (error != EINVAL)
+        return false;
+    const DWORD cause = GetLastError();
+    return cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE;
+}
+
+bool OutputWriteInterrupted(int)
+{
+    // No signal cuts a write short on Windows: the console's events run on a
+    // thread of their own.
+    return false;
+}
