@@ -6,7 +6,7 @@ lumivane_test(test_DumpUnits
 
 # Whole runs in this process over a scripted interface and the emulated one.
 lumivane_test(test_DumpRun
-  SOURCES test_DumpRun.cpp
+  SOURCES test_DumpRun.cpp support/OutputWithoutReader.cpp
   LIBS dump GTest::gtest_main
   LABELS dump)
 

@@ -4,21 +4,13 @@
 #include "os/OutputFailure.h"
 #include "protocol/WidgetMessage.h"
 #include "support/DumpRun.h"
+#include "support/OutputWithoutReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <thread>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -154,26 +146,6 @@ TEST(DumpRun, ReceiveErrorsShowInEveryFormatAndCount)
     const auto lines = LinesOf(stats.out);
     ASSERT_EQ(lines.size(), 2u) << stats.out;
     EXPECT_NE(lines[1].find(",5,0,2,0 204,3,"), std::string::npos) << lines[1];
-}
-
-// A stream whose reader has gone, and the errno a write to it leaves.
-std::FILE* OutputWithoutReader()
-{
-#ifdef _WIN32
-    HANDLE read = nullptr;
-    HANDLE write = nullptr;
-    if (!CreatePipe(&read, &write, nullptr, 0))
-        return nullptr;
-    CloseHandle(read);
-    return _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(write), _O_WRONLY | _O_BINARY), "wb");
-#else
-    std::signal(SIGPIPE, SIG_IGN); // as the program ignores it
-    int ends[2];
-    if (pipe(ends) != 0)
-        return nullptr;
-    close(ends[0]);
-    return fdopen(ends[1], "w");
-#endif
 }
 
 TEST(OutputFailure, AClosedPipeIsAReaderGoneAndNothingElseIs)
