@@ -8,11 +8,13 @@ bool OutputReaderGone(int error)
     if (error == EPIPE)
         return true;
     // The C runtime has no errno of its own for a pipe whose reader closed:
-    // WriteFile's ERROR_NO_DATA ("the pipe is being closed") becomes EINVAL.
+    // WriteFile's ERROR_NO_DATA ("the pipe is being closed"), or
+    // ERROR_PIPE_NOT_CONNECTED where the pipe is the shell's of a Unix host
+    // (Wine), becomes EINVAL.
     if (error != EINVAL)
         return false;
     const DWORD cause = GetLastError();
-    return cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE;
+    return cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE || cause == ERROR_PIPE_NOT_CONNECTED;
 }
 
 bool OutputWriteInterrupted(int)

@@ -30,4 +30,8 @@ if(WIN32)
   add_test(NAME DumpTwoFramesOfTheEmulatedInterface COMMAND lumivane-dump --device virtual --count 2 --channels 1-3)
   set_tests_properties(DumpTwoFramesOfTheEmulatedInterface PROPERTIES LABELS dump TIMEOUT 60
     PASS_REGULAR_EXPRESSION "^[0-9]+\\.[0-9]+ 00 512 1=00 2=01 3=02\r?\n[0-9]+\\.[0-9]+ 00 512 1=01 2=02 3=03\r?\n")
+  # A reader that has gone (| head -1) stops the dump quietly.
+  add_test(NAME DumpIntoHeadStopsQuietly
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/dump_into_head_under_wine.sh $<TARGET_FILE:lumivane-dump>)
+  set_tests_properties(DumpIntoHeadStopsQuietly PROPERTIES LABELS dump TIMEOUT 60)
 endif()
