@@ -34,11 +34,11 @@ TReplyDmx DecodeReplyDmx(const ByteString& reply)
         if (dmx.Kind == TReplyDmx::Levels || m.label != LabelReceivedDmx)
             return;
         const auto frame = DecodeReceivedDmx(m.data);
-        if (!frame)
+        if (!frame || !frame->startCode)
             return; // too short to hold a status and a start code: no frame at all
         if (!firstStartCode)
-            firstStartCode = frame->startCode;
-        if (frame->startCode != 0)
+            firstStartCode = *frame->startCode;
+        if (*frame->startCode != 0)
             return;
         if (frame->status != 0) {
             if (!firstErrorOfLevels)

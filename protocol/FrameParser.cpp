@@ -62,7 +62,9 @@ void FrameParser::Compact()
 
 std::optional<ReceivedDmx> DecodeReceivedDmx(std::span<const std::uint8_t> data)
 {
-    if (data.size() < 2)
+    if (data.empty())
         return std::nullopt;
+    if (data.size() == 1)
+        return ReceivedDmx{data[0], std::nullopt, {}};
     return ReceivedDmx{data[0], data[1], data.subspan(2)};
 }

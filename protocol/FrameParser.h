@@ -66,12 +66,14 @@ private:
 };
 
 // A received-DMX packet's data: receive status (0 = fine; bits for overrun
-// and framing errors), the DMX start code, and 0 to 512 slots.
+// and framing errors), the DMX start code, and 0 to 512 slots. A packet of
+// the status byte alone reports a receive error with no frame behind it: it
+// has no start code and no slots.
 struct ReceivedDmx {
     std::uint8_t status = 0;
-    std::uint8_t startCode = 0;
+    std::optional<std::uint8_t> startCode;
     std::span<const std::uint8_t> slots;
 };
 
-// Nothing when the data is too short to hold the status and the start code.
+// Nothing when the data is empty: not even a status.
 std::optional<ReceivedDmx> DecodeReceivedDmx(std::span<const std::uint8_t> data);

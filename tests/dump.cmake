@@ -10,6 +10,12 @@ lumivane_test(test_DumpInterface
   LIBS dump GTest::gtest_main
   LABELS dump)
 
+# Whole runs in this process over a scripted interface and the emulated one.
+lumivane_test(test_DumpRun
+  SOURCES test_DumpRun.cpp support/OutputWithoutReader.cpp
+  LIBS dump GTest::gtest_main
+  LABELS dump)
+
 # The runs serve the interface from the emulator tool on a pseudo-terminal:
 # Linux only.
 if(NOT WIN32)
@@ -37,6 +43,10 @@ if(WIN32)
         ${LUMIVANE_NATIVE_EMULATOR_TOOL} $<TARGET_FILE:lumivane-dump>)
     set_tests_properties(DumpByComPortName PROPERTIES LABELS "dump;e2e" TIMEOUT 120)
   endif()
+  # A reader that has gone (| head -1) stops the dump quietly.
+  add_test(NAME DumpIntoHeadStopsQuietly
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/dump_into_head_under_wine.sh $<TARGET_FILE:lumivane-dump>)
+  set_tests_properties(DumpIntoHeadStopsQuietly PROPERTIES LABELS dump TIMEOUT 60)
 endif()
 
 # Windows: the stop handler of a console event, in the test and in the dump.

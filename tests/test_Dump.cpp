@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -154,12 +158,12 @@ TEST(Dump, ChangesShowOnlyWhatChanged)
           "17=10 18=11 19=12 20=13 21=14 22=15 23=16 24=17",
           "00 24 3=FF", "00 24 1=80 24=01", "00 24"}},
         {{"-c", "--channels", "1-3"}, {"00 24 1=00 2=01 3=02", "00 24 3=FF", "00 24 1=80", "00 24"}},
-        {{"-c", "-f", "csv", "--channels", "1-3"}, {"0,24,0,1,2", "0,24,,,255", "0,24,128,,", "0,24,,,"}},
+        {{"-c", "-f", "csv", "--channels", "1-3"}, {"0,24,0,1,2,0", "0,24,,,255,0", "0,24,128,,,0", "0,24,,,,0"}},
         {{"-c", "-f", "json", "--channels", "2-3"},
-         {"\"start_code\":0,\"slots\":24,\"first_channel\":2,\"values\":[1,2]}",
-          "\"start_code\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,255]}",
-          "\"start_code\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,null]}",
-          "\"start_code\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,null]}"}},
+         {"\"start_code\":0,\"status\":0,\"slots\":24,\"first_channel\":2,\"values\":[1,2]}",
+          "\"start_code\":0,\"status\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,255]}",
+          "\"start_code\":0,\"status\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,null]}",
+          "\"start_code\":0,\"status\":0,\"slots\":24,\"first_channel\":2,\"values\":[null,null]}"}},
         {{"--channels", "3-4"}, {"00 24 3=02 4=03", "00 24 3=FF 4=03", "00 24 3=FF 4=03", "00 24 3=FF 4=03"}},
     };
     for (const auto& c : cases) {
@@ -259,19 +263,64 @@ TEST(Dump, WarnsWhenTheLineFallsSilentAndWhenItComesBack)
     EXPECT_EQ(LinesOf(r.out).size(), 3u);
 }
 
+// A line for each second, and one for the half second the run went on into:
+// every frame counted is in a line.
 TEST(Dump, StatsGiveOneLineASecond)
 {
     EmulatorProcess tool({"--slots", "24", "--rate", "44"});
     const auto r = RunDumpHere({"-d", tool.Path(), "-s", "-t", "2.5"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = LinesOf(r.out);
-    ASSERT_EQ(lines.size(), 2u) << r.out;
-    for (const auto& line : lines) {
-        const int perSecond = std::stoi(line);
-        EXPECT_GE(perSecond, 30) << line;
-        EXPECT_LE(perSecond, 60) << line;
-        EXPECT_TRUE(Contains(line, " frames/s  slots 24  start codes 00  receive errors 0  longest gap ")) << line;
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    int frames = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int perSecond = std::stoi(lines[i]);
+        frames += perSecond;
+        EXPECT_GE(perSecond, i < 2 ? 30 : 10) << lines[i];
+        EXPECT_LE(perSecond, i < 2 ? 60 : 30) << lines[i];
+        EXPECT_TRUE(Contains(lines[i], " frames/s  slots 24  start codes 00  receive errors 0  longest gap "))
+            << lines[i];
     }
+    EXPECT_TRUE(Contains(r.err, std::to_string(frames) + " frames in ")) << r.err << r.out;
+}
+
+// -t N gives N lines, the last second's among them, in the format asked for;
+// -n ends mid-second with a line for that part of it.
+TEST(Dump, StatsEndWithTheLastSecondInEveryFormat)
+{
+    EmulatorProcess tool({"--slots", "24", "--rate", "44"});
+    const std::string file = TempFile("stats").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string header;
+        std::string start; // of the figures' line
+    } cases[] = {
+        {{"-t", "1"}, "", ""},
+        {{"-t", "1", "-f", "csv"},
+         "time,frames,slots_min,slots_max,start_codes,receive_errors,longest_gap_ms",
+         "1.000000,"},
+        {{"-t", "1", "-f", "json"}, "", "{\"time\":1.000000,\"frames\":"},
+        {{"-n", "5", "-f", "json"}, "", "{\"time\":0."},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-d", tool.Path(), "-s", "-o", file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = RunDumpHere(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto lines = LinesOf(ContentOf(file));
+        if (!c.header.empty()) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.front(), c.header);
+            lines.erase(lines.begin());
+        }
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(c.args) << ContentOf(file);
+        EXPECT_TRUE(lines[0].starts_with(c.start)) << lines[0];
+        if (c.args[0] == "-n") {
+            EXPECT_TRUE(Contains(lines[0], "\"frames\":5,\"slots_min\":24,\"slots_max\":24,\"start_codes\":[0],"))
+                << lines[0];
+        }
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(Dump, NamedInterfacesAndMissingOnes)
@@ -293,7 +342,9 @@ TEST(Dump, NamedInterfacesAndMissingOnes)
 // lumivane-dump as its own process, its output in files.
 class DumpProcess {
 public:
-    explicit DumpProcess(const std::vector<std::string>& options)
+    // Its standard output goes to a file, or to `outputPipe` (a pipe's write
+    // end; its read end `readEnd` is closed in the program).
+    explicit DumpProcess(const std::vector<std::string>& options, int outputPipe = -1, int readEnd = -1)
         : FOut(TempFile("stdout-" + std::to_string(++Count))), FErr(TempFile("stderr-" + std::to_string(Count)))
     {
         std::vector<std::string> args{LUMIVANE_DUMP_TOOL};
@@ -304,7 +355,13 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, FOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (outputPipe >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, outputPipe, STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&actions, outputPipe);
+            posix_spawn_file_actions_addclose(&actions, readEnd);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, FOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, FErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&FPid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0)
             FPid = -1;
@@ -336,6 +393,7 @@ public:
         }
     }
     void Signal(int sig) { kill(FPid, sig); }
+    pid_t Pid() const { return FPid; }
     std::string Out() const { return Read(FOut); }
     std::string Err() const { return Read(FErr); }
 
@@ -386,6 +444,162 @@ TEST(DumpProcess, StopRequestEndsWithSummaryAndOutputOnly)
         ASSERT_TRUE(tool.WaitForLines(2));
         EXPECT_EQ(tool.Lines().back(), OutputOnlyRequest);
     }
+}
+
+// A pipe of the smallest size, so that a dump fills it at once.
+struct SmallPipe {
+    int read = -1;
+    int write = -1;
+    SmallPipe()
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        read = ends[0];
+        write = ends[1];
+        fcntl(write, F_SETPIPE_SZ, 4096);
+    }
+    ~SmallPipe()
+    {
+        if (read >= 0)
+            close(read);
+        CloseWrite();
+    }
+    void CloseWrite()
+    {
+        if (write >= 0)
+            close(write);
+        write = -1;
+    }
+};
+
+// The thread (or process) `task` of /proc waits in a write now: a signal
+// now cuts that write short.
+bool WaitsInWrite(const std::string& task)
+{
+    std::ifstream in("/proc/" + task + "/syscall");
+    long number = -1;
+    return in >> number && number == SYS_write;
+}
+
+bool WaitUntilItWaitsInWrite(const std::string& task)
+{
+    const auto end = Clock::now() + 20s;
+    while (!WaitsInWrite(task)) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// `lumivane-dump | less` with the reader paused: Ctrl+C stops the dump as
+// ever, though it waits in a write.
+TEST(DumpProcess, StopRequestWhileTheOutputIsBlockedIsAStop)
+{
+    EmulatorProcess tool({"--echo-requests", "--slots", "512", "--rate", "44"});
+    SmallPipe output;
+    DumpProcess dump({"-d", tool.Path()}, output.write, output.read);
+    output.CloseWrite();
+    ASSERT_TRUE(WaitUntilItWaitsInWrite(std::to_string(dump.Pid()))) << dump.Err();
+    dump.Signal(SIGINT);
+    EXPECT_EQ(dump.Wait(10s), 0) << dump.Err();
+    EXPECT_EQ(dump.Err().find("cannot write"), std::string::npos) << dump.Err();
+    EXPECT_TRUE(Contains(dump.Err(), " frames in ")) << dump.Err();
+    ASSERT_TRUE(tool.WaitForLines(2));
+    EXPECT_EQ(tool.Lines().back(), OutputOnlyRequest);
+}
+
+void Nothing(int) {}
+
+// A signal that is no stop request cuts a waiting write short: the rest of
+// the line is written after it, and no frame is lost.
+TEST(Dump, ASignalWhileTheOutputIsBlockedLosesNothing)
+{
+    struct sigaction action {};
+    struct sigaction before {};
+    action.sa_handler = Nothing; // without SA_RESTART, as the stop signals are caught
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &before), 0);
+    EmulatorProcess tool({"--slots", "512", "--rate", "44"});
+    SmallPipe output;
+    std::FILE* out = fdopen(output.write, "w");
+    ASSERT_NE(out, nullptr);
+    output.write = -1; // the stream owns it
+    DumpOptions options;
+    std::string error;
+    ASSERT_EQ(ParseDumpOptions({"-d", tool.Path(), "-n", "40"}, options, error), ParseResult::Run);
+    FtResetBackendForTests();
+    std::FILE* err = std::tmpfile();
+    std::atomic<int> status{-1};
+    std::atomic<pid_t> task{-1};
+    std::atomic<bool> ended{false};
+    std::thread run([&] {
+        task = gettid();
+        status = RunDump(options, out, err);
+        std::fclose(out);
+        ended = true;
+    });
+    while (task == -1)
+        std::this_thread::yield();
+    const std::string thread = "self/task/" + std::to_string(task);
+    std::string text;
+    char buffer[1000];
+    int interrupted = 0;
+    for (;;) {
+        // Read only while the dump waits in its write, the pipe full, and cut
+        // each such write short first.
+        while (!ended && !WaitsInWrite(thread))
+            std::this_thread::sleep_for(1ms);
+        if (!ended) {
+            pthread_kill(run.native_handle(), SIGUSR1);
+            ++interrupted;
+        }
+        const ssize_t n = ::read(output.read, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    run.join();
+    EXPECT_GT(interrupted, 0);
+    sigaction(SIGUSR1, &before, nullptr);
+    const std::string said = ReadAll(err);
+    ASSERT_EQ(status, 0) << said;
+    const auto lines = LinesOf(text);
+    ASSERT_EQ(lines.size(), 40u) << said;
+    std::vector<std::vector<int>> frames;
+    for (const auto& line : lines) {
+        frames.push_back(Values("text", line));
+        ASSERT_EQ(frames.back().size(), 512u) << line;
+    }
+    ExpectCountingFrames(frames);
+}
+
+// A full disk is said as such, whatever is written.
+TEST(Dump, AFullDiskIsSaidInEveryFormat)
+{
+    for (const std::string format : {"text", "csv", "json"}) {
+        for (const std::vector<std::string>& more : {std::vector<std::string>{"-n", "3"}, {"-s", "-t", "1"}}) {
+            std::vector<std::string> args{"-d", "virtual", "-f", format, "-o", "/dev/full"};
+            args.insert(args.end(), more.begin(), more.end());
+            const auto r = RunDumpHere(args);
+            EXPECT_EQ(r.status, 1) << testing::PrintToString(args);
+            EXPECT_TRUE(Contains(r.err, "lumivane-dump: cannot write /dev/full: No space left on device\n"))
+                << testing::PrintToString(args) << r.err;
+            EXPECT_FALSE(Contains(r.err, "lost")) << r.err;
+        }
+    }
+    // Standard output on a full disk.
+    DumpOptions options;
+    options.device = "virtual";
+    options.count = 2;
+    FtResetBackendForTests();
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunDump(options, full, err), 1);
+    std::fclose(full);
+    EXPECT_TRUE(Contains(ReadAll(err), "lumivane-dump: cannot write the output: No space left on device\n"));
 }
 
 TEST(DumpProcess, BadCommandLinesGiveTheUsageAndStatusTwo)

@@ -3,6 +3,7 @@
 #include "tools/dump/DumpOptions.h"
 #include "tools/dump/DumpStats.h"
 #include "tools/dump/FrameFormat.h"
+#include "tools/dump/StatsFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ TEST(DumpOptions, BadCommandLinesSayWhy)
     EXPECT_EQ(ParseDumpOptions({"-v"}, options, error), ParseResult::Version);
 }
 
-// Three frames of 4 slots: the second changes channel 2, the third adds a slot.
+// Three frames of 4 slots: the second changes channel 2, the third adds a slot
+// and comes with a receive error (status 80).
 struct Frames {
     std::vector<std::uint8_t> a{0x00, 0x10, 0x20, 0xFF};
     std::vector<std::uint8_t> b{0x00, 0x11, 0x20, 0xFF};
@@ -114,7 +116,7 @@ TEST(FrameFormat, LinesOfEachFormat)
         std::string s = "time,start_code,slots";
         for (int n = 1; n <= 512; ++n)
             s += ",ch" + std::to_string(n);
-        return s;
+        return s + ",status";
     }();
     const std::string empty508(508, ',');
     const std::string empty507(507, ',');
@@ -122,43 +124,46 @@ TEST(FrameFormat, LinesOfEachFormat)
         {{},
          "1.500000 00 4 00 10 20 FF\n"
          "1.522727 00 4 00 11 20 FF\n"
-         "12.000001 CC 5 00 11 20 FF 07\n"},
+         "12.000001 CC 5 status=80 00 11 20 FF 07\n"},
         {{"-c"},
          "1.500000 00 4 1=00 2=10 3=20 4=FF\n"
          "1.522727 00 4 2=11\n"
-         "12.000001 CC 5 5=07\n"},
+         "12.000001 CC 5 status=80 5=07\n"},
         {{"--channels", "2-3"},
          "1.500000 00 4 2=10 3=20\n"
          "1.522727 00 4 2=11 3=20\n"
-         "12.000001 CC 5 2=11 3=20\n"},
+         "12.000001 CC 5 status=80 2=11 3=20\n"},
         {{"-c", "--channels", "2-3"},
          "1.500000 00 4 2=10 3=20\n"
          "1.522727 00 4 2=11\n"
-         "12.000001 CC 5\n"},
+         "12.000001 CC 5 status=80\n"},
         {{"-f", "csv"},
          csvColumns +
              "\n"
              "1.500000,0,4,0,16,32,255" +
              empty508 +
-             "\n"
+             ",0\n"
              "1.522727,0,4,0,17,32,255" +
              empty508 +
-             "\n"
+             ",0\n"
              "12.000001,204,5,0,17,32,255,7" +
-             empty507 + "\n"},
+             empty507 + ",128\n"},
         {{"-f", "csv", "-c", "--channels", "2-5"},
-         "time,start_code,slots,ch2,ch3,ch4,ch5\n"
-         "1.500000,0,4,16,32,255,\n"
-         "1.522727,0,4,17,,,\n"
-         "12.000001,204,5,,,,7\n"},
+         "time,start_code,slots,ch2,ch3,ch4,ch5,status\n"
+         "1.500000,0,4,16,32,255,,0\n"
+         "1.522727,0,4,17,,,,0\n"
+         "12.000001,204,5,,,,7,128\n"},
         {{"-f", "json"},
-         "{\"time\":1.500000,\"start_code\":0,\"slots\":4,\"values\":[0,16,32,255]}\n"
-         "{\"time\":1.522727,\"start_code\":0,\"slots\":4,\"values\":[0,17,32,255]}\n"
-         "{\"time\":12.000001,\"start_code\":204,\"slots\":5,\"values\":[0,17,32,255,7]}\n"},
+         "{\"time\":1.500000,\"start_code\":0,\"status\":0,\"slots\":4,\"values\":[0,16,32,255]}\n"
+         "{\"time\":1.522727,\"start_code\":0,\"status\":0,\"slots\":4,\"values\":[0,17,32,255]}\n"
+         "{\"time\":12.000001,\"start_code\":204,\"status\":128,\"slots\":5,\"values\":[0,17,32,255,7]}\n"},
         {{"-f", "json", "-c", "--channels", "2-9"},
-         "{\"time\":1.500000,\"start_code\":0,\"slots\":4,\"first_channel\":2,\"values\":[16,32,255]}\n"
-         "{\"time\":1.522727,\"start_code\":0,\"slots\":4,\"first_channel\":2,\"values\":[17,null,null]}\n"
-         "{\"time\":12.000001,\"start_code\":204,\"slots\":5,\"first_channel\":2,\"values\":[null,null,null,7]}\n"},
+         "{\"time\":1.500000,\"start_code\":0,\"status\":0,\"slots\":4,\"first_channel\":2,\"values\":[16,32,"
+         "255]}\n"
+         "{\"time\":1.522727,\"start_code\":0,\"status\":0,\"slots\":4,\"first_channel\":2,\"values\":[17,null,"
+         "null]}\n"
+         "{\"time\":12.000001,\"start_code\":204,\"status\":128,\"slots\":5,\"first_channel\":2,\"values\":["
+         "null,null,null,7]}\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatThree(c.args), c.expected) << testing::PrintToString(c.args);
@@ -176,21 +181,139 @@ TEST(FrameFormat, EmptyFrameHasNoValues)
     FrameFormatter j(json);
     out.clear();
     j.Format(0us, {0, 0, {}}, out);
-    EXPECT_EQ(out, "{\"time\":0.000000,\"start_code\":0,\"slots\":0,\"values\":[]}\n");
+    EXPECT_EQ(out, "{\"time\":0.000000,\"start_code\":0,\"status\":0,\"slots\":0,\"values\":[]}\n");
 }
 
-TEST(DumpStats, SecondLinesAndSummary)
+// A packet of the receive status alone, between two frames: its own line, and
+// --changes still compares the second frame with the first.
+TEST(FrameFormat, StatusAloneInEveryFormat)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string statusAlone; // its line
+        std::string statusZero; // the line of the status 00 alone
+        std::string after; // the frame after it
+    };
+    const std::vector<Case> cases = {
+        {{}, "0.100000 -- 0 status=04\n", "0.100000 -- 0 status=00\n", "0.200000 00 2 01 03\n"},
+        {{"-c", "--channels", "1-2"}, "0.100000 -- 0 status=04\n", "0.100000 -- 0 status=00\n", "0.200000 00 2 2=03\n"},
+        {{"-f", "csv", "-c", "--channels", "1-2"}, "0.100000,,0,,,4\n", "0.100000,,0,,,0\n", "0.200000,0,2,,3,0\n"},
+        {{"-f", "json"},
+         "{\"time\":0.100000,\"start_code\":null,\"status\":4,\"slots\":0,\"values\":[]}\n",
+         "{\"time\":0.100000,\"start_code\":null,\"status\":0,\"slots\":0,\"values\":[]}\n",
+         "{\"time\":0.200000,\"start_code\":0,\"status\":0,\"slots\":2,\"values\":[1,3]}\n"},
+        {{"-f", "json", "--channels", "1-2"},
+         "{\"time\":0.100000,\"start_code\":null,\"status\":4,\"slots\":0,\"first_channel\":1,\"values\":[]}\n",
+         "{\"time\":0.100000,\"start_code\":null,\"status\":0,\"slots\":0,\"first_channel\":1,\"values\":[]}\n",
+         "{\"time\":0.200000,\"start_code\":0,\"status\":0,\"slots\":2,\"first_channel\":1,\"values\":[1,3]}\n"},
+    };
+    const std::vector<std::uint8_t> first{0x01, 0x02};
+    const std::vector<std::uint8_t> second{0x01, 0x03};
+    for (const auto& c : cases) {
+        DumpOptions options;
+        std::string error;
+        ASSERT_EQ(ParseDumpOptions(c.args, options, error), ParseResult::Run);
+        FrameFormatter f(options);
+        std::string out;
+        f.Format(0us, {0, 0, first}, out);
+        out.clear();
+        f.Format(100'000us, {0x04, std::nullopt, {}}, out);
+        EXPECT_EQ(out, c.statusAlone) << testing::PrintToString(c.args);
+        out.clear();
+        f.Format(100'000us, {0x00, std::nullopt, {}}, out);
+        EXPECT_EQ(out, c.statusZero) << testing::PrintToString(c.args);
+        out.clear();
+        f.Format(200'000us, {0, 0, second}, out);
+        EXPECT_EQ(out, c.after) << testing::PrintToString(c.args);
+    }
+}
+
+ReceivedDmx Packet(std::size_t slots, std::uint8_t startCode = 0, std::uint8_t status = 0)
+{
+    static const std::vector<std::uint8_t> universe(512);
+    return {status, startCode, std::span(universe).first(slots)};
+}
+
+std::string SecondLine(DumpStats& stats, DumpTime end, DumpFormat format = DumpFormat::Text)
+{
+    std::string line;
+    StatsFormatter(format).Format(end, stats.TakeSecond(end), line);
+    return line;
+}
+
+TEST(DumpStats, SecondLinesInEveryFormat)
 {
     DumpStats stats;
-    EXPECT_EQ(stats.TakeSecondLine(), "0 frames/s  slots -  start codes -  receive errors 0  longest gap 0.0 ms");
-    stats.Frame(100'000us, 24, 0x00, 0);
-    stats.Frame(122'500us, 512, 0xCC, 0x02);
-    stats.Frame(150'000us, 512, 0x00, 0);
-    EXPECT_EQ(stats.TakeSecondLine(),
-              "3 frames/s  slots 24-512  start codes 00 CC  receive errors 1  longest gap 27.5 ms");
-    stats.Frame(1'150'000us, 512, 0x00, 0);
-    EXPECT_EQ(stats.TakeSecondLine(), "1 frames/s  slots 512  start codes 00  receive errors 0  longest gap 1000.0 ms");
-    EXPECT_EQ(stats.Summary(2'000'000us), "4 frames in 2.0 s, 2.0 frames/s, longest gap 1000.0 ms, 1 receive errors");
+    stats.Frame(100'000us, Packet(24));
+    stats.Frame(122'500us, Packet(512, 0xCC, 0x02));
+    stats.Frame(150'000us, Packet(512));
+    stats.Frame(170'000us, {0x04, std::nullopt, {}}); // the status alone
+    DumpStats copy = stats;
+    DumpStats again = stats;
+    EXPECT_EQ(SecondLine(stats, 1'000'000us),
+              "4 frames/s  slots 0-512  start codes 00 CC  receive errors 2  longest gap 830.0 ms\n");
+    EXPECT_EQ(SecondLine(copy, 1'000'000us, DumpFormat::Csv), "1.000000,4,0,512,0 204,2,830.0\n");
+    EXPECT_EQ(SecondLine(again, 1'000'000us, DumpFormat::Json),
+              "{\"time\":1.000000,\"frames\":4,\"slots_min\":0,\"slots_max\":512,\"start_codes\":[0,204],"
+              "\"receive_errors\":2,\"longest_gap_ms\":830.0}\n");
+    EXPECT_EQ(StatsFormatter(DumpFormat::Csv).Header(),
+              "time,frames,slots_min,slots_max,start_codes,receive_errors,longest_gap_ms\n");
+    EXPECT_EQ(StatsFormatter(DumpFormat::Text).Header(), "");
+    EXPECT_EQ(StatsFormatter(DumpFormat::Json).Header(), "");
+}
+
+// A second without frames has a gap of at least the whole second: from the
+// last frame, or from the start of the run, to the end of the second.
+TEST(DumpStats, SilentSecondsHaveTheirGap)
+{
+    DumpStats stats;
+    EXPECT_EQ(SecondLine(stats, 1'000'000us),
+              "0 frames/s  slots -  start codes -  receive errors 0  longest gap 1000.0 ms\n");
+    std::string csv;
+    StatsFormatter(DumpFormat::Csv).Format(2'000'000us, stats.TakeSecond(2'000'000us), csv);
+    EXPECT_EQ(csv, "2.000000,0,,,,0,2000.0\n");
+    std::string json;
+    StatsFormatter(DumpFormat::Json).Format(3'000'000us, stats.TakeSecond(3'000'000us), json);
+    EXPECT_EQ(json,
+              "{\"time\":3.000000,\"frames\":0,\"slots_min\":null,\"slots_max\":null,\"start_codes\":[],"
+              "\"receive_errors\":0,\"longest_gap_ms\":3000.0}\n");
+    stats.Frame(3'100'000us, Packet(8));
+    stats.Frame(3'400'000us, Packet(8));
+    EXPECT_EQ(SecondLine(stats, 4'000'000us),
+              "2 frames/s  slots 8  start codes 00  receive errors 0  longest gap 3100.0 ms\n");
+    // Frames stop at 3.4 s: the next second's gap runs from there.
+    EXPECT_EQ(SecondLine(stats, 5'000'000us),
+              "0 frames/s  slots -  start codes -  receive errors 0  longest gap 1600.0 ms\n");
+}
+
+TEST(DumpStats, SummarySaysOneFrameAndNoRateItCannotMeasure)
+{
+    struct Case {
+        std::vector<DumpTime> frames;
+        DumpTime elapsed;
+        std::string summary;
+    };
+    const std::vector<Case> cases = {
+        {{}, 300'000us, "0 frames in 0.3 s, longest gap 300.0 ms, 0 receive errors"},
+        {{1'000us}, 1'500us, "1 frame in 0.0 s, longest gap 1.0 ms, 0 receive errors"},
+        // Shorter than a second: too short to measure a rate.
+        {{10'000us, 32'000us, 54'000us}, 999'000us, "3 frames in 1.0 s, longest gap 945.0 ms, 0 receive errors"},
+        {{500'000us, 1'000'000us, 1'500'000us, 1'900'000us},
+         2'000'000us,
+         "4 frames in 2.0 s, 2.0 frames/s, longest gap 500.0 ms, 0 receive errors"},
+        {{100'000us}, 5'000'000us, "1 frame in 5.0 s, 0.2 frames/s, longest gap 4900.0 ms, 0 receive errors"},
+    };
+    for (const auto& c : cases) {
+        DumpStats stats;
+        for (const DumpTime t : c.frames)
+            stats.Frame(t, Packet(24));
+        EXPECT_EQ(stats.Summary(c.elapsed), c.summary);
+    }
+    DumpStats errors;
+    errors.Frame(10'000us, Packet(24, 0, 0x02));
+    EXPECT_EQ(errors.Summary(20'000us), "1 frame in 0.0 s, longest gap 10.0 ms, 1 receive error");
+    errors.Frame(15'000us, {0x04, std::nullopt, {}});
+    EXPECT_EQ(errors.Summary(20'000us), "2 frames in 0.0 s, longest gap 10.0 ms, 2 receive errors");
 }
 
 TEST(LineWatch, WarnsOnceASecondAndSaysWhenFramesComeBack)

@@ -188,7 +188,13 @@ TEST(ReceivedDmx, DecodesStatusStartCodeAndSlots)
     EXPECT_EQ(frame->status, 0x02);
     EXPECT_EQ(frame->startCode, 0xCC);
     EXPECT_EQ(Bytes(frame->slots.begin(), frame->slots.end()), (Bytes{7, 8}));
-    EXPECT_FALSE(DecodeReceivedDmx(Bytes{0x00}));
+    EXPECT_FALSE(DecodeReceivedDmx(Bytes{}));
+    // The status alone: a receive error without a frame.
+    const auto statusOnly = DecodeReceivedDmx(Bytes{0x04});
+    ASSERT_TRUE(statusOnly);
+    EXPECT_EQ(statusOnly->status, 0x04);
+    EXPECT_FALSE(statusOnly->startCode);
+    EXPECT_TRUE(statusOnly->slots.empty());
 }
 
 } // namespace

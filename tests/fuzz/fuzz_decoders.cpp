@@ -32,7 +32,8 @@ std::vector<Parsed> ParseInReads(const std::uint8_t* bytes, std::size_t size, st
         messages.push_back({m.label, {m.data.begin(), m.data.end()}});
         if (m.label == LabelReceivedDmx) {
             const auto frame = DecodeReceivedDmx(m.data);
-            if (frame.has_value() != (m.data.size() >= 2) || (frame && frame->slots.size() > 512))
+            if (frame.has_value() != !m.data.empty() ||
+                (frame && frame->startCode.has_value() != (m.data.size() >= 2)) || (frame && frame->slots.size() > 512))
                 std::abort();
         }
     };

@@ -4,11 +4,14 @@
 #include "os/StopSignal.h"
 #include "protocol/FrameParser.h"
 #include "tools/dump/DumpInterface.h"
+#include "tools/dump/DumpOutput.h"
 #include "tools/dump/DumpStats.h"
 #include "tools/dump/FrameFormat.h"
+#include "tools/dump/StatsFormat.h"
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,69 +27,134 @@ void Say(std::FILE* err, const std::string& text)
     std::fflush(err);
 }
 
-bool WriteLine(std::FILE* out, const std::string& line)
+// What cannot be written: the file the options name, or standard output.
+std::string CannotWrite(const std::string& file, int error)
 {
-    return std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fflush(out) == 0;
+    return "cannot write " + (file.empty() ? std::string("the output") : file) + ": " + std::strerror(error);
 }
 
 enum class Ending { Done, Lost, WriteFailed, NoOutputFile };
 
 struct Run {
     const DumpOptions& options;
-    std::FILE* out;
     std::FILE* err;
     DumpInterface interface;
     FrameParser parser;
     FrameFormatter formatter{options};
+    StatsFormatter statsFormatter{options.format};
     DumpStats stats;
+    std::optional<DumpOutput> output;
     std::string line;
+    DumpTime nextStats = StatsPeriod; // the end of the second being counted
+
+    Run(const DumpOptions& o, std::FILE* e) : options(o), err(e) {}
 
     bool CountReached() const { return options.count && stats.Total().frames >= *options.count; }
 
-    // One received-DMX packet; false when the output cannot be written.
-    bool OnFrame(DumpTime time, const ReceivedDmx& frame, LineWatch& watch)
+    // Writes `line`; the ending when the output ends the run.
+    std::optional<Ending> Write()
+    {
+        switch (output->Write(line)) {
+        case DumpOutput::Result::Written:
+            return std::nullopt;
+        case DumpOutput::Result::Stopped:
+            return Ending::Done;
+        case DumpOutput::Result::Failed:
+            break;
+        }
+        return Ending::WriteFailed;
+    }
+
+    // One received-DMX packet.
+    std::optional<Ending> OnPacket(DumpTime time, const ReceivedDmx& packet, LineWatch& watch)
     {
         if (auto back = watch.Frame(time))
             Say(err, *back);
-        stats.Frame(time, frame.slots.size(), frame.startCode, frame.status);
+        stats.Frame(time, packet);
         if (options.stats)
-            return true;
+            return std::nullopt;
         line.clear();
-        formatter.Format(time, frame, line);
-        return WriteLine(out, line);
+        formatter.Format(time, packet, line);
+        return Write();
+    }
+
+    std::optional<Ending> WriteSecond(DumpTime end)
+    {
+        line.clear();
+        statsFormatter.Format(end, stats.TakeSecond(end), line);
+        return Write();
+    }
+
+    // With --stats: the line of each second that has ended by `now`.
+    std::optional<Ending> WriteWholeSeconds(DumpTime now)
+    {
+        for (; options.stats && now >= nextStats; nextStats += StatsPeriod) {
+            if (auto ending = WriteSecond(nextStats))
+                return ending;
+        }
+        return std::nullopt;
+    }
+
+    // With --stats, at the end of the run at `end`: the lines still due, the
+    // part of a second the run went on into among them, so that every frame
+    // counted is in a line.
+    std::optional<Ending> WriteLastSeconds(DumpTime end)
+    {
+        if (auto ending = WriteWholeSeconds(end))
+            return ending;
+        if (options.stats && end > nextStats - StatsPeriod)
+            return WriteSecond(end);
+        return std::nullopt;
     }
 
     Ending Loop(DumpTime origin)
     {
         const auto now = [&] { return MonotonicNow() - origin; };
         LineWatch watch(now());
-        DumpTime nextStats = StatsPeriod;
         std::vector<unsigned char> buffer(ReadBufferSize);
-        bool writeFailed = false;
+        DumpTime t = now();
+        Ending ending = Ending::Done;
         while (!StopRequested()) {
             DWORD received = 0;
             const FT_STATUS status = ReadWaiting(interface, buffer.data(), ReadBufferSize, received);
-            const DumpTime t = now();
-            if (status != FT_OK)
-                return Ending::Lost;
+            t = now();
+            if (status != FT_OK) {
+                ending = Ending::Lost;
+                break;
+            }
+            std::optional<Ending> packetsEnded;
             parser.Feed({buffer.data(), received}, [&](const FrameParser::Message& m) {
-                if (m.label != LabelReceivedDmx || writeFailed || CountReached())
+                if (m.label != LabelReceivedDmx || packetsEnded || CountReached())
                     return;
-                if (const auto frame = DecodeReceivedDmx(m.data))
-                    writeFailed = !OnFrame(t, *frame, watch);
+                if (const auto packet = DecodeReceivedDmx(m.data))
+                    packetsEnded = OnPacket(t, *packet, watch);
             });
-            if (writeFailed)
-                return Ending::WriteFailed;
-            if (CountReached() || (options.time && t >= *options.time))
-                return Ending::Done;
+            if (packetsEnded)
+                return *packetsEnded;
+            if (CountReached())
+                break;
+            if (options.time && t >= *options.time) {
+                t = *options.time; // the last second is the one the time limit ends
+                break;
+            }
             if (auto warning = watch.Check(t))
                 Say(err, *warning);
-            for (; options.stats && t >= nextStats; nextStats += StatsPeriod) {
-                if (!WriteLine(out, stats.TakeSecondLine() + "\n"))
-                    return Ending::WriteFailed;
-            }
+            if (auto outputEnded = WriteWholeSeconds(t))
+                return *outputEnded;
         }
-        return Ending::Done;
+        if (auto outputEnded = WriteLastSeconds(t))
+            return *outputEnded;
+        return ending;
+    }
+
+    // Writes the header, then a line for each frame (or second) until the run ends.
+    Ending Start(std::FILE* stream, DumpTime origin)
+    {
+        output.emplace(stream);
+        line = options.stats ? statsFormatter.Header() : formatter.Header();
+        if (auto outputEnded = Write())
+            return *outputEnded;
+        return Loop(origin);
     }
 };
 
@@ -96,7 +164,7 @@ std::FILE* CreateOutputFile(const std::string& name, std::FILE* err)
 {
     std::FILE* file = std::fopen(name.c_str(), "w");
     if (!file)
-        Say(err, "cannot write " + name + ": " + std::strerror(errno));
+        Say(err, CannotWrite(name, errno));
     return file;
 }
 
@@ -104,7 +172,7 @@ std::FILE* CreateOutputFile(const std::string& name, std::FILE* err)
 
 int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
 {
-    Run run{options, out, err, {}, {}, FrameFormatter(options), {}, {}};
+    Run run(options, err);
     std::string error;
     if (!OpenDumpInterface(options.device, run.interface, error)) {
         Say(err, error);
@@ -118,17 +186,10 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     if (RequestReceiveDmx(run.interface)) {
         if (!options.output.empty() && !(file = CreateOutputFile(options.output, err)))
             ending = Ending::NoOutputFile;
-        else {
-            if (file)
-                run.out = file;
-            ending = WriteLine(run.out, run.formatter.Header()) ? run.Loop(origin) : Ending::WriteFailed;
-        }
+        else
+            ending = run.Start(file ? file : out, origin);
     }
-    const int writeError = errno;
     const DumpTime elapsed = MonotonicNow() - origin;
-    // A reader that stopped reading (`| head`) ends the dump as a stop request would.
-    if (ending == Ending::WriteFailed && writeError == EPIPE)
-        ending = Ending::Done;
     if (ending != Ending::Lost)
         RequestOutputOnly(run.interface);
     CloseDumpInterface(run.interface);
@@ -137,10 +198,10 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     if (ending == Ending::Lost)
         Say(err, "lost the DMX interface " + run.interface.name);
     if (ending == Ending::WriteFailed)
-        Say(err, std::string("cannot write the output: ") + std::strerror(writeError));
+        Say(err, CannotWrite(options.output, run.output->Error()));
     Say(err, run.stats.Summary(elapsed));
     if (file && std::fclose(file) != 0 && ending == Ending::Done) {
-        Say(err, "cannot write " + options.output + ": " + std::strerror(errno));
+        Say(err, CannotWrite(options.output, errno));
         return 1;
     }
     return ending == Ending::Done ? 0 : 1;

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 // Frames go to `out` unless the options name a file; messages, the line
-// status and the summary go to `err`. The exit status: 0 after a normal end,
-// 1 when the interface cannot be had or is lost, or the output cannot be written.
+// status and the summary go to `err`. The exit status: 0 after a normal end
+// (the count, the time, a stop request, also while a write waited, or a
+// reader of the output that has gone), 1 when the interface cannot be had or
+// is lost, or the output cannot be written.
 int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err);

@@ -6,21 +6,22 @@
 
 namespace {
 
-void Add(FrameFigures& f, std::size_t slots, std::uint8_t startCode, std::uint8_t status)
+void Add(FrameFigures& f, const ReceivedDmx& packet)
 {
+    const std::size_t slots = packet.slots.size();
     f.minSlots = f.frames == 0 ? slots : std::min(f.minSlots, slots);
     f.maxSlots = f.frames == 0 ? slots : std::max(f.maxSlots, slots);
     ++f.frames;
-    f.startCodes.set(startCode);
-    if (status != 0)
+    if (packet.startCode)
+        f.startCodes.set(*packet.startCode);
+    if (packet.status != 0)
         ++f.receiveErrors;
 }
 
-std::string Milliseconds(DumpTime t)
+// "1 frame", "2 frames".
+std::string Counted(std::uint64_t n, const char* what)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(t.count()) / 1000.0);
-    return text;
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
 } // namespace
@@ -33,52 +34,49 @@ std::string TenthsOfSecond(DumpTime time)
     return text;
 }
 
-void DumpStats::Frame(DumpTime time, std::size_t slots, std::uint8_t startCode, std::uint8_t status)
+std::string TenthsOfMillisecond(DumpTime time)
 {
-    if (FLastFrame) {
-        const DumpTime gap = time - *FLastFrame;
-        FTotal.longestGap = std::max(FTotal.longestGap, gap);
-        FSecond.longestGap = std::max(FSecond.longestGap, gap);
-    }
-    FLastFrame = time;
-    Add(FTotal, slots, startCode, status);
-    Add(FSecond, slots, startCode, status);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(time.count()) / 1000.0);
+    return text;
 }
 
-std::string DumpStats::TakeSecondLine()
+void DumpStats::Frame(DumpTime time, const ReceivedDmx& packet)
 {
-    const FrameFigures s = std::exchange(FSecond, {});
-    std::string line = std::to_string(s.frames) + " frames/s  slots ";
-    if (s.frames == 0)
-        line += "-";
-    else if (s.minSlots == s.maxSlots)
-        line += std::to_string(s.minSlots);
-    else
-        line += std::to_string(s.minSlots) + "-" + std::to_string(s.maxSlots);
-    line += "  start codes";
-    if (s.startCodes.none())
-        line += " -";
-    for (int code = 0; code < 256; ++code) {
-        if (s.startCodes.test(static_cast<std::size_t>(code))) {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, " %02X", code);
-            line += hex;
-        }
-    }
-    line += "  receive errors " + std::to_string(s.receiveErrors);
-    line += "  longest gap " + Milliseconds(s.longestGap);
-    return line;
+    const DumpTime gap = GapUntil(time);
+    FTotal.longestGap = std::max(FTotal.longestGap, gap);
+    FSecond.longestGap = std::max(FSecond.longestGap, gap);
+    FLastFrame = time;
+    Add(FTotal, packet);
+    Add(FSecond, packet);
+}
+
+FrameFigures DumpStats::TakeSecond(DumpTime end)
+{
+    FrameFigures second = std::exchange(FSecond, {});
+    second.longestGap = std::max(second.longestGap, GapUntil(end));
+    return second;
+}
+
+std::optional<double> DumpStats::Rate(DumpTime elapsed) const
+{
+    constexpr DumpTime Measurable{1'000'000};
+    if (elapsed < Measurable)
+        return std::nullopt;
+    return static_cast<double>(FTotal.frames) / (static_cast<double>(elapsed.count()) / 1e6);
 }
 
 std::string DumpStats::Summary(DumpTime elapsed) const
 {
-    const double seconds = static_cast<double>(elapsed.count()) / 1e6;
-    char text[200];
-    std::snprintf(text, sizeof text, "%llu frames in %.1f s, %.1f frames/s, longest gap %s, %llu receive errors",
-                  static_cast<unsigned long long>(FTotal.frames), seconds,
-                  seconds > 0 ? static_cast<double>(FTotal.frames) / seconds : 0.0,
-                  Milliseconds(FTotal.longestGap).c_str(), static_cast<unsigned long long>(FTotal.receiveErrors));
-    return text;
+    std::string text = Counted(FTotal.frames, "frame") + " in " + TenthsOfSecond(elapsed) + " s";
+    if (const auto rate = Rate(elapsed)) {
+        char figure[40];
+        std::snprintf(figure, sizeof figure, ", %.1f frames/s", *rate);
+        text += figure;
+    }
+    const DumpTime longestGap = std::max(FTotal.longestGap, GapUntil(elapsed));
+    text += ", longest gap " + TenthsOfMillisecond(longestGap) + " ms, ";
+    return text + Counted(FTotal.receiveErrors, "receive error");
 }
 
 std::optional<std::string> LineWatch::Frame(DumpTime time)

@@ -3,6 +3,8 @@
 // frames stop coming and when they come back.
 #pragma once
 
+#include "protocol/FrameParser.h"
+
 #include <bitset>
 #include <chrono>
 #include <cstdint>
@@ -12,7 +14,7 @@
 using DumpTime = std::chrono::microseconds; // since the dump started
 
 struct FrameFigures {
-    std::uint64_t frames = 0;
+    std::uint64_t frames = 0; // every received-DMX packet, the status alone too
     std::uint64_t receiveErrors = 0; // packets with a non-zero receive status
     std::size_t minSlots = 0;
     std::size_t maxSlots = 0;
@@ -22,16 +24,25 @@ struct FrameFigures {
 
 class DumpStats {
 public:
-    void Frame(DumpTime time, std::size_t slots, std::uint8_t startCode, std::uint8_t status);
+    // A received-DMX packet came at `time`.
+    void Frame(DumpTime time, const ReceivedDmx& packet);
 
     const FrameFigures& Total() const { return FTotal; }
-    // The --stats line for the second that ends now, without its line end;
-    // starts the next second.
-    std::string TakeSecondLine();
+    // The figures of the second, or of the part of one, that ends at `end`;
+    // starts the next. The gap still open at `end` counts: a second without
+    // frames has a gap of at least the whole second.
+    FrameFigures TakeSecond(DumpTime end);
     // The summary at the end of a run that lasted `elapsed`.
     std::string Summary(DumpTime elapsed) const;
 
 private:
+    // The time since the last frame, or since the start of the run.
+    DumpTime GapUntil(DumpTime time) const { return time - FLastFrame.value_or(DumpTime{0}); }
+    // Frames a second over the run; none for a run shorter than a second,
+    // whose frames' times (those of the reads that brought them) say too
+    // little of the rate.
+    std::optional<double> Rate(DumpTime elapsed) const;
+
     FrameFigures FTotal;
     FrameFigures FSecond;
     std::optional<DumpTime> FLastFrame;
@@ -56,3 +67,5 @@ private:
 
 // "1.5": tenths of a second.
 std::string TenthsOfSecond(DumpTime time);
+// "27.5": milliseconds with one decimal.
+std::string TenthsOfMillisecond(DumpTime time);

@@ -7,6 +7,8 @@ namespace {
 
 const char HexDigits[] = "0123456789ABCDEF";
 
+} // namespace
+
 void AppendHex(std::uint8_t value, std::string& out)
 {
     out += HexDigits[value >> 4];
@@ -19,8 +21,6 @@ void AppendDecimal(long long value, std::string& out)
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     out.append(text, end);
 }
-
-} // namespace
 
 void AppendSeconds(std::chrono::microseconds time, std::string& out)
 {
@@ -47,7 +47,8 @@ std::string FrameFormatter::Header() const
         header += ",ch";
         AppendDecimal(n, header);
     }
-    header += '\n';
+    // Last, so the channels keep the columns scripts expect them in.
+    header += ",status\n";
     return header;
 }
 
@@ -86,6 +87,8 @@ void FrameFormatter::Format(std::chrono::microseconds time, const ReceivedDmx& f
         break;
     }
     out += '\n';
+    if (!frame.startCode)
+        return;
     FPrevious.assign(frame.slots.begin(), frame.slots.end());
     FHavePrevious = true;
 }
@@ -93,9 +96,16 @@ void FrameFormatter::Format(std::chrono::microseconds time, const ReceivedDmx& f
 void FrameFormatter::Text(const ReceivedDmx& frame, std::string& out) const
 {
     out += ' ';
-    AppendHex(frame.startCode, out);
+    if (frame.startCode)
+        AppendHex(*frame.startCode, out);
+    else
+        out += "--";
     out += ' ';
     AppendDecimal(static_cast<long long>(frame.slots.size()), out);
+    if (frame.status != 0 || !frame.startCode) {
+        out += " status=";
+        AppendHex(frame.status, out);
+    }
     const int last = LastShown(frame.slots.size());
     const bool numbered = FChanges || FRangeGiven;
     out.reserve(out.size() + 3 * frame.slots.size() + 1);
@@ -114,7 +124,8 @@ void FrameFormatter::Text(const ReceivedDmx& frame, std::string& out) const
 void FrameFormatter::Csv(const ReceivedDmx& frame, std::string& out) const
 {
     out += ',';
-    AppendDecimal(frame.startCode, out);
+    if (frame.startCode)
+        AppendDecimal(*frame.startCode, out);
     out += ',';
     AppendDecimal(static_cast<long long>(frame.slots.size()), out);
     for (int n = FRange.first; n <= FRange.last; ++n) {
@@ -122,12 +133,19 @@ void FrameFormatter::Csv(const ReceivedDmx& frame, std::string& out) const
         if (Shown(n, frame.slots))
             AppendDecimal(frame.slots[static_cast<std::size_t>(n - 1)], out);
     }
+    out += ',';
+    AppendDecimal(frame.status, out);
 }
 
 void FrameFormatter::Json(const ReceivedDmx& frame, std::string& out) const
 {
     out += ",\"start_code\":";
-    AppendDecimal(frame.startCode, out);
+    if (frame.startCode)
+        AppendDecimal(*frame.startCode, out);
+    else
+        out += "null";
+    out += ",\"status\":";
+    AppendDecimal(frame.status, out);
     out += ",\"slots\":";
     AppendDecimal(static_cast<long long>(frame.slots.size()), out);
     if (FRangeGiven) {

@@ -1,13 +1,21 @@
-// One output line per received frame, in the three formats of lumivane-dump.
+// One output line per received packet, in the three formats of lumivane-dump.
+// A packet carries a receive status (0 for a good frame); one that holds only
+// the status (a receive error without a frame) has no start code and no slots.
 //
 //   text  0.022727 00 512 00 01 02 ...      seconds, start code, slots, values (hex)
 //         0.045454 00 512 1=01 7=FF         with --changes or --channels: the
 //                                           channels shown as number=value
-//   csv   time,start_code,slots,ch1,...      header, then decimal values; a
+//         0.068181 00 512 status=02 00 ...  a non-zero status, after the slots
+//         0.090909 -- 0 status=04           the status alone (also status=00)
+//   csv   time,start_code,slots,ch1,...,status
+//                                           header, then decimal values; a
 //                                           cell is empty where the frame has
-//                                           no such slot or it did not change
-//   json  {"time":0.022727,"start_code":0,"slots":512,"values":[0,1,...]}
-//         with --channels also "first_channel"; null for an unchanged value
+//                                           no such slot or it did not change;
+//                                           the status alone: start_code empty,
+//                                           slots 0, every channel empty
+//   json  {"time":0.022727,"start_code":0,"status":0,"slots":512,"values":[0,1,...]}
+//         with --channels also "first_channel"; null for an unchanged value;
+//         the status alone: "start_code":null, "slots":0, "values":[]
 #pragma once
 
 #include "protocol/FrameParser.h"
@@ -23,8 +31,8 @@ public:
 
     // The line before the first frame (csv), or empty.
     std::string Header() const;
-    // Appends the frame's line, with its line end, to `out`; the frame is then
-    // the one that --changes compares the next with.
+    // Appends the packet's line, with its line end, to `out`; a frame is then
+    // the one that --changes compares the next with (the status alone is not).
     void Format(std::chrono::microseconds time, const ReceivedDmx& frame, std::string& out);
 
 private:
@@ -44,3 +52,6 @@ private:
 
 // "12.345678": seconds with six decimals.
 void AppendSeconds(std::chrono::microseconds time, std::string& out);
+// "0F": two upper-case hexadecimal digits.
+void AppendHex(std::uint8_t value, std::string& out);
+void AppendDecimal(long long value, std::string& out);

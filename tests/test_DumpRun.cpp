@@ -1,0 +1,186 @@
+// lumivane-dump's run in this process, on both systems: over an interface
+// the test scripts byte for byte, and into an output whose reader has gone.
+#include "ftd2xx/BackendSelect.h"
+#include "os/OutputFailure.h"
+#include "protocol/WidgetMessage.h"
+#include "support/DumpRun.h"
+#include "support/OutputWithoutReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One interface, SCRIPT01, that sends the bytes it was given once the
+// receive request has come, and nothing more after them.
+class ScriptedDevice final : public ftd2xx::Device {
+public:
+    explicit ScriptedDevice(WidgetBytes script) : FScript(std::move(script)) {}
+
+    FT_STATUS Read(unsigned char* buffer, DWORD count, std::chrono::milliseconds timeout, DWORD& received) override
+    {
+        received = 0;
+        if (!FRequested || FSent == FScript.size()) {
+            std::this_thread::sleep_for(timeout); // a read that times out
+            return FT_OK;
+        }
+        received = static_cast<DWORD>(std::min<std::size_t>(count, FScript.size() - FSent));
+        std::copy_n(FScript.begin() + static_cast<std::ptrdiff_t>(FSent), received, buffer);
+        FSent += received;
+        return FT_OK;
+    }
+    FT_STATUS Write(const unsigned char* buffer, DWORD count, std::chrono::milliseconds, DWORD& written) override
+    {
+        const WidgetBytes receiveDmx = WidgetMessage(LabelReceiveDmx, WidgetBytes{0x00});
+        FRequested = FRequested || WidgetBytes(buffer, buffer + count) == receiveDmx;
+        written = count;
+        return FT_OK;
+    }
+    FT_STATUS QueueStatus(DWORD& waiting) override
+    {
+        waiting = FRequested ? static_cast<DWORD>(FScript.size() - FSent) : 0;
+        return FT_OK;
+    }
+    FT_STATUS Purge() override { return FT_OK; }
+
+private:
+    WidgetBytes FScript;
+    std::size_t FSent = 0;
+    bool FRequested = false;
+};
+
+class ScriptedBackend final : public ftd2xx::Backend {
+public:
+    explicit ScriptedBackend(WidgetBytes script) : FScript(std::move(script)) {}
+    FT_STATUS List(std::vector<ftd2xx::DeviceEntry>& devices) override
+    {
+        devices = {{"SCRIPT01", "scripted interface", "script"}};
+        return FT_OK;
+    }
+    std::unique_ptr<ftd2xx::Device> Open(const ftd2xx::DeviceEntry&) override
+    {
+        return std::make_unique<ScriptedDevice>(FScript);
+    }
+
+private:
+    WidgetBytes FScript;
+};
+
+// A received-DMX packet holding exactly `data`: the status, then (normally)
+// the start code and the slots.
+WidgetBytes ReceivedDmxPacket(const WidgetBytes& data)
+{
+    return WidgetMessage(LabelReceivedDmx, data);
+}
+
+DumpResult RunDumpOverScript(const WidgetBytes& script, const std::vector<std::string>& args)
+{
+    DumpOptions options;
+    std::string error;
+    EXPECT_EQ(ParseDumpOptions(args, options, error), ParseResult::Run) << error;
+    FtUseBackendForTests(std::make_unique<ScriptedBackend>(script));
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    DumpResult result;
+    result.status = RunDump(options, out, err);
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    FtResetBackendForTests();
+    return result;
+}
+
+// Each line without its time.
+std::vector<std::string> Tails(const std::string& out)
+{
+    std::vector<std::string> tails;
+    for (const auto& line : LinesOf(out)) {
+        if (line.starts_with("time,"))
+            continue;
+        tails.push_back(line.starts_with("{") ? line.substr(line.find(",\"") + 1)
+                                              : line.substr(line.find_first_of(" ,") + 1));
+    }
+    return tails;
+}
+
+// Two good frames around three with receive errors, one of them the status
+// alone, and a status alone that reports no error: every one a line, every
+// error counted.
+TEST(DumpRun, ReceiveErrorsShowInEveryFormatAndCount)
+{
+    WidgetBytes script;
+    for (const WidgetBytes& data : std::vector<WidgetBytes>{
+             {0x00, 0x00, 0x01, 0x02}, {0x02, 0x00, 0x01, 0x02}, {0x04}, {0x00}, {0x01, 0xCC, 0x03, 0x04}}) {
+        const WidgetBytes packet = ReceivedDmxPacket(data);
+        script.insert(script.end(), packet.begin(), packet.end());
+    }
+    const struct {
+        std::string format;
+        std::vector<std::string> tails;
+    } cases[] = {
+        {"text",
+         {"00 2 1=01 2=02", "00 2 status=02 1=01 2=02", "-- 0 status=04", "-- 0 status=00",
+          "CC 2 status=01 1=03 2=04"}},
+        {"csv", {"0,2,1,2,0", "0,2,1,2,2", ",0,,,4", ",0,,,0", "204,2,3,4,1"}},
+        {"json",
+         {"\"start_code\":0,\"status\":0,\"slots\":2,\"first_channel\":1,\"values\":[1,2]}",
+          "\"start_code\":0,\"status\":2,\"slots\":2,\"first_channel\":1,\"values\":[1,2]}",
+          "\"start_code\":null,\"status\":4,\"slots\":0,\"first_channel\":1,\"values\":[]}",
+          "\"start_code\":null,\"status\":0,\"slots\":0,\"first_channel\":1,\"values\":[]}",
+          "\"start_code\":204,\"status\":1,\"slots\":2,\"first_channel\":1,\"values\":[3,4]}"}},
+    };
+    for (const auto& c : cases) {
+        // -t bounds a run that would miss a packet.
+        const auto r = RunDumpOverScript(script, {"-n", "5", "-t", "3", "-f", c.format, "--channels", "1-2"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Tails(r.out), c.tails) << c.format << "\n" << r.out;
+        EXPECT_NE(r.err.find("5 frames in "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(", 3 receive errors"), std::string::npos) << r.err;
+    }
+    const auto stats = RunDumpOverScript(script, {"-n", "5", "-t", "3", "-s", "-f", "csv"});
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    const auto lines = LinesOf(stats.out);
+    ASSERT_EQ(lines.size(), 2u) << stats.out;
+    EXPECT_NE(lines[1].find(",5,0,2,0 204,3,"), std::string::npos) << lines[1];
+}
+
+TEST(OutputFailure, AClosedPipeIsAReaderGoneAndNothingElseIs)
+{
+    std::FILE* out = OutputWithoutReader();
+    ASSERT_NE(out, nullptr);
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    errno = 0;
+    EXPECT_EQ(std::fwrite("x\n", 1, 2, out), 0u);
+    const int error = errno;
+    EXPECT_TRUE(OutputReaderGone(error)) << error;
+    EXPECT_FALSE(OutputWriteInterrupted(error));
+    std::fclose(out);
+    for (const int other : {ENOSPC, EIO, EBADF, 0})
+        EXPECT_FALSE(OutputReaderGone(other)) << other;
+}
+
+// `lumivane-dump | head -1`: once the reader has gone the dump stops as on
+// a stop request, without a word of an error.
+TEST(DumpRun, AReaderThatHasGoneStopsTheRunQuietly)
+{
+    for (const std::string format : {"text", "csv", "json"}) {
+        std::FILE* out = OutputWithoutReader();
+        ASSERT_NE(out, nullptr);
+        std::FILE* err = std::tmpfile();
+        DumpOptions options;
+        std::string error;
+        ASSERT_EQ(ParseDumpOptions({"-d", "virtual", "-n", "3", "-f", format}, options, error), ParseResult::Run);
+        FtResetBackendForTests();
+        EXPECT_EQ(RunDump(options, out, err), 0) << format;
+        std::fclose(out);
+        const std::string said = ReadAll(err);
+        EXPECT_EQ(said.find("cannot write"), std::string::npos) << said;
+        EXPECT_NE(said.find(" in "), std::string::npos) << "the summary: " << said;
+    }
+}
+
+} // namespace
