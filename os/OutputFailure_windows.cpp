@@ -17,9 +17,10 @@ bool OutputReaderGone(int error)
     return cause == ERROR_NO_DATA || cause == ERROR_BROKEN_PIPE || cause == ERROR_PIPE_NOT_CONNECTED;
 }
 
-bool OutputWriteInterrupted(int)
+bool OutputWriteInterrupted(int error)
 {
-    // No signal cuts a write short on Windows: the console's events run on a
-    // thread of their own.
-    return false;
+    // No signal cuts a write short on Windows; a stop request's handler
+    // cancels a write that waits (StopSignal), which the C runtime reports as
+    // EINVAL with ERROR_OPERATION_ABORTED.
+    return error == EINVAL && GetLastError() == ERROR_OPERATION_ABORTED;
 }

@@ -14,3 +14,11 @@ bool StopRequested();
 // handler waits for this call (a little less than the 5 s the system grants);
 // Ctrl+C and Ctrl+Break, and every Linux signal, leave the ending to main.
 void StopCleanupDone();
+
+// Around each write to the program's output. A stop request cuts a write that
+// waits (a pipe whose reader paused) short, so that the program can still
+// switch the interface back and end: on Linux the signal does that by itself;
+// on Windows the handler cancels the main thread's pending write, and only
+// while it is inside one of these, so no read of the interface is cut short.
+void OutputWriteBegins();
+void OutputWriteEnds();

@@ -37,3 +37,7 @@ void StopCleanupDone()
 {
     // A signal only sets the flag; main ends the process when it is done.
 }
+
+// A stop signal interrupts a waiting write by itself (no SA_RESTART).
+void OutputWriteBegins() {}
+void OutputWriteEnds() {}

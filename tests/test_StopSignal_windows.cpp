@@ -182,4 +182,59 @@ TEST(StopSignal, DumpWritesItsSummaryBeforeAClosedWindowEndsIt)
     DeleteFileW(errName.c_str());
 }
 
+TEST(StopSignal, DumpStopsOnCtrlCWhileItsOutputWaitsForAPausedReader)
+{
+    ASSERT_NE(CtrlRoutine(), nullptr);
+    // Standard output: a pipe this test never reads, as a pager that waits.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE pipeRead = nullptr, pipeWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&pipeRead, &pipeWrite, &inherit, 4096));
+    SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0);
+    const std::wstring errName = TempName(L"blocked-err.txt");
+    const HANDLE err = InheritableFile(errName);
+    ASSERT_NE(err, INVALID_HANDLE_VALUE);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = pipeWrite;
+    startup.hStdError = err;
+    std::wstring command = L"\"" + DumpPath() + L"\" --device virtual";
+    PROCESS_INFORMATION dump{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &dump))
+        << GetLastError();
+    CloseHandle(pipeWrite);
+    CloseHandle(err);
+
+    // The pipe fills and then stays as it is: the dump waits in a write.
+    DWORD waiting = 0, unchangedFor = 0;
+    for (DWORD waited = 0; waited < GenerousMs && unchangedFor < 10; waited += 50) {
+        Sleep(50);
+        DWORD now = 0;
+        ASSERT_TRUE(PeekNamedPipe(pipeRead, nullptr, 0, nullptr, &now, nullptr));
+        unchangedFor = now > 0 && now == waiting ? unchangedFor + 1 : 0;
+        waiting = now;
+    }
+    EXPECT_EQ(unchangedFor, 10u) << "the dump's output never filled the pipe";
+
+    const HANDLE handler =
+        CreateRemoteThread(dump.hProcess, nullptr, 0, CtrlRoutine(), EventArgument(CTRL_C_EVENT), 0, nullptr);
+    ASSERT_NE(handler, nullptr) << GetLastError();
+    CloseHandle(handler);
+    const bool ended = Ended(dump.hProcess, GenerousMs);
+    EXPECT_TRUE(ended) << "the dump still waits in its write after Ctrl+C";
+    DWORD status = 12345;
+    if (!ended)
+        TerminateProcess(dump.hProcess, 99);
+    GetExitCodeProcess(dump.hProcess, &status);
+    EXPECT_EQ(status, 0u);
+    CloseHandle(dump.hThread);
+    CloseHandle(dump.hProcess);
+    CloseHandle(pipeRead);
+
+    const std::string said = Contents(errName);
+    EXPECT_NE(said.find(" frames"), std::string::npos) << "no summary, only: " << said;
+    EXPECT_EQ(said.find("cannot write"), std::string::npos) << said;
+    DeleteFileW(errName.c_str());
+}
+
 } // namespace
