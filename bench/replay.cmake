@@ -1,9 +1,8 @@
-# Serves a pseudo-terminal: Linux only.
-if(NOT WIN32)
 # The emulator tool's replay rate of a looped one-frame recording, beside the
-# tool's own counting frames at the same nominal rate.
-add_executable(replay_rate replay_rate.cpp)
-target_link_libraries(replay_rate PRIVATE frameparser)
-target_compile_definitions(replay_rate PRIVATE LUMIVANE_EMULATOR_TOOL="$<TARGET_FILE:lumivane-widget-emulator>")
-add_dependencies(replay_rate lumivane-widget-emulator)
+# tool's own counting frames at the same nominal rate. It starts the tool as
+# the tests do: Linux only (a pseudo-terminal), and only where the tests are
+# built.
+if(NOT WIN32 AND TARGET e2e_emulator_process)
+  add_executable(replay_rate replay_rate.cpp)
+  target_link_libraries(replay_rate PRIVATE frameparser e2e_emulator_process)
 endif()

@@ -5,83 +5,37 @@
 // should come out at about the reference's rate, not at hundreds a second.
 //
 //   replay_rate [seconds]     (3 by default, for each run)
+#include "e2e/EmulatorProcess.h"
 #include "protocol/FrameParser.h"
 #include "protocol/WidgetMessage.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Tool {
-    pid_t pid = -1;
-    std::string path; // the terminal it serves
-};
-
-// Starts the emulator tool with these options and reads the terminal's path
-// from its first line.
-Tool StartTool(const std::vector<std::string>& options)
-{
-    int out[2];
-    if (pipe(out) != 0) {
-        std::perror("pipe");
-        std::exit(1);
-    }
-    std::vector<std::string> args{LUMIVANE_EMULATOR_TOOL};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    Tool tool;
-    const int rc = posix_spawn(&tool.pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n')
-        tool.path += c;
-    close(out[0]); // the tool prints nothing more without --echo-requests
-    return tool;
-}
-
-void StopTool(const Tool& tool)
-{
-    kill(tool.pid, SIGTERM);
-    int status = 0;
-    waitpid(tool.pid, &status, 0);
-}
-
 // Asks the tool's interface for what it receives and counts the received-DMX
 // packets that come in `seconds`, from the first one on.
-double FramesPerSecond(const Tool& tool, double seconds)
+double FramesPerSecond(const EmulatorProcess& tool, double seconds)
 {
-    const int fd = open(tool.path.c_str(), O_RDWR | O_NOCTTY);
+    if (tool.Path().empty()) {
+        std::fprintf(stderr, "replay_rate: %s\n", tool.Error().c_str());
+        std::exit(1);
+    }
+    const int fd = open(tool.Path().c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0) {
-        std::perror(tool.path.c_str());
+        std::perror(tool.Path().c_str());
         std::exit(1);
     }
     termios raw{};
@@ -143,12 +97,15 @@ int main(int argc, char** argv)
             .string();
     std::ofstream(file) << OneFrameRecording();
 
-    const Tool counting = StartTool({"--rate", "44"});
-    const double reference = FramesPerSecond(counting, seconds);
-    StopTool(counting);
-    const Tool replay = StartTool({"--replay", file, "--loop"});
-    const double replayed = FramesPerSecond(replay, seconds);
-    StopTool(replay);
+    double reference = 0, replayed = 0;
+    {
+        const EmulatorProcess counting({"--rate", "44"});
+        reference = FramesPerSecond(counting, seconds);
+    }
+    {
+        const EmulatorProcess replay({"--replay", file, "--loop"});
+        replayed = FramesPerSecond(replay, seconds);
+    }
     std::filesystem::remove(file);
 
     std::printf("replay_rate: one 512-slot frame looped: %.1f frames/s\n", replayed);
