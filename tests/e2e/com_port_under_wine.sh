@@ -7,20 +7,8 @@
 #   com_port_under_wine.sh <emulator tool> <test program.exe> [COM name]
 set -euo pipefail
 tool=$1 program=$2 port=${3:-COM42}
-prefix=${WINEPREFIX:-$HOME/.wine}
-work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-com.XXXXXX")
-link="$prefix/dosdevices/${port,,}"
-toolpid=
-cleanup() {
-  [ -n "$toolpid" ] && kill "$toolpid" 2>/dev/null || true
-  rm -f "$link"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/emulator_tool.sh"
-start_emulator_tool "$tool" "$work"
-ln -sfn "$pty" "$link"
+serve_emulator_tool_on_com_port "$tool" "$port"
 
 LUMIVANE_DEVICES=$port LUMIVANE_UNPLUG_REQUEST="$(winepath -w "$work/unplug" 2>/dev/null)" \
   wine "$program" &

@@ -8,19 +8,8 @@
 #   dump_com_port_under_wine.sh <emulator tool> <lumivane-dump.exe> [COM name]
 set -euo pipefail
 tool=$1 program=$2 port=${3:-COM45}
-work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-dump-com.XXXXXX")
-link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${port,,}"
-toolpid=
-cleanup() {
-  [ -n "$toolpid" ] && kill "$toolpid" 2>/dev/null || true
-  rm -f "$link"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/emulator_tool.sh"
-start_emulator_tool "$tool" "$work"
-ln -sfn "$pty" "$link"
+serve_emulator_tool_on_com_port "$tool" "$port"
 
 status=0
 printed=$(env -u LUMIVANE_DEVICES timeout 60 wine "$program" -d "$port" -n 2 --channels 1-3 2>"$work/dump.err" |

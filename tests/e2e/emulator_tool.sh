@@ -14,3 +14,22 @@ start_emulator_tool() {
   pty=$(head -n 1 "$work/tool.out")
   [ -e "$pty" ] || { echo "the emulator tool gave no terminal"; cat "$work/tool.err"; exit 1; }
 }
+
+# Starts the emulator tool ($1) as above in a fresh folder ($work) and maps
+# its terminal to the COM port $2 of the Wine prefix. The tool (while toolpid
+# is set), the mapping and the folder go when the script exits.
+serve_emulator_tool_on_com_port() {
+  local tool=$1
+  work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-com.XXXXXX")
+  com_link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${2,,}"
+  toolpid=
+  trap 'stop_emulator_tool_on_com_port' EXIT
+  start_emulator_tool "$tool" "$work"
+  ln -sfn "$pty" "$com_link"
+}
+
+stop_emulator_tool_on_com_port() {
+  [ -n "$toolpid" ] && kill "$toolpid" 2>/dev/null || true
+  rm -f "$com_link"
+  rm -rf "$work"
+}
