@@ -1,23 +1,28 @@
 #include "analyzer/LineWatch.h"
 
-#include <cstdio>
+#include "analyzer/TimeText.h"
 
-std::string TenthsOfSecond(LineWatch::Time time)
+namespace {
+
+std::string BackText(LineWatch::Time silence)
 {
-    char text[32];
-    const long long tenths = (time.count() + 50'000) / 100'000; // rounded
-    std::snprintf(text, sizeof text, "%lld.%lld", tenths / 10, tenths % 10);
-    return text;
+    return "DMX back after " + TenthsOfSecond(silence) + " s";
 }
+
+} // namespace
 
 std::optional<std::string> LineWatch::Frame(Time time)
 {
     const Time silence = time - FLast;
     FLast = time;
+    if (silence >= Silence) {
+        FBackAt = time;
+        FBackAfter = silence;
+    }
     if (FWarned == 0)
         return std::nullopt;
     FWarned = 0;
-    return "DMX back after " + TenthsOfSecond(silence) + " s";
+    return BackText(silence);
 }
 
 std::optional<std::string> LineWatch::Check(Time now)
@@ -27,4 +32,14 @@ std::optional<std::string> LineWatch::Check(Time now)
         return std::nullopt;
     FWarned = seconds;
     return "no DMX for " + std::to_string(seconds) + ".0 s";
+}
+
+std::string LineWatch::Status(Time now) const
+{
+    const Time quiet = now - FLast;
+    if (quiet >= Silence)
+        return "No DMX for " + TenthsOfSecond(quiet) + " s";
+    if (FBackAt && now - *FBackAt < BackShown)
+        return BackText(FBackAfter);
+    return {};
 }

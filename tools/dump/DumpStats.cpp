@@ -26,13 +26,6 @@ std::string Counted(std::uint64_t n, const char* what)
 
 } // namespace
 
-std::string TenthsOfMillisecond(DumpTime time)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(time.count()) / 1000.0);
-    return text;
-}
-
 void DumpStats::Frame(DumpTime time, const ReceivedDmx& packet)
 {
     const DumpTime gap = GapUntil(time);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analyzer/LineWatch.h"
+#include "analyzer/TimeText.h"
 #include "protocol/FrameParser.h"
 
 #include <bitset>
@@ -48,6 +49,3 @@ private:
     FrameFigures FSecond;
     std::optional<DumpTime> FLastFrame;
 };
-
-// "27.5": milliseconds with one decimal.
-std::string TenthsOfMillisecond(DumpTime time);
