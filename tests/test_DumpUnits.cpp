@@ -316,17 +316,4 @@ TEST(DumpStats, SummarySaysOneFrameAndNoRateItCannotMeasure)
     EXPECT_EQ(errors.Summary(20'000us), "2 frames in 0.0 s, longest gap 10.0 ms, 2 receive errors");
 }
 
-TEST(LineWatch, WarnsOnceASecondAndSaysWhenFramesComeBack)
-{
-    LineWatch watch(0us);
-    EXPECT_FALSE(watch.Check(999'999us));
-    EXPECT_EQ(watch.Check(1'000'000us), "no DMX for 1.0 s");
-    EXPECT_FALSE(watch.Check(1'900'000us));
-    EXPECT_EQ(watch.Check(2'050'000us), "no DMX for 2.0 s");
-    EXPECT_EQ(watch.Frame(2'460'000us), "DMX back after 2.5 s");
-    EXPECT_FALSE(watch.Frame(2'480'000us)); // no warning since: nothing to say
-    EXPECT_FALSE(watch.Check(3'470'000us));
-    EXPECT_EQ(watch.Check(3'480'000us), "no DMX for 1.0 s");
-}
-
 } // namespace

@@ -26,21 +26,6 @@ std::string Counted(std::uint64_t n, const char* what)
 
 } // namespace
 
-std::string TenthsOfSecond(DumpTime time)
-{
-    char text[32];
-    const long long tenths = (time.count() + 50'000) / 100'000; // rounded
-    std::snprintf(text, sizeof text, "%lld.%lld", tenths / 10, tenths % 10);
-    return text;
-}
-
-std::string TenthsOfMillisecond(DumpTime time)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(time.count()) / 1000.0);
-    return text;
-}
-
 void DumpStats::Frame(DumpTime time, const ReceivedDmx& packet)
 {
     const DumpTime gap = GapUntil(time);
@@ -77,23 +62,4 @@ std::string DumpStats::Summary(DumpTime elapsed) const
     const DumpTime longestGap = std::max(FTotal.longestGap, GapUntil(elapsed));
     text += ", longest gap " + TenthsOfMillisecond(longestGap) + " ms, ";
     return text + Counted(FTotal.receiveErrors, "receive error");
-}
-
-std::optional<std::string> LineWatch::Frame(DumpTime time)
-{
-    const DumpTime silence = time - FLast;
-    FLast = time;
-    if (FWarned == 0)
-        return std::nullopt;
-    FWarned = 0;
-    return "DMX back after " + TenthsOfSecond(silence) + " s";
-}
-
-std::optional<std::string> LineWatch::Check(DumpTime now)
-{
-    const auto seconds = static_cast<int>((now - FLast) / Silence);
-    if (seconds <= FWarned)
-        return std::nullopt;
-    FWarned = seconds;
-    return "no DMX for " + std::to_string(seconds) + ".0 s";
 }

@@ -3,6 +3,8 @@
 // frames stop coming and when they come back.
 #pragma once
 
+#include "analyzer/LineWatch.h"
+#include "analyzer/TimeText.h"
 #include "protocol/FrameParser.h"
 
 #include <bitset>
@@ -47,25 +49,3 @@ private:
     FrameFigures FSecond;
     std::optional<DumpTime> FLastFrame;
 };
-
-// Frames stopping for a second and coming back, as lines for standard error.
-class LineWatch {
-public:
-    static constexpr DumpTime Silence{1'000'000};
-
-    // Starts watching at `time` (the receive request went out).
-    explicit LineWatch(DumpTime start) : FLast(start) {}
-    // A frame came: the line "DMX back after N.N s" when a warning was given.
-    std::optional<std::string> Frame(DumpTime time);
-    // "no DMX for N.0 s" once each full second without frames.
-    std::optional<std::string> Check(DumpTime now);
-
-private:
-    DumpTime FLast;
-    int FWarned = 0; // full seconds of silence already reported
-};
-
-// "1.5": tenths of a second.
-std::string TenthsOfSecond(DumpTime time);
-// "27.5": milliseconds with one decimal.
-std::string TenthsOfMillisecond(DumpTime time);

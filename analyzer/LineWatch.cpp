@@ -1,0 +1,45 @@
+#include "analyzer/LineWatch.h"
+
+#include "analyzer/TimeText.h"
+
+namespace {
+
+std::string BackText(LineWatch::Time silence)
+{
+    return "DMX back after " + TenthsOfSecond(silence) + " s";
+}
+
+} // namespace
+
+std::optional<std::string> LineWatch::Frame(Time time)
+{
+    const Time silence = time - FLast;
+    FLast = time;
+    if (silence >= Silence) {
+        FBackAt = time;
+        FBackAfter = silence;
+    }
+    if (FWarned == 0)
+        return std::nullopt;
+    FWarned = 0;
+    return BackText(silence);
+}
+
+std::optional<std::string> LineWatch::Check(Time now)
+{
+    const auto seconds = static_cast<int>((now - FLast) / Silence);
+    if (seconds <= FWarned)
+        return std::nullopt;
+    FWarned = seconds;
+    return "no DMX for " + std::to_string(seconds) + ".0 s";
+}
+
+std::string LineWatch::Status(Time now) const
+{
+    const Time quiet = now - FLast;
+    if (quiet >= Silence)
+        return "No DMX for " + TenthsOfSecond(quiet) + " s";
+    if (FBackAt && now - *FBackAt < BackShown)
+        return BackText(FBackAfter);
+    return {};
+}

@@ -1,0 +1,16 @@
+# Lumivane Analyzer's model, without a window.
+lumivane_test(test_AnalyzerChangeTracker
+  SOURCES test_AnalyzerChangeTracker.cpp
+  LIBS analyzer GTest::gtest_main
+  LABELS analyzer)
+
+lumivane_test(test_AnalyzerLineFigures
+  SOURCES test_AnalyzerLineFigures.cpp
+  LIBS analyzer GTest::gtest_main
+  LABELS analyzer)
+
+# The line watch the analyzer's status and lumivane-dump's warnings share.
+lumivane_test(test_AnalyzerLineWatch
+  SOURCES test_AnalyzerLineWatch.cpp
+  LIBS analyzer GTest::gtest_main
+  LABELS analyzer dump)
