@@ -292,6 +292,18 @@ TEST_F(IniFileTest, UTF16ThatDoesNotDecodeIsNeitherReadNorWritten)
     }
 }
 
+TEST_F(IniFileTest, AFileReadAsBytesStillReadsAsBytesAfterAWrite)
+{
+    // A lone zero byte looked like the first half of a UTF-16 character once
+    // the write had put a line after it, and the value written was lost.
+    const std::string bytes(1, '\0');
+    Put(path, bytes);
+    TIniFile ini(path);
+    ini.WriteInteger("Settings", "Top", 7);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Top", 0), 7);
+    EXPECT_EQ(Get(path).substr(0, 1), bytes);
+}
+
 TEST_F(IniFileTest, UnwritablePathRaisesWithTheFullPath)
 {
     fs::create_directory(path); // tests run as root: a folder is what cannot be written

@@ -3,6 +3,7 @@
 #include "os/FileReplace.h"
 #include "vcl/UnicodeString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -258,9 +259,31 @@ bool IsAsciiText(char c)
     return c != '\0' && static_cast<unsigned char>(c) < 0x80;
 }
 
+// How many characters at the start of a file without a mark must look like
+// UTF-16 for it to be taken as such.
+constexpr std::size_t Utf16SignUnits = 16;
+
+// True when the first characters (up to Utf16SignUnits) are ASCII ones with
+// a zero byte beside them, on the side `order` puts it. Text this program
+// writes never has a zero byte beside an ASCII one, so a file read as bytes
+// never looks like UTF-16 after a write.
+bool LooksLikeUtf16(std::string_view bytes, Units order)
+{
+    const std::size_t units = std::min(bytes.size() / 2, Utf16SignUnits);
+    if (units == 0)
+        return false;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char text = order == Units::Utf16Le ? bytes[2 * i] : bytes[2 * i + 1];
+        const char zero = order == Units::Utf16Le ? bytes[2 * i + 1] : bytes[2 * i];
+        if (!IsAsciiText(text) || zero != '\0')
+            return false;
+    }
+    return true;
+}
+
 // The encoding the file's first bytes show. Without a mark, UTF-16 shows by
-// its first character: an ASCII one (a settings file starts with "[", a key
-// or a comment) has a zero byte beside it; any other file is taken as bytes.
+// its first characters: ASCII ones (a settings file starts with "[", a key or
+// a comment) with a zero byte beside each; any other file is taken as bytes.
 Encoding EncodingOf(std::string_view bytes)
 {
     if (bytes.starts_with(Utf8Mark))
@@ -269,9 +292,9 @@ Encoding EncodingOf(std::string_view bytes)
         return {Units::Utf16Le, Utf16LeMark};
     if (bytes.starts_with(Utf16BeMark))
         return {Units::Utf16Be, Utf16BeMark};
-    if (bytes.size() >= 2 && IsAsciiText(bytes[0]) && bytes[1] == '\0')
+    if (LooksLikeUtf16(bytes, Units::Utf16Le))
         return {Units::Utf16Le, {}};
-    if (bytes.size() >= 2 && bytes[0] == '\0' && IsAsciiText(bytes[1]))
+    if (LooksLikeUtf16(bytes, Units::Utf16Be))
         return {Units::Utf16Be, {}};
     return {};
 }

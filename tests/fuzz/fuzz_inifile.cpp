@@ -77,7 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.ReadInteger("Settings", "Top", 0);
     ini.ReadInteger("settings", "WIDTH", 0);
 
-    ini.WriteInteger("Settings", "Top", value);
+    try {
+        ini.WriteInteger("Settings", "Top", value);
+    } catch (const EIniFileException&) {
+        // Refused: a UTF-16 file that does not decode is left as it was,
+        // never mixed with text of another encoding.
+        std::string kept;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                kept.append(buffer, n);
+            std::fclose(f);
+        }
+        Check(kept == input, "a refused write leaves the file as it was");
+        std::filesystem::remove(path);
+        return 0;
+    }
     Check(ini.ReadInteger("Settings", "Top", ~value) == value, "written value reads back");
     Check(ini.ReadString("Settings", "MaxChannels", "<none>") == channels, "other key of the section kept");
     Check(ini.ReadString("Window", "Top", "<none>") == other, "key of another section kept");
