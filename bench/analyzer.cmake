@@ -1,0 +1,4 @@
+# The analyzer's hand-over of the newest frame to the main thread, beside a
+# plain copy under a mutex.
+add_executable(analyzer_handover analyzer_handover.cpp)
+target_link_libraries(analyzer_handover PRIVATE analyzer)
