@@ -5,8 +5,8 @@
 lumivane_test(test_AnalyzerLatestFrame
   SOURCES test_AnalyzerLatestFrame.cpp
   LIBS analyzer GTest::gtest_main
-  LABELS analyzer)
+  LABELS analyzer threads)
 lumivane_test(test_AnalyzerLineReader
   SOURCES test_AnalyzerLineReader.cpp
   LIBS analyzer GTest::gtest_main
-  LABELS analyzer)
+  LABELS analyzer threads)
