@@ -14,3 +14,14 @@ lumivane_test(test_AnalyzerLineWatch
   SOURCES test_AnalyzerLineWatch.cpp
   LIBS analyzer GTest::gtest_main
   LABELS analyzer dump)
+
+# The line reader on its worker thread and the hand-over of the newest frame
+# to the main thread; also run under ThreadSanitizer.
+lumivane_test(test_AnalyzerLatestFrame
+  SOURCES test_AnalyzerLatestFrame.cpp
+  LIBS analyzer GTest::gtest_main
+  LABELS analyzer threads)
+lumivane_test(test_AnalyzerLineReader
+  SOURCES test_AnalyzerLineReader.cpp
+  LIBS analyzer GTest::gtest_main
+  LABELS analyzer threads)

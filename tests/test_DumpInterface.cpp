@@ -1,7 +1,7 @@
 // Which interface lumivane-dump's --device opens: a port by its path (on
 // Windows also by its device name, COM7) or a listed interface by its serial
 // number.
-#include "tools/dump/DumpInterface.h"
+#include "device/DumpInterface.h"
 
 #include "ftd2xx/BackendSelect.h"
 #include "os/Environment.h"

@@ -3,7 +3,7 @@
 #include "os/MonotonicClock.h"
 #include "os/StopSignal.h"
 #include "protocol/FrameParser.h"
-#include "tools/dump/DumpInterface.h"
+#include "device/DumpInterface.h"
 #include "tools/dump/DumpOutput.h"
 #include "tools/dump/DumpStats.h"
 #include "tools/dump/FrameFormat.h"

@@ -1,4 +1,4 @@
-#include "tools/dump/DumpInterface.h"
+#include "device/DumpInterface.h"
 
 #include "os/Environment.h"
 #include "os/SerialPort.h"

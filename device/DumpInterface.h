@@ -1,4 +1,5 @@
-// The interface as lumivane-dump uses it, through the FT_* calls alone.
+// The interface read as a line (lumivane-dump, the analyzer), through the FT_*
+// calls alone.
 #pragma once
 
 #include "ftd2xx/ftd2xx.h"

@@ -1,0 +1,51 @@
+// Reads the interface's line continuously on a worker thread, as
+// lumivane-dump does: the receive request once, then every received-DMX
+// packet out of the byte stream, whatever its slot count. Each packet goes to
+// a sink on that thread; each frame of levels also goes to the main thread's
+// hand-over.
+#pragma once
+
+#include "analyzer/LatestFrame.h"
+#include "device/DumpInterface.h"
+#include "protocol/FrameParser.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+// Called on the reading thread for every received-DMX packet, in the order
+// they came, with the time of the read that brought it since reading began.
+using PacketSink = std::function<void(std::chrono::microseconds time, const ReceivedDmx& packet)>;
+
+class LineReader {
+public:
+    LineReader(LatestFrame& handOver, PacketSink sink) : FHandOver(handOver), FSink(std::move(sink)) {}
+    ~LineReader() { Stop(); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Opens the interface `device` names as lumivane-dump's -d takes it (a
+    // port path, COMn on Windows, a listed serial number, "virtual", or empty
+    // for the last one listed), sends the receive request and starts reading.
+    // On failure `error` says why and nothing runs.
+    bool Start(const std::string& device, std::string& error);
+    // Ends the reading within one read timeout, switches the interface back
+    // to output only (unless it was lost) and closes it. Does nothing when
+    // not started.
+    void Stop();
+
+    // The open interface's name (serial number and description), for messages.
+    const std::string& InterfaceName() const { return FInterface.name; }
+
+private:
+    void ReadUntilStopped(std::chrono::microseconds origin);
+
+    LatestFrame& FHandOver;
+    PacketSink FSink;
+    DumpInterface FInterface;
+    std::thread FWorker;
+    std::atomic<bool> FStopRequested{false};
+    bool FLost = false; // written by the worker, read after it has ended
+};
