@@ -1,0 +1,5 @@
+# The analyzer's model, without a window.
+lumivane_test(test_AnalyzerScope
+  SOURCES test_AnalyzerScope.cpp
+  LIBS analyzer GTest::gtest_main
+  LABELS analyzer)
