@@ -229,6 +229,16 @@ TEST(AnalyzerScope, RunningAgainRearmsTheTrigger)
     EXPECT_TRUE(scope.Armed());
     FeedLevels(scope, 32s, 33s, 1s, [](microseconds t) { return t < 33s ? std::uint8_t{0} : std::uint8_t{200}; });
     EXPECT_EQ(scope.EventTime(), 33s);
+
+    // Frozen by hand while armed at a low level: the first level after the
+    // pause is no crossing, whatever it is.
+    Scope paused(1000);
+    paused.SetTrigger(TriggerMode::CrossingUp, 100);
+    FeedLevels(paused, 0s, 1s, 1s, [](microseconds) { return std::uint8_t{0}; });
+    paused.Freeze();
+    paused.Run();
+    FeedLevels(paused, 5s, 6s, 1s, [](microseconds) { return std::uint8_t{200}; });
+    EXPECT_TRUE(paused.Armed());
 }
 
 TEST(AnalyzerScope, ExportHoldsWhatThePlotShows)
