@@ -221,9 +221,11 @@ TEST(AnalyzerRecorder, StopAndDestructionWriteOutEverythingQueuedBeforeThem)
         // The writer is held inside its first write: these stay queued.
         for (int i = 1; i < 100; ++i)
             Add(*recorder, Frame(i * 1ms, Ramp(512)));
-        // Let the writer go only once the stop has been asked for.
-        std::thread release([&] {
-            Eventually([&] { return !recorder || recorder->GetStatus().stopping; });
+        // Let the writer go only once the stop has been asked for; the
+        // recorder lives until then, as its stop waits for the writer.
+        Recorder* const stopping = recorder.get();
+        std::thread release([&file, stopping] {
+            Eventually([stopping] { return stopping->GetStatus().stopping; });
             file.Release();
         });
         if (destroy)
