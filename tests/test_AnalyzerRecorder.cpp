@@ -96,10 +96,14 @@ TEST(AnalyzerRecorder, WritesTextAndCsvThatReadBackAsTheSameFrames)
             EXPECT_EQ(status.time, 100'000us);
             EXPECT_EQ(status.error, "");
         }
-        std::ifstream in(path, std::ios::binary);
         std::vector<RecordedFrame> read;
         std::string error;
-        ASSERT_TRUE(ReadRecording(in, read, error)) << error;
+        {
+            std::ifstream in(path, std::ios::binary);
+            ASSERT_TRUE(ReadRecording(in, read, error)) << error;
+        }
+        // Closed first: Windows removes no open file.
+        std::filesystem::remove(path);
         ASSERT_EQ(read.size(), packets.size());
         for (std::size_t i = 0; i < packets.size(); ++i) {
             SCOPED_TRACE(testing::Message() << (format == DumpFormat::Text ? "text" : "csv") << " packet " << i);
@@ -109,7 +113,6 @@ TEST(AnalyzerRecorder, WritesTextAndCsvThatReadBackAsTheSameFrames)
             EXPECT_EQ(read[i].startCode, packets[i].startCode);
             EXPECT_EQ(read[i].slots, packets[i].slots);
         }
-        std::filesystem::remove(path);
     }
 }
 
