@@ -25,3 +25,13 @@ lumivane_test(test_AnalyzerLineReader
   SOURCES test_AnalyzerLineReader.cpp
   LIBS analyzer GTest::gtest_main
   LABELS analyzer threads)
+
+lumivane_test(test_AnalyzerScope
+  SOURCES test_AnalyzerScope.cpp
+  LIBS analyzer GTest::gtest_main
+  LABELS analyzer)
+
+lumivane_test(test_AnalyzerRecorder
+  SOURCES test_AnalyzerRecorder.cpp
+  LIBS analyzer GTest::gtest_main
+  LABELS analyzer)

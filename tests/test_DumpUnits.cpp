@@ -2,7 +2,7 @@
 // formats, the figures and the line status.
 #include "tools/dump/DumpOptions.h"
 #include "tools/dump/DumpStats.h"
-#include "tools/dump/FrameFormat.h"
+#include "protocol/FrameFormat.h"
 #include "tools/dump/StatsFormat.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "device/DumpInterface.h"
 #include "tools/dump/DumpOutput.h"
 #include "tools/dump/DumpStats.h"
-#include "tools/dump/FrameFormat.h"
+#include "protocol/FrameFormat.h"
 #include "tools/dump/StatsFormat.h"
 
 #include <cerrno>

@@ -1,24 +1,17 @@
 // lumivane-dump's command line.
 #pragma once
 
+#include "protocol/FrameFormat.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-enum class DumpFormat { Text, Csv, Json };
-
-struct ChannelRange {
-    int first = 1;
-    int last = 512;
-};
-
-struct DumpOptions {
+// The line format (--format, --changes, --channels) and the rest.
+struct DumpOptions : FrameFormatOptions {
     std::string device; // empty: the last interface listed
-    DumpFormat format = DumpFormat::Text;
-    bool changes = false;
-    std::optional<ChannelRange> channels; // none: every slot a frame has
     std::optional<std::uint64_t> count;
     std::optional<std::chrono::microseconds> time;
     std::string output; // empty: standard output

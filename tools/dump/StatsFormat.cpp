@@ -1,6 +1,6 @@
 #include "tools/dump/StatsFormat.h"
 
-#include "tools/dump/FrameFormat.h"
+#include "protocol/FrameFormat.h"
 
 namespace {
 

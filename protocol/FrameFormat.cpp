@@ -1,4 +1,4 @@
-#include "tools/dump/FrameFormat.h"
+#include "protocol/FrameFormat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,7 +33,7 @@ void AppendSeconds(std::chrono::microseconds time, std::string& out)
     out.append(fraction, 7);
 }
 
-FrameFormatter::FrameFormatter(const DumpOptions& options)
+FrameFormatter::FrameFormatter(const FrameFormatOptions& options)
     : FFormat(options.format), FChanges(options.changes), FRangeGiven(options.channels.has_value()),
       FRange(options.channels.value_or(ChannelRange{}))
 {}

@@ -19,15 +19,31 @@
 #pragma once
 
 #include "protocol/FrameParser.h"
-#include "tools/dump/DumpOptions.h"
 
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+enum class DumpFormat { Text, Csv, Json };
+
+struct ChannelRange {
+    int first = 1;
+    int last = 512;
+};
+
+// How the lines look: lumivane-dump takes these from its command line, the
+// analyzer's recorder sets them itself.
+struct FrameFormatOptions {
+    DumpFormat format = DumpFormat::Text;
+    bool changes = false;
+    std::optional<ChannelRange> channels; // none: every slot a frame has
+};
 
 class FrameFormatter {
 public:
-    explicit FrameFormatter(const DumpOptions& options);
+    explicit FrameFormatter(const FrameFormatOptions& options);
 
     // The line before the first frame (csv), or empty.
     std::string Header() const;

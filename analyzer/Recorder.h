@@ -1,0 +1,86 @@
+// Records received packets to a file in lumivane-dump's text or csv lines, so
+// the emulator tool's --replay plays it. The caller (the reading thread) only
+// hands each packet over; a worker thread formats and writes. The hand-over
+// is a ring of fixed size made at Start: when the writer falls that far
+// behind, a packet that finds the ring full is dropped and counted, never
+// waited for. Times in the file count from the first packet recorded.
+//
+// The caller and the worker share one lock only to take and give back places
+// in the ring; the worker writes with it released.
+//
+// A failed write stops the recording with a message naming the file and the
+// reason; the lines written before it stay in the file (each batch is flushed).
+#pragma once
+
+#include "protocol/FrameFormat.h"
+#include "protocol/FrameParser.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+class Recorder {
+public:
+    // About 23 s of a full line at 44 frames/s.
+    static constexpr std::size_t DefaultHandOver = 1024;
+
+    struct Status {
+        bool recording = false;
+        bool stopping = false; // Stop was asked; the queue is being written out
+        std::string file;
+        std::chrono::microseconds time{0}; // from the first packet to the newest
+        std::uint64_t written = 0; // packets whose lines reached the file
+        std::uint64_t dropped = 0; // packets that found the hand-over full
+        std::string error; // why the last recording stopped on its own
+    };
+
+    explicit Recorder(std::size_t handOver = DefaultHandOver);
+    ~Recorder(); // stops, writing out what is queued
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Creates `path` (replacing it) and starts a recording in `format` (Text or
+    // Csv). False with `error` when the file cannot be made or a recording runs.
+    bool Start(const std::string& path, DumpFormat format, std::string& error);
+    // The same into a stream made by the caller, named `name` in the status.
+    bool Start(std::unique_ptr<std::ostream> out, const std::string& name, DumpFormat format, std::string& error);
+    // Hands a packet over; never waits for the writer. Ignored when not recording.
+    void Add(std::chrono::microseconds time, const ReceivedDmx& packet);
+    // Writes what is queued, closes the file and returns. Nothing to do when idle.
+    void Stop();
+
+    Status GetStatus() const;
+
+private:
+    struct Queued {
+        std::chrono::microseconds time{0};
+        std::uint8_t status = 0;
+        std::optional<std::uint8_t> startCode;
+        std::uint16_t size = 0;
+        std::array<std::uint8_t, 512> slots{};
+    };
+
+    void Write();
+    bool WriteBatch(std::size_t first, std::size_t count, std::string& lines);
+
+    std::vector<Queued> FRing;
+    std::unique_ptr<std::ostream> FOut;
+    std::optional<FrameFormatter> FFormatter;
+    std::thread FWorker;
+
+    mutable std::mutex FLock;
+    std::condition_variable FWake;
+    std::size_t FFirst = 0; // oldest queued; the worker's until it has written it
+    std::size_t FCount = 0;
+    bool FStop = false;
+    std::optional<std::chrono::microseconds> FStartTime;
+    Status FStatus;
+};
