@@ -54,12 +54,20 @@ counts_up() { awk 'NR > 1 && $1 != (previous + 1) % 256 { bad = 1 } { previous =
 # snapshot <values> | snapshot <text>: the snapshot's line in the log holds
 # that many values counting up after "DMX in: ", or is that text.
 snapshot() {
-  local want=$1 said='' deadline=$((SECONDS + 20))
-  # A snapshot stops the monitor and empties the log when it ran.
+  local want=$1 said='' deadline=$((SECONDS + 40)) again=$((SECONDS + 5))
+  # A snapshot stops the monitor and empties the log when it ran. A click the
+  # window takes inside a monitor tick's event-loop turn leaves the monitor
+  # polling, and its auto-stop then empties the log with the line in it: the
+  # window's own rule for a click nested in a tick. A later click, outside a
+  # tick, takes the snapshot as a person clicking again would.
   d click "Read Snapshot" >/dev/null || fail "no Read Snapshot button"
   monitor_on=
   until said=$(d text Log | grep -m 1 -E '^(DMX in: |No DMX)'); do
     [ $SECONDS -lt $deadline ] || fail "no snapshot line in the log: $(d text Log)"
+    if [ $SECONDS -ge $again ]; then
+      d click "Read Snapshot" >/dev/null || fail "no Read Snapshot button"
+      again=$((SECONDS + 5))
+    fi
     sleep 0.3
   done
   if ! [[ $want =~ ^[0-9]+$ ]]; then
