@@ -135,6 +135,24 @@ std::string Contents(const std::wstring& name)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// lumivane-dump started with these options, its output and errors going to
+// the given handles (which this process then closes); no process on failure.
+PROCESS_INFORMATION StartDump(const std::wstring& options, HANDLE out, HANDLE err)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::wstring command = L"\"" + DumpPath() + L"\" " + options;
+    PROCESS_INFORMATION dump{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &dump))
+        dump = {};
+    CloseHandle(out);
+    CloseHandle(err);
+    return dump;
+}
+
 TEST(StopSignal, DumpWritesItsSummaryBeforeAClosedWindowEndsIt)
 {
     ASSERT_NE(CtrlRoutine(), nullptr);
@@ -144,17 +162,8 @@ TEST(StopSignal, DumpWritesItsSummaryBeforeAClosedWindowEndsIt)
     const HANDLE err = InheritableFile(errName);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     ASSERT_NE(err, INVALID_HANDLE_VALUE);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    std::wstring command = L"\"" + DumpPath() + L"\" --device virtual --channels 1";
-    PROCESS_INFORMATION dump{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &dump))
-        << GetLastError();
-    CloseHandle(out);
-    CloseHandle(err);
+    const PROCESS_INFORMATION dump = StartDump(L"--device virtual --channels 1", out, err);
+    ASSERT_NE(dump.hProcess, nullptr) << GetLastError();
 
     // Frames come: the header and at least one line.
     bool reading = false;
@@ -193,17 +202,8 @@ TEST(StopSignal, DumpStopsOnCtrlCWhileItsOutputWaitsForAPausedReader)
     const std::wstring errName = TempName(L"blocked-err.txt");
     const HANDLE err = InheritableFile(errName);
     ASSERT_NE(err, INVALID_HANDLE_VALUE);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = pipeWrite;
-    startup.hStdError = err;
-    std::wstring command = L"\"" + DumpPath() + L"\" --device virtual";
-    PROCESS_INFORMATION dump{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &dump))
-        << GetLastError();
-    CloseHandle(pipeWrite);
-    CloseHandle(err);
+    const PROCESS_INFORMATION dump = StartDump(L"--device virtual", pipeWrite, err);
+    ASSERT_NE(dump.hProcess, nullptr) << GetLastError();
 
     // The pipe fills and then stays as it is: the dump waits in a write.
     DWORD waiting = 0, unchangedFor = 0;
