@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <pthread.h>
+#include <regex>
 #include <spawn.h>
 #include <string>
 #include <sys/syscall.h>
@@ -420,6 +421,13 @@ bool WaitForText(const DumpProcess& dump, const std::string& text, std::chrono::
     return true;
 }
 
+// The summary of a run that saw frames: "1 frame in" when the stop came
+// right after the first one.
+bool HasSummary(const std::string& err)
+{
+    return std::regex_search(err, std::regex("lumivane-dump: [1-9][0-9]* frames? in [0-9]+\\.[0-9] s"));
+}
+
 TEST(DumpProcess, InterfaceLostEndsWithStatusOneAndNamesIt)
 {
     EmulatorProcess tool({"--slots", "8"});
@@ -440,7 +448,7 @@ TEST(DumpProcess, StopRequestEndsWithSummaryAndOutputOnly)
         ASSERT_TRUE(WaitForText(dump, " 00 8 ")) << dump.Err();
         dump.Signal(sig);
         EXPECT_EQ(dump.Wait(10s), 0) << sig;
-        EXPECT_TRUE(Contains(dump.Err(), " frames in ")) << dump.Err();
+        EXPECT_TRUE(HasSummary(dump.Err())) << dump.Err();
         ASSERT_TRUE(tool.WaitForLines(2));
         EXPECT_EQ(tool.Lines().back(), OutputOnlyRequest);
     }
@@ -505,7 +513,7 @@ TEST(DumpProcess, StopRequestWhileTheOutputIsBlockedIsAStop)
     dump.Signal(SIGINT);
     EXPECT_EQ(dump.Wait(10s), 0) << dump.Err();
     EXPECT_EQ(dump.Err().find("cannot write"), std::string::npos) << dump.Err();
-    EXPECT_TRUE(Contains(dump.Err(), " frames in ")) << dump.Err();
+    EXPECT_TRUE(HasSummary(dump.Err())) << dump.Err();
     ASSERT_TRUE(tool.WaitForLines(2));
     EXPECT_EQ(tool.Lines().back(), OutputOnlyRequest);
 }
