@@ -19,7 +19,7 @@
 enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = unsigned;
 
-enum class TAlignment { taLeftJustify, taCenter };
+enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
 
 class TWinControl;
 class TControlPeer;

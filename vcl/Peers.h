@@ -11,6 +11,7 @@
 
 #include "Controls.h"
 #include "Forms.h"
+#include "PaintBox.h"
 
 #include <memory>
 
@@ -112,6 +113,20 @@ public:
 
 class TPanelPeer : public TWinControlPeer {};
 
+// A painted control. The backend calls its owner's Paint with a canvas over
+// its window, KeyDown and MouseDown for input, and asks the owner's
+// PartCount, Part and FocusedPart for every screen reader question.
+class TPaintBoxPeer : public TWinControlPeer {
+public:
+    virtual void Invalidate(const TRect& r) = 0;
+    virtual void Update() = 0;
+    virtual void SetPartsRole(TPartsRole role) = 0;
+    virtual void PartFocused(int index) = 0;
+    virtual void PartChanged(int index) = 0;
+    virtual void SetFocus() = 0;
+    virtual bool Focused() const = 0;
+};
+
 // Made by the backend. The owner is the toolkit object the peer serves (it
 // calls back into it: clicks, close queries, resizes, font changes); parent
 // is the windowed control it is placed on.
@@ -124,6 +139,7 @@ std::unique_ptr<TSpinEditPeer> CreateSpinEditPeer(TscSpinEdit& owner, TWinContro
 // or a panel).
 std::unique_ptr<TLabelPeer> CreateLabelPeer(TscLabel& owner, TWinControl& parent);
 std::unique_ptr<TPanelPeer> CreatePanelPeer(TscPanel& owner, TWinControl& parent);
+std::unique_ptr<TPaintBoxPeer> CreatePaintBoxPeer(TscPaintBox& owner, TWinControl& parent);
 
 // The backend's application: starting the window system, the event loop
 // and one turn of it, the screens, the style. TApplication calls these.

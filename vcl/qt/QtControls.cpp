@@ -185,7 +185,17 @@ void QtLabel::SetCaption(const UnicodeString& c)
 
 void QtLabel::SetAlignment(TAlignment a)
 {
-    FAlignment = a == TAlignment::taCenter ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+    switch (a) {
+    case TAlignment::taLeftJustify:
+        FAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        break;
+    case TAlignment::taCenter:
+        FAlignment = Qt::AlignCenter;
+        break;
+    case TAlignment::taRightJustify:
+        FAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        break;
+    }
     Invalidate();
 }
 

@@ -151,7 +151,9 @@ public:
             FillRect(dc, &r, BrushOf(CharcoalDarkSlate.Window));
         if (FCaption.empty())
             return;
-        const UINT align = FAlignment == TAlignment::taCenter ? DT_CENTER : DT_LEFT;
+        const UINT align = FAlignment == TAlignment::taCenter ? DT_CENTER
+            : FAlignment == TAlignment::taRightJustify        ? DT_RIGHT
+                                                              : DT_LEFT;
         SetTextColor(dc, FDimmed ? CharcoalDarkSlate.DimText : CharcoalDarkSlate.Text);
         DrawTextW(dc, FCaption.c_str(), static_cast<int>(FCaption.size()), &r,
                   align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
