@@ -5,6 +5,7 @@
 #include "vcl/FileDialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/PaintBox.h"
+#include "vcl/qt/QtPaintBoxAccessible.h"
 #include "vcl/qt/QtPeer.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +316,63 @@ TEST_F(PaintBox, AScreenReaderFindsTheCellAtAPointAndTheFocusedCell)
     EXPECT_TRUE(box->child(2)->state().selected);
     EXPECT_FALSE(box->child(3)->state().focused);
     EXPECT_EQ(box->focusChild(), box->child(2));
+}
+
+// What a screen reader is told, recorded in place of the platform's bridge
+// (the offscreen platform has none, and Qt drops events without one).
+std::vector<std::string> Told;
+
+void RecordTold(QAccessibleEvent* event)
+{
+    QAccessibleInterface* iface = event->accessibleInterface();
+    std::string line = iface ? iface->text(QAccessible::Name).toStdString() : "?";
+    switch (event->type()) {
+    case QAccessible::Focus:
+        line += " focus";
+        break;
+    case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        line += " text " + update->textRemoved().toStdString() + " -> " + update->textInserted().toStdString();
+        break;
+    }
+    case QAccessible::DescriptionChanged:
+        line += " description " + iface->text(QAccessible::Description).toStdString();
+        break;
+    default:
+        line += " event " + std::to_string(int(event->type()));
+        break;
+    }
+    Told.push_back(line);
+}
+
+TEST_F(PaintBox, AScreenReaderIsToldOfTheFocusedPartAndOfChangesToPartsItAskedFor)
+{
+    MakeCells(8);
+    Activate();
+    Told.clear();
+    const auto previous = SetPartEventSink(RecordTold);
+    Box->SetFocus();
+    Settle();
+    QAccessibleInterface* box = Accessible();
+    box->child(5);
+    Focused = 2;
+    Box->PartFocused(2);
+    Box->PartChanged(5); // unchanged: nothing to tell
+    Parts[5].Value = "255";
+    Box->PartChanged(5);
+    Parts[5].Description = "down";
+    Box->PartChanged(5);
+    Parts[6].Value = "1";
+    Box->PartChanged(6); // never asked for
+    QtPeer(Other)->setFocus();
+    Settle();
+    Box->PartFocused(3); // no focus
+    Box->SetFocus(); // back: the part the keyboard is on
+    Settle();
+    SetPartEventSink(previous);
+    const std::vector<std::string> expected = {"Channel 3 focus", "Channel 6 text 10 -> 255",
+                                               "Channel 6 description down", "Channel 3 focus"};
+    EXPECT_EQ(Told, expected);
 }
 
 TEST_F(PaintBox, PartsFollowTheirCountAndOnesBeyondItAreInvalidNotDangling)

@@ -22,9 +22,9 @@ QtPaintBox::~QtPaintBox()
 {
     if (FAccessible)
         FAccessible->Detach();
-    for (QAccessible::Id id : FPartIds)
-        if (id)
-            QAccessible::deleteAccessibleInterface(id);
+    for (QtPartAccessible* part : FParts)
+        if (part)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(part));
 }
 
 void QtPaintBox::Invalidate(const TRect& r)
@@ -47,41 +47,35 @@ void QtPaintBox::SetPartsRole(TPartsRole role)
     FRole = role;
 }
 
+// Only a control a screen reader has looked at can have listeners.
 void QtPaintBox::PartFocused(int index)
 {
-    if (!hasFocus() || !QAccessible::isActive() || index < 0 || index >= FOwner.PartCount())
+    if (!FAccessible || !hasFocus() || index < 0 || index >= FOwner.PartCount())
         return;
     QAccessibleEvent event(PartAccessible(index), QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    TellPartEvent(event);
 }
 
 // Called for a cell per frame: only a part a screen reader has asked for
 // can have listeners, and it tells only what differs from what it told.
 void QtPaintBox::PartChanged(int index)
 {
-    if (!QAccessible::isActive())
-        return;
-    if (auto* part = static_cast<QtPartAccessible*>(PartAccessibleIfMade(index)))
-        part->TellChanges();
+    if (index >= 0 && static_cast<std::size_t>(index) < FParts.size() && FParts[std::size_t(index)])
+        FParts[std::size_t(index)]->TellChanges();
 }
 
-QAccessibleInterface* QtPaintBox::PartAccessible(int index)
+QtPartAccessible* QtPaintBox::PartAccessible(int index)
 {
     if (index < 0)
         return nullptr;
     const auto i = static_cast<std::size_t>(index);
-    if (i >= FPartIds.size())
-        FPartIds.resize(i + 1, 0);
-    if (!FPartIds[i])
-        FPartIds[i] = QAccessible::registerAccessibleInterface(new QtPartAccessible(this, index));
-    return QAccessible::accessibleInterface(FPartIds[i]);
-}
-
-QAccessibleInterface* QtPaintBox::PartAccessibleIfMade(int index) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= FPartIds.size() || !FPartIds[std::size_t(index)])
-        return nullptr;
-    return QAccessible::accessibleInterface(FPartIds[std::size_t(index)]);
+    if (i >= FParts.size())
+        FParts.resize(i + 1, nullptr);
+    if (!FParts[i]) {
+        FParts[i] = new QtPartAccessible(this, index);
+        QAccessible::registerAccessibleInterface(FParts[i]);
+    }
+    return FParts[i];
 }
 
 void QtPaintBox::paintEvent(QPaintEvent* event)

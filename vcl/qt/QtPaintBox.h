@@ -10,6 +10,7 @@
 #include <vector>
 
 class QtPaintBoxAccessible;
+class QtPartAccessible;
 
 class QtPaintBox : public QtWindowed<QWidget, TPaintBoxPeer> {
     Q_OBJECT
@@ -32,9 +33,7 @@ public:
     // The accessible object of part index, made and registered on first
     // use and kept for the control's life, so one a screen reader holds
     // never dangles: a part beyond the current count answers as invalid.
-    QAccessibleInterface* PartAccessible(int index);
-    // The same, or null while a screen reader has not asked for it.
-    QAccessibleInterface* PartAccessibleIfMade(int index) const;
+    QtPartAccessible* PartAccessible(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +47,7 @@ private:
     TscPaintBox& FOwner;
     TPartsRole FRole;
     QRegion FPending; // asked to be repainted, not painted yet
-    std::vector<QAccessible::Id> FPartIds; // by part index; 0 = not made
+    // By part index; null where a screen reader has not asked for the part.
+    std::vector<QtPartAccessible*> FParts;
     QtPaintBoxAccessible* FAccessible = nullptr; // the control's own, once asked for
 };

@@ -7,12 +7,26 @@
 
 namespace {
 
+TPartEventSink PartEventSink = QAccessible::updateAccessibility;
+
 QRect ToQRect(const TRect& r)
 {
     return {r.Left, r.Top, r.Width, r.Height};
 }
 
 } // namespace
+
+TPartEventSink SetPartEventSink(TPartEventSink sink)
+{
+    const TPartEventSink previous = PartEventSink;
+    PartEventSink = sink;
+    return previous;
+}
+
+void TellPartEvent(QAccessibleEvent& event)
+{
+    PartEventSink(&event);
+}
 
 // ---- the control ------------------------------------------------------------
 
@@ -187,12 +201,12 @@ void QtPartAccessible::TellChanges()
     if (value != FToldValue) {
         QAccessibleTextUpdateEvent event(this, 0, FToldValue, value);
         FToldValue = value;
-        QAccessible::updateAccessibility(&event);
+        TellPartEvent(event);
     }
     if (description != FToldDescription) {
         FToldDescription = description;
         QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
+        TellPartEvent(event);
     }
 }
 

@@ -13,6 +13,15 @@ class QtPaintBox;
 // answer with QtPaintBoxAccessible. Installed once; later calls do nothing.
 void InstallPaintBoxAccessibleFactory();
 
+// Where the events about parts go: QAccessible::updateAccessibility, which
+// hands them to the platform's bridge while a screen reader listens. Tests
+// on a platform without a bridge see them by setting their own; returns the
+// previous one.
+using TPartEventSink = void (*)(QAccessibleEvent* event);
+TPartEventSink SetPartEventSink(TPartEventSink sink);
+// Sends an event about a part through the sink.
+void TellPartEvent(QAccessibleEvent& event);
+
 class QtPaintBoxAccessible : public QAccessibleWidget {
 public:
     explicit QtPaintBoxAccessible(QtPaintBox* box);
