@@ -148,12 +148,13 @@ void QtPaintBox::mousePressEvent(QMouseEvent* event)
     FOwner.MouseDown({at.x(), at.y()});
 }
 
-// After Qt has told a screen reader of the control's focus, the part the
-// keyboard is on.
+// Qt tells a screen reader of the control's own focus after this handler:
+// the part the keyboard is on is told of afterwards, so the reader ends on
+// the part, not on the whole control.
 void QtPaintBox::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    PartFocused(FOwner.FocusedPart());
+    QMetaObject::invokeMethod(this, [this] { PartFocused(FOwner.FocusedPart()); }, Qt::QueuedConnection);
 }
 
 std::unique_ptr<TPaintBoxPeer> CreatePaintBoxPeer(TscPaintBox& owner, TWinControl& parent)
