@@ -12,9 +12,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +79,9 @@ protected:
     {
         Parts.clear();
         for (int i = 0; i < count; ++i)
-            Parts.push_back({UnicodeString(("Channel " + std::to_string(i + 1)).c_str()), UnicodeString(std::to_string(i * 2).c_str()),
-                             UnicodeString(i % 2 ? "up" : "unchanged"), TRect{(i % 4) * 40, (i / 4) * 20, 40, 20}});
+            Parts.push_back({UnicodeString(("Channel " + std::to_string(i + 1)).c_str()),
+                             UnicodeString(std::to_string(i * 2).c_str()), UnicodeString(i % 2 ? "up" : "unchanged"),
+                             TRect{(i % 4) * 40, (i / 4) * 20, 40, 20}});
     }
     void Key(int qtKey, const QString& text = {})
     {
@@ -127,9 +131,8 @@ TEST_F(PaintBox, FilledFramedAndDrawnColoursLandWhereTheyWereDrawn)
         QPoint At;
         TColor Colour;
     } cases[] = {
-        {{0, 0}, Red},    {{39, 19}, Red},   {{40, 0}, Green}, {{79, 19}, Green},
-        {{80, 0}, Black}, {{0, 30}, Blue},   {{39, 49}, Blue}, {{0, 49}, Blue},
-        {{39, 30}, Blue}, {{20, 40}, Black}, {{1, 31}, Black}, {{40, 50}, Black},
+        {{0, 0}, Red},     {{39, 19}, Red},   {{40, 0}, Green},  {{79, 19}, Green}, {{80, 0}, Black}, {{0, 30}, Blue},
+        {{39, 49}, Blue},  {{0, 49}, Blue},   {{39, 30}, Blue},  {{20, 40}, Black}, {{1, 31}, Black}, {{40, 50}, Black},
         {{50, 40}, White}, {{70, 40}, White}, {{90, 55}, White}, {{70, 55}, Black},
     };
     for (const auto& c : cases)
@@ -240,7 +243,7 @@ TEST_F(PaintBox, KeysReachTheHandlerInOrderAndTabMovesTheFocusOn)
     Key(Qt::Key_F, QStringLiteral("F"));
     Key(Qt::Key_F5);
     const std::vector<std::string> expected = {
-        "key 1 0", "key 2 0", "key 3 0", "key 4 0", "key 5 0",   "key 6 0",   "key 7 0",
+        "key 1 0", "key 2 0", "key 3 0",  "key 4 0",  "key 5 0",   "key 6 0",  "key 7 0",
         "key 8 0", "key 9 0", "key 10 0", "key 10 0", "key 0 114", "key 0 70", "key 0 0",
     };
     EXPECT_EQ(Log, expected);
@@ -402,8 +405,8 @@ TEST_F(PaintBox, PartsFollowTheirCountAndOnesBeyondItAreInvalidNotDangling)
     MakeCells(0);
     EXPECT_EQ(box->childCount(), 0);
     EXPECT_FALSE(tenth->isValid());
-    EXPECT_EQ(box->childAt(Widget()->mapToGlobal(QPoint(5, 5)).x(), Widget()->mapToGlobal(QPoint(5, 5)).y()),
-              nullptr);
+    const QPoint corner = Widget()->mapToGlobal(QPoint(5, 5));
+    EXPECT_EQ(box->childAt(corner.x(), corner.y()), nullptr);
 
     MakeCells(3);
     EXPECT_EQ(box->childCount(), 3);
@@ -459,6 +462,38 @@ TEST_F(SaveDialog, AHookAnswersInPlaceOfTheDialogAndAnEmptyAnswerIsACancel)
     chosen = "untouched";
     EXPECT_FALSE(PromptForSaveFileName({"Export CSV", "scope.csv", {}}, chosen));
     EXPECT_EQ(chosen, UnicodeString("untouched"));
+}
+
+// The front end's dialog, answered from a timer once it is open: it shows
+// the request and gives back the path chosen, or nothing when cancelled.
+TEST_F(SaveDialog, TheQtDialogShowsTheRequestAndAnswersWithTheChosenPath)
+{
+    const QString folder =
+        QDir::temp().filePath(QStringLiteral("lumivane-save-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(folder);
+    const TSaveRequest request{"Export CSV",
+                               UnicodeString((folder + "/scope.csv").toStdString().c_str()),
+                               {{"CSV files", "*.csv"}, {"Text files", "*.txt;*.log"}}};
+    for (const bool accept : {true, false}) {
+        QString title;
+        QStringList filters;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            if (accept)
+                static_cast<QDialog*>(dialog)->accept(); // the proposed name
+            else
+                dialog->reject();
+        });
+        UnicodeString chosen = "untouched";
+        EXPECT_EQ(PromptForSaveFileName(request, chosen), accept);
+        EXPECT_EQ(title, "Export CSV");
+        EXPECT_EQ(filters, QStringList({"CSV files (*.csv)", "Text files (*.txt *.log)"}));
+        EXPECT_EQ(chosen, accept ? request.FileName : UnicodeString("untouched"));
+    }
+    QDir(folder).removeRecursively();
 }
 
 TEST_F(SaveDialog, TheQtFrontEndInstallsItsDialogAndWithoutOneEveryRequestIsCancelled)

@@ -154,7 +154,8 @@ void QtPaintBox::mousePressEvent(QMouseEvent* event)
 void QtPaintBox::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    QMetaObject::invokeMethod(this, [this] { PartFocused(FOwner.FocusedPart()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { PartFocused(FOwner.FocusedPart()); }, Qt::QueuedConnection);
 }
 
 std::unique_ptr<TPaintBoxPeer> CreatePaintBoxPeer(TscPaintBox& owner, TWinControl& parent)

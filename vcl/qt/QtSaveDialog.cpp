@@ -25,8 +25,8 @@ UnicodeString ShowSaveDialog(const TSaveRequest& request)
     for (const TFileFilter& filter : request.Filters)
         filters.append(FilterText(filter));
     QString selected = filters.isEmpty() ? QString() : filters.first();
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQString(request.Title),
-                                                      ToQString(request.FileName), filters.join(QStringLiteral(";;")),
-                                                      &selected);
+    const QString path =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQString(request.Title),
+                                     ToQString(request.FileName), filters.join(QStringLiteral(";;")), &selected);
     return FromQString(path);
 }
