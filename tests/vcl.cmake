@@ -4,3 +4,10 @@ if(LUMIVANE_GUI)
   lumivane_test(test_Labels SOURCES test_Labels.cpp support/GuiTestMain.cpp
     LIBS vcl_qt LABELS vcl)
 endif()
+
+# The painted control: its canvas, keys, clicks and accessible parts; the
+# save dialog's seam.
+if(LUMIVANE_GUI)
+  lumivane_test(test_PaintBox SOURCES test_PaintBox.cpp support/GuiTestMain.cpp
+    LIBS vcl_qt LABELS vcl)
+endif()
