@@ -24,3 +24,16 @@ endif()
 add_test(NAME VersionFromProjectEverywhere
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/version_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${_version_files})
 set_tests_properties(VersionFromProjectEverywhere PROPERTIES LABELS layout TIMEOUT 60)
+
+# The layers link only what they use: the dump and the analyzer take the line
+# watch, the texts of times and the line time from line/, so the dump carries
+# no analyzer and the analyzer names no emulator.
+function(lumivane_link_rule name target forbidden)
+  get_target_property(_libs ${target} LINK_LIBRARIES)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DTARGET=${target} "-DLIBS=${_libs}" "-DFORBIDDEN=${forbidden}"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/link_list_lacks.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS layout TIMEOUT 60)
+endfunction()
+lumivane_link_rule(LayoutDumpLinksNoAnalyzer dump analyzer)
+lumivane_link_rule(LayoutAnalyzerLinksNoEmulator analyzer emulator)
