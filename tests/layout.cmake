@@ -10,7 +10,8 @@ set_tests_properties(LayoutOnlyOsReachesTheSystem PROPERTIES LABELS layout TIMEO
 # test_CommandLine) against the same PROJECT_VERSION.
 set(_version_files
   "${PROJECT_BINARY_DIR}/lumivane.1=\"Lumivane ${PROJECT_VERSION}\""
-  "${PROJECT_BINARY_DIR}/lumivane-dump.1=\"Lumivane ${PROJECT_VERSION}\"")
+  "${PROJECT_BINARY_DIR}/lumivane-dump.1=\"Lumivane ${PROJECT_VERSION}\""
+  "${PROJECT_BINARY_DIR}/lumivane-analyzer.1=\"Lumivane ${PROJECT_VERSION}\"")
 if(LUMIVANE_GUI AND NOT WIN32)
   list(APPEND _version_files "${PROJECT_BINARY_DIR}/changelog=lumivane (${PROJECT_VERSION})")
 endif()
