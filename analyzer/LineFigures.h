@@ -17,7 +17,7 @@
 // 0.15 ms), so the last second is always whole.
 #pragma once
 
-#include "analyzer/LineWatch.h"
+#include "line/LineWatch.h"
 #include "protocol/FrameParser.h"
 
 #include <array>

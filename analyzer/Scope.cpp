@@ -1,6 +1,6 @@
 #include "analyzer/Scope.h"
 
-#include "emulator/ReplaySchedule.h"
+#include "line/LineTime.h"
 #include "protocol/FrameFormat.h"
 
 #include <algorithm>
@@ -14,9 +14,7 @@ microseconds WindowLength(ScopeWindow window)
 
 std::size_t Scope::FullCapacity()
 {
-    RecordedFrame oneSlot;
-    oneSlot.slots = {0};
-    const microseconds fastest = LineTime(oneSlot); // 88 + 8 + 2 * 44 us
+    const microseconds fastest = LineTime(2); // a start code and one slot: 88 + 8 + 2 * 44 us
     const microseconds longest = WindowLength(ScopeWindow::Seconds60);
     return static_cast<std::size_t>((longest.count() + fastest.count() - 1) / fastest.count());
 }

@@ -29,6 +29,7 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/c
 set(_changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
 set(_manpage_gz ${PROJECT_BINARY_DIR}/lumivane.1.gz)
 set(_dump_manpage_gz ${PROJECT_BINARY_DIR}/lumivane-dump.1.gz)
+set(_analyzer_manpage_gz ${PROJECT_BINARY_DIR}/lumivane-analyzer.1.gz)
 add_custom_command(OUTPUT ${_changelog_gz}
   COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/changelog > ${_changelog_gz}
   DEPENDS ${PROJECT_BINARY_DIR}/changelog)
@@ -38,9 +39,22 @@ add_custom_command(OUTPUT ${_manpage_gz}
 add_custom_command(OUTPUT ${_dump_manpage_gz}
   COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/lumivane-dump.1 > ${_dump_manpage_gz}
   DEPENDS ${PROJECT_BINARY_DIR}/lumivane-dump.1)
-add_custom_target(package-docs ALL DEPENDS ${_changelog_gz} ${_manpage_gz} ${_dump_manpage_gz})
+add_custom_command(OUTPUT ${_analyzer_manpage_gz}
+  COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/lumivane-analyzer.1 > ${_analyzer_manpage_gz}
+  DEPENDS ${PROJECT_BINARY_DIR}/lumivane-analyzer.1)
+add_custom_target(package-docs ALL DEPENDS ${_changelog_gz} ${_manpage_gz} ${_dump_manpage_gz} ${_analyzer_manpage_gz})
 install(FILES ${_changelog_gz} DESTINATION ${LUMIVANE_DOCDIR})
 install(FILES ${_manpage_gz} ${_dump_manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Lumivane Analyzer, in a build that has its window: the program, its desktop
+# entry (with the program's icon) and its manual page. A build without it
+# packages none of them, so no entry starts a program that is not there.
+if(TARGET lumivane-analyzer)
+  install(TARGETS lumivane-analyzer RUNTIME DESTINATION bin)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumivane-analyzer.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${_analyzer_manpage_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 set(CPACK_PACKAGE_NAME lumivane)
 set(CPACK_PACKAGE_VENDOR "Lumivane developers")
@@ -53,6 +67,13 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 interface and shows it as a hexadecimal dump line in a log, or as a live
 grid of up to 512 channel values. lumivane-dump prints every received
 frame on the command line, with the line's status, as text, csv or json.")
+if(TARGET lumivane-analyzer)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+Lumivane Analyzer shows the line at line rate: which channels flicker,
+the frame rate, slot counts, start codes, receive errors, frame timing
+and gaps, a scope of up to four channels, and recordings that the
+emulator tool replays.")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

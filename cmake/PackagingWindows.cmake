@@ -4,14 +4,22 @@
 #         installed program keeps its settings in %APPDATA%\Lumivane.
 #   ZIP:  Lumivane-<version>-win64.zip, the portable program, which keeps its
 #         settings beside itself.
-# Both hold the same lumivane.exe (install components "installed" and
-# "portable"; cmake/CPackWindows.cmake picks one per package). The installer
-# adds the marker share\lumivane\installed beside bin\, which makes the
-# program keep its settings in %APPDATA% (settings/Settings.h).
-install(TARGETS lumivane RUNTIME DESTINATION bin COMPONENT installed)
+# Both hold the same lumivane.exe, and lumivane-analyzer.exe where the build
+# has it (install components "installed" and "portable";
+# cmake/CPackWindows.cmake picks one per package). The installer adds the
+# marker share\lumivane\installed beside bin\, which makes the programs keep
+# their settings in %APPDATA% (settings/Settings.h).
+set(_programs lumivane)
+# The Start-menu entries: executable and entry name, in pairs.
+set(CPACK_PACKAGE_EXECUTABLES lumivane Lumivane)
+if(TARGET lumivane-analyzer)
+  list(APPEND _programs lumivane-analyzer)
+  list(APPEND CPACK_PACKAGE_EXECUTABLES lumivane-analyzer "Lumivane Analyzer")
+endif()
+install(TARGETS ${_programs} RUNTIME DESTINATION bin COMPONENT installed)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/installed DESTINATION share/lumivane COMPONENT installed)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT installed)
-install(TARGETS lumivane RUNTIME DESTINATION . COMPONENT portable)
+install(TARGETS ${_programs} RUNTIME DESTINATION . COMPONENT portable)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT portable)
 
 set(CPACK_PACKAGE_NAME Lumivane)
@@ -34,8 +42,6 @@ set(CPACK_NSIS_MUI_ICON ${LUMIVANE_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${LUMIVANE_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME bin\\\\lumivane.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The Start-menu entry.
-set(CPACK_PACKAGE_EXECUTABLES lumivane Lumivane)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackWindows.cmake)
 set(LUMIVANE_CPACK_BUILD_DIR ${PROJECT_BINARY_DIR})
 include(CPack)

@@ -20,7 +20,7 @@ set(LUMIVANE_FILE_VERSION
 string(REPLACE "." "," LUMIVANE_FILE_VERSION_COMMAS "${LUMIVANE_FILE_VERSION}")
 
 # The manual pages, in every build: the version check reads them.
-foreach(_page lumivane.1 lumivane-dump.1)
+foreach(_page lumivane.1 lumivane-dump.1 lumivane-analyzer.1)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/${_page} ${PROJECT_BINARY_DIR}/${_page} @ONLY)
 endforeach()
 

@@ -1,21 +1,14 @@
 #include "emulator/ReplaySchedule.h"
 
-#include <algorithm>
+#include "line/LineTime.h"
 
-namespace {
+#include <algorithm>
 
 using std::chrono::microseconds;
 
-constexpr microseconds BreakTime{88};
-constexpr microseconds MarkAfterBreakTime{8};
-constexpr microseconds SlotTime{44}; // start bit, 8 data bits, 2 stop bits at 4 us
-
-} // namespace
-
 microseconds LineTime(const RecordedFrame& frame)
 {
-    const auto slots = frame.statusOnly ? 0 : static_cast<std::int64_t>(1 + frame.slots.size());
-    return BreakTime + MarkAfterBreakTime + SlotTime * slots;
+    return LineTime(frame.statusOnly ? 0 : 1 + frame.slots.size());
 }
 
 ReplaySchedule ScheduleReplay(const std::vector<RecordedFrame>& recording)

@@ -17,10 +17,8 @@ struct ReplaySchedule {
     std::chrono::microseconds period{0};
 };
 
-// How long `frame` takes on a DMX line at 250 kbit/s: the shortest break
-// (88 us) and mark after break (8 us), then the start code and each slot at
-// 11 bits of 4 us. 512 slots take 22.668 ms; a packet that held the receive
-// status alone counts as a break and mark with no start code.
+// How long `frame` takes on a DMX line (line/LineTime.h): its start code and
+// slots, or no byte for a packet that held the receive status alone.
 std::chrono::microseconds LineTime(const RecordedFrame& frame);
 
 ReplaySchedule ScheduleReplay(const std::vector<RecordedFrame>& recording);

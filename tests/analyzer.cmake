@@ -9,12 +9,6 @@ lumivane_test(test_AnalyzerLineFigures
   LIBS analyzer GTest::gtest_main
   LABELS analyzer)
 
-# The line watch the analyzer's status and lumivane-dump's warnings share.
-lumivane_test(test_AnalyzerLineWatch
-  SOURCES test_AnalyzerLineWatch.cpp
-  LIBS analyzer GTest::gtest_main
-  LABELS analyzer dump)
-
 # The line reader on its worker thread and the hand-over of the newest frame
 # to the main thread; also run under ThreadSanitizer.
 lumivane_test(test_AnalyzerLatestFrame
@@ -31,7 +25,8 @@ lumivane_test(test_AnalyzerScope
   LIBS analyzer GTest::gtest_main
   LABELS analyzer)
 
+# Its recordings are read back by the replay's reader.
 lumivane_test(test_AnalyzerRecorder
   SOURCES test_AnalyzerRecorder.cpp
-  LIBS analyzer GTest::gtest_main
+  LIBS analyzer emulator GTest::gtest_main
   LABELS analyzer)

@@ -10,7 +10,8 @@ set_tests_properties(LayoutOnlyOsReachesTheSystem PROPERTIES LABELS layout TIMEO
 # test_CommandLine) against the same PROJECT_VERSION.
 set(_version_files
   "${PROJECT_BINARY_DIR}/lumivane.1=\"Lumivane ${PROJECT_VERSION}\""
-  "${PROJECT_BINARY_DIR}/lumivane-dump.1=\"Lumivane ${PROJECT_VERSION}\"")
+  "${PROJECT_BINARY_DIR}/lumivane-dump.1=\"Lumivane ${PROJECT_VERSION}\""
+  "${PROJECT_BINARY_DIR}/lumivane-analyzer.1=\"Lumivane ${PROJECT_VERSION}\"")
 if(LUMIVANE_GUI AND NOT WIN32)
   list(APPEND _version_files "${PROJECT_BINARY_DIR}/changelog=lumivane (${PROJECT_VERSION})")
 endif()
@@ -24,3 +25,16 @@ endif()
 add_test(NAME VersionFromProjectEverywhere
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/version_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${_version_files})
 set_tests_properties(VersionFromProjectEverywhere PROPERTIES LABELS layout TIMEOUT 60)
+
+# The layers link only what they use: the dump and the analyzer take the line
+# watch, the texts of times and the line time from line/, so the dump carries
+# no analyzer and the analyzer names no emulator.
+function(lumivane_link_rule name target forbidden)
+  get_target_property(_libs ${target} LINK_LIBRARIES)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DTARGET=${target} "-DLIBS=${_libs}" "-DFORBIDDEN=${forbidden}"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/link_list_lacks.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS layout TIMEOUT 60)
+endfunction()
+lumivane_link_rule(LayoutDumpLinksNoAnalyzer dump analyzer)
+lumivane_link_rule(LayoutAnalyzerLinksNoEmulator analyzer emulator)

@@ -3,8 +3,8 @@
 // frames stop coming and when they come back.
 #pragma once
 
-#include "analyzer/LineWatch.h"
-#include "analyzer/TimeText.h"
+#include "line/LineWatch.h"
+#include "line/TimeText.h"
 #include "protocol/FrameParser.h"
 
 #include <bitset>

@@ -1,4 +1,4 @@
-#include "analyzer/TimeText.h"
+#include "line/TimeText.h"
 
 #include <cstdio>
 

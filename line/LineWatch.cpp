@@ -1,6 +1,6 @@
-#include "analyzer/LineWatch.h"
+#include "line/LineWatch.h"
 
-#include "analyzer/TimeText.h"
+#include "line/TimeText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The line watch: the dump's warnings on standard error and the analyzer's
 // line status, from the same times of frames.
-#include "analyzer/LineWatch.h"
+#include "line/LineWatch.h"
 
 #include <gtest/gtest.h>
 
