@@ -329,7 +329,10 @@ private:
 
 class Win32ComboBoxPeer final : public WindowPeer<TComboBoxPeer> {
 public:
-    explicit Win32ComboBoxPeer(TWinControl& parent) { Adopt(CreateDeviceCombo(HwndOf(parent), 0)); }
+    Win32ComboBoxPeer(TscComboBox& owner, TWinControl& parent) : FOwner(owner)
+    {
+        Adopt(CreateDeviceCombo(HwndOf(parent), 0));
+    }
     // The drop-down list's height comes with the bounds' height: Win32 sizes
     // a combo box's window to the field plus its open list.
     void Place(const TRect& bounds) override
@@ -359,6 +362,15 @@ public:
     int ItemIndex() const override { return static_cast<int>(SendMessageW(FWindow, CB_GETCURSEL, 0, 0)); }
     void SetItemIndex(int i) override { SendMessageW(FWindow, CB_SETCURSEL, static_cast<WPARAM>(i), 0); }
     void SetItemHeight(int h) override { SendMessageW(FWindow, CB_SETITEMHEIGHT, 0, Scaled(FWindow, h)); }
+    // Only a user's choice: CB_SETCURSEL sends no CBN_SELCHANGE.
+    void OnCommand(WORD code) override
+    {
+        if (code == CBN_SELCHANGE)
+            FOwner.Change();
+    }
+
+private:
+    TscComboBox& FOwner;
 };
 
 // Digits of any script count by their value; anything else is dropped.
@@ -384,7 +396,11 @@ int ParseDigits(const std::wstring& text, int minValue, int maxValue)
 
 class Win32SpinEditPeer final : public WindowPeer<TSpinEditPeer> {
 public:
-    explicit Win32SpinEditPeer(TWinControl& parent) { Adopt(CreateSpinEdit(HwndOf(parent), 0, FMin, FMax, FMin)); }
+    Win32SpinEditPeer(TscSpinEdit& owner, TWinControl& parent) : FOwner(owner)
+    {
+        const ProgramChange quiet(FProgramChange);
+        Adopt(CreateSpinEdit(HwndOf(parent), 0, FMin, FMax, FMin));
+    }
     ~Win32SpinEditPeer() override { DestroyWindow(SpinUpDownOf(FWindow)); }
     void Place(const TRect& bounds) override
     {
@@ -398,23 +414,42 @@ public:
         ShowWindow(SpinUpDownOf(FWindow), v ? SW_SHOWNA : SW_HIDE);
     }
     int Value() const override { return ParseDigits(WindowText(FWindow), FMin, FMax); }
-    void SetValue(int v) override { SetSpinValue(FWindow, v); }
+    void SetValue(int v) override
+    {
+        const ProgramChange quiet(FProgramChange);
+        SetSpinValue(FWindow, v);
+    }
     int MinValue() const override { return FMin; }
     int MaxValue() const override { return FMax; }
     void SetRange(int minValue, int maxValue) override
     {
+        const ProgramChange quiet(FProgramChange);
         FMin = minValue;
         FMax = maxValue;
         SendMessageW(SpinUpDownOf(FWindow), UDM_SETRANGE32, minValue, maxValue);
     }
-    // Leaving the field shows the clamped value.
+    // Leaving the field shows the clamped value. The text changes as the
+    // user types or steps; the program's own changes call no handler.
     void OnCommand(WORD code) override
     {
-        if (code == EN_KILLFOCUS)
+        if (code == EN_KILLFOCUS) {
+            const ProgramChange quiet(FProgramChange);
             SetSpinValue(FWindow, Value());
+        } else if (code == EN_CHANGE && !FProgramChange) {
+            FOwner.Change();
+        }
     }
 
 private:
+    // Set while the program itself changes the text.
+    struct ProgramChange {
+        explicit ProgramChange(bool& flag) : Flag(flag), Before(flag) { Flag = true; }
+        ~ProgramChange() { Flag = Before; }
+        bool& Flag;
+        bool Before;
+    };
+    TscSpinEdit& FOwner;
+    bool FProgramChange = false;
     int FMin = 0;
     int FMax = 100;
 };
@@ -714,14 +749,14 @@ std::unique_ptr<TButtonPeer> CreateButtonPeer(TscButton& owner, TWinControl& par
     return std::make_unique<Win32ButtonPeer>(owner, parent);
 }
 
-std::unique_ptr<TComboBoxPeer> CreateComboBoxPeer(TscComboBox&, TWinControl& parent)
+std::unique_ptr<TComboBoxPeer> CreateComboBoxPeer(TscComboBox& owner, TWinControl& parent)
 {
-    return std::make_unique<Win32ComboBoxPeer>(parent);
+    return std::make_unique<Win32ComboBoxPeer>(owner, parent);
 }
 
-std::unique_ptr<TSpinEditPeer> CreateSpinEditPeer(TscSpinEdit&, TWinControl& parent)
+std::unique_ptr<TSpinEditPeer> CreateSpinEditPeer(TscSpinEdit& owner, TWinControl& parent)
 {
-    return std::make_unique<Win32SpinEditPeer>(parent);
+    return std::make_unique<Win32SpinEditPeer>(owner, parent);
 }
 
 std::unique_ptr<TLabelPeer> CreateLabelPeer(TscLabel&, TWinControl& parent)
