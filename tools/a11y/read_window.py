@@ -5,7 +5,18 @@ that the named controls and the channel labels' values are there, and what
 the monitor's line status says: nothing while DMX comes, "No DMX for N.N s"
 once it has stopped (with --quiet).
 
-    read_window.py [lines to print] [--quiet]"""
+    read_window.py [lines to print] [--quiet]
+
+With --parts, prints the parts of a painted control instead (the cells of
+the analyzer's "Channels", the lines of its "Line status"): one line per
+part with its role, name, text (its value, read through the Text
+interface), description and place on screen, tab-separated:
+
+    read_window.py --parts NAME [--app APPLICATION]
+
+    table cell<TAB>Channel 1<TAB>255<TAB>changed and back<TAB>10,10,40,20
+
+It exits non-zero when no control of that name is there or it has no parts."""
 import re
 import sys
 import time
@@ -52,7 +63,49 @@ def walk(obj, depth, out):
             walk(child, depth + 1, out)
 
 
+def find_named(obj, name):
+    if (obj.get_name() or "") == name:
+        return obj
+    for i in range(obj.get_child_count()):
+        child = obj.get_child_at_index(i)
+        found = find_named(child, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def print_parts(app_name, control_name):
+    app = find_app(app_name)
+    if app is None:
+        print(f"{app_name} is not on the accessibility bus")
+        return 1
+    control = find_named(app, control_name)
+    if control is None:
+        print(f"no control named {control_name!r}")
+        return 1
+    count = control.get_child_count()
+    for i in range(count):
+        part = control.get_child_at_index(i)
+        if part is None:
+            continue
+        where = extents_of(part)
+        place = ",".join(str(v) for v in where) if where else ""
+        print("\t".join([part.get_role_name(), part.get_name() or "", text_of(part),
+                         part.get_description() or "", place]))
+    return 0 if count > 0 else 1
+
+
+def option(args, name, default=None):
+    if name in args:
+        at = args.index(name)
+        if at + 1 < len(args):
+            return args[at + 1]
+    return default
+
+
 def main():
+    if "--parts" in sys.argv[1:]:
+        return print_parts(option(sys.argv[1:], "--app", "lumivane"), option(sys.argv[1:], "--parts", ""))
     app = find_app("lumivane")
     if app is None:
         print("Lumivane is not on the accessibility bus")

@@ -1,6 +1,7 @@
 #include "QtForms.h"
 
 #include "QtMessageBox.h"
+#include "QtSaveDialog.h"
 #include "QtText.h"
 #include "QtControls.h"
 #include "vcl/Dialogs.h"
@@ -268,6 +269,7 @@ void StartApplication(int& argc, char** argv)
     if (!QApplication::instance())
         QtApp = new QApplication(argc, argv);
     SetDialogShower(ShowMessageBox);
+    SetSaveShower(ShowSaveDialog);
     // A worker's handed-over call is run by a call posted to the application
     // object, which every event loop on the main thread delivers.
     SetSynchronizeWakeHook([] {
