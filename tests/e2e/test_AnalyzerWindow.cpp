@@ -221,9 +221,10 @@ TEST_F(AnalyzerWindow, KeysMoveTheSelectionCycleTheFormatAndFreezeTheScope)
     ASSERT_TRUE(WaitUntil([] { return !Value(512).empty(); }));
     EXPECT_TRUE(AnalyzerForm->grid->Focused()) << "the grid has the focus at start";
     EXPECT_EQ(AnalyzerForm->SelectedChannel(), 1);
+    const int columns = GridLayout::ForWidth(AnalyzerForm->grid->Width()).Columns();
     Press(Qt::Key_Right);
     Press(Qt::Key_Down);
-    EXPECT_EQ(AnalyzerForm->SelectedChannel(), 34);
+    EXPECT_EQ(AnalyzerForm->SelectedChannel(), 2 + columns);
     Press(Qt::Key_Left);
     Press(Qt::Key_Up);
     Press(Qt::Key_Up);
@@ -293,7 +294,7 @@ TEST_F(AnalyzerWindow, SettingsComeBackAtTheNextStart)
     AnalyzerForm->scopeChannels[1]->Change();
     AnalyzerForm->scopeWindow->SetItemIndex(1);
     AnalyzerForm->scopeWindow->Change();
-    AnalyzerForm->SetBounds(30, 40, 900, 700);
+    AnalyzerForm->SetBounds(30, 40, 700, 500);
     CloseWindow();
 
     OpenWindow(tool);
@@ -302,8 +303,8 @@ TEST_F(AnalyzerWindow, SettingsComeBackAtTheNextStart)
     EXPECT_EQ(AnalyzerForm->scopeChannels[0]->ValueAsInt(), 1);
     EXPECT_EQ(AnalyzerForm->scopeChannels[1]->ValueAsInt(), 17);
     EXPECT_EQ(AnalyzerForm->scopeWindow->ItemIndex(), 1);
-    EXPECT_EQ(AnalyzerForm->Width(), 900);
-    EXPECT_EQ(AnalyzerForm->Height(), 700);
+    EXPECT_EQ(AnalyzerForm->Width(), 700);
+    EXPECT_EQ(AnalyzerForm->Height(), 500);
     const int chosen = AnalyzerForm->source->ItemIndex();
     ASSERT_GE(chosen, 0);
     EXPECT_EQ(AnalyzerForm->SourceDevices()[static_cast<std::size_t>(chosen)], tool.Path());
