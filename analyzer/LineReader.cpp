@@ -21,6 +21,7 @@ bool LineReader::Start(const std::string& device, std::string& error)
     if (!OpenDumpInterface(device, FInterface, error))
         return false;
     const std::chrono::microseconds origin = MonotonicNow();
+    FOrigin = origin;
     if (!RequestReceiveDmx(FInterface)) {
         error = "lost the DMX interface " + FInterface.name;
         CloseDumpInterface(FInterface);

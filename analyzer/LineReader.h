@@ -38,6 +38,9 @@ public:
 
     // The open interface's name (serial number and description), for messages.
     const std::string& InterfaceName() const { return FInterface.name; }
+    // When the reading began, on the monotonic clock: the sink's times count
+    // from it.
+    std::chrono::microseconds Origin() const { return FOrigin; }
 
 private:
     void ReadUntilStopped(std::chrono::microseconds origin);
@@ -47,5 +50,6 @@ private:
     DumpInterface FInterface;
     std::thread FWorker;
     std::atomic<bool> FStopRequested{false};
+    std::chrono::microseconds FOrigin{0};
     bool FLost = false; // written by the worker, read after it has ended
 };

@@ -10,15 +10,15 @@ bool IsOneOf(const std::string& name, const std::vector<std::string>& names)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string Usage(const std::vector<std::string>& arguments)
+std::string Usage(const std::vector<std::string>& arguments, const TProgramUsage& usage)
 {
     const std::string program =
         arguments.empty() ? "lumivane" : std::filesystem::path(arguments[0]).filename().string();
-    return "Usage: " + program +
-        " [options]\n"
-        "Shows the DMX512 data arriving at a USB DMX interface.\n"
+    return "Usage: " + program + " [options]\n" + usage.Summary +
         "\n"
-        "Options:\n"
+        "\n"
+        "Options:\n" +
+        usage.OptionsHelp +
         "  -h, --help     Displays help on commandline options.\n"
         "  --help-all     Displays help including Qt specific options.\n"
         "  -v, --version  Displays version information.\n";
@@ -36,11 +36,13 @@ struct Parsed {
     std::string error; // the first problem, as the user should read it
     std::vector<std::string> unknown;
     std::vector<std::string> positional;
+    std::map<std::string, std::string> values; // the program's own options
 };
 
 // One dash or two both start an option word (-platform as --platform); a
 // value follows after '=' or as the next argument; "--" ends the options.
-Parsed Parse(const std::vector<std::string>& arguments, const TPassThroughOptions& passThrough)
+Parsed Parse(const std::vector<std::string>& arguments, const TPassThroughOptions& passThrough,
+             const TProgramUsage& usage)
 {
     Parsed p;
     bool optionsEnded = false;
@@ -63,6 +65,13 @@ Parsed Parse(const std::vector<std::string>& arguments, const TPassThroughOption
             p.help = true;
         } else if (name == "v" || name == "version") {
             p.version = true;
+        } else if (IsOneOf(name, usage.WithValue)) {
+            if (hasValue)
+                p.values[name] = arg.substr(arg.find('=') + 1);
+            else if (i + 1 < arguments.size())
+                p.values[name] = arguments[++i];
+            else if (p.error.empty())
+                p.error = "Missing value after '" + arg + "'.";
         } else if (IsOneOf(name, passThrough.WithValue)) {
             if (!hasValue && ++i >= arguments.size() && p.error.empty())
                 p.error = "Missing value after '" + arg + "'.";
@@ -96,22 +105,25 @@ std::string ErrorText(const Parsed& p)
 } // namespace
 
 std::optional<int> HandleCommandLine(const std::vector<std::string>& arguments, const TPassThroughOptions& passThrough,
-                                     FILE* out, FILE* err)
+                                     FILE* out, FILE* err, const TProgramUsage& usage,
+                                     std::map<std::string, std::string>* values)
 {
-    const Parsed parsed = Parse(arguments, passThrough);
+    const Parsed parsed = Parse(arguments, passThrough, usage);
     // --help and --version win over anything else on the line.
     if (parsed.help) {
-        Print(out, Usage(arguments));
+        Print(out, Usage(arguments, usage));
         return 0;
     }
     if (parsed.version) {
-        Print(out, "Lumivane " LUMIVANE_VERSION "\n");
+        Print(out, usage.Name + " " LUMIVANE_VERSION "\n");
         return 0;
     }
     const std::string why = ErrorText(parsed);
     if (!why.empty()) {
-        Print(err, why + "\n" + Usage(arguments));
+        Print(err, why + "\n" + Usage(arguments, usage));
         return 2;
     }
+    if (values)
+        *values = parsed.values;
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 
 #include "LineStatus.h"
 #include "settings/Settings.h"
-#include "WindowPlacement.h"
+#include "FormPlace.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
 #include "protocol/DmxDecode.h"
@@ -120,20 +120,7 @@ void TForm1::FormCreate(TObject*)
         chnlcnt->SetValue(ini.ReadInteger(SettingsSection, "MaxChannels", 256));
         ChannelCount = chnlcnt->ValueAsInt();
         Creating = true;
-        // A stored size or position that cannot work is brought back; it
-        // would be written back at closing and come again at every start.
-        const TScreenExtent screen = LargestScreenExtent();
-        const TRect systemPlaced = BoundsRect();
-        SetTop(UsableWindowPosition(ini.ReadInteger(SettingsSection, "Top", Top())));
-        SetLeft(UsableWindowPosition(ini.ReadInteger(SettingsSection, "Left", Left())));
-        SetHeight(UsableWindowSize(ini.ReadInteger(SettingsSection, "Height", Height()), Height(), screen.Height));
-        SetWidth(UsableWindowSize(ini.ReadInteger(SettingsSection, "Width", Width()), Width(), screen.Width));
-        // So is a stored place out of sight (its screen since unplugged); a
-        // window the settings did not move stays where the system put it.
-        if (BoundsRect() != systemPlaced) {
-            const TRect visible = VisibleWindowRect(BoundsRect(), ScreenWorkAreas());
-            SetBounds(visible.Left, visible.Top, visible.Width, visible.Height);
-        }
+        LoadFormPlace(*this, ini, SettingsSection);
     }
     ChannelLabels.assign(static_cast<std::size_t>(ChannelCount), nullptr);
     EnumerateInterfaces();
@@ -153,12 +140,7 @@ void TForm1::FormCloseQuery(TObject*, bool&)
     const std::string settingsFile = SettingsFileName();
     PrepareSettingsFolder(settingsFile);
     TIniFile ini(settingsFile);
-    if (WindowState() == TWindowState::wsNormal) {
-        ini.WriteInteger(SettingsSection, "Top", Top());
-        ini.WriteInteger(SettingsSection, "Left", Left());
-        ini.WriteInteger(SettingsSection, "Height", Height());
-        ini.WriteInteger(SettingsSection, "Width", Width());
-    }
+    SaveFormPlace(*this, ini, SettingsSection);
     ini.WriteInteger(SettingsSection, "MaxChannels", chnlcnt->ValueAsInt());
 }
 

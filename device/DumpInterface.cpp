@@ -8,16 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
-
-struct Listed {
-    std::string serialNumber;
-    std::string description;
-};
-
-std::vector<Listed> ListInterfaces()
+std::vector<ListedInterface> ListDumpInterfaces()
 {
-    std::vector<Listed> list;
+    std::vector<ListedInterface> list;
     DWORD count = 0;
     if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK)
         return list;
@@ -32,6 +25,8 @@ std::vector<Listed> ListInterfaces()
     }
     return list;
 }
+
+namespace {
 
 bool Send(const DumpInterface& interface, std::uint8_t label)
 {
@@ -52,14 +47,14 @@ bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std:
     const bool choosesBackend = device == "virtual" || IsSerialPortName(device);
     if (choosesBackend)
         SetEnvironmentValue("LUMIVANE_DEVICES", device);
-    const std::vector<Listed> list = ListInterfaces();
-    const Listed* chosen = nullptr;
+    const std::vector<ListedInterface> list = ListDumpInterfaces();
+    const ListedInterface* chosen = nullptr;
     if (device.empty() || choosesBackend) {
         if (!list.empty())
             chosen = &list.back();
     } else {
         const auto found =
-            std::find_if(list.begin(), list.end(), [&](const Listed& l) { return l.serialNumber == device; });
+            std::find_if(list.begin(), list.end(), [&](const ListedInterface& l) { return l.serialNumber == device; });
         if (found != list.end())
             chosen = &*found;
     }

@@ -6,11 +6,19 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct DumpInterface {
     FT_HANDLE handle = 0;
     std::string name; // serial number, and the port where that says more
 };
+
+// An interface as the backend lists it, in the window's order.
+struct ListedInterface {
+    std::string serialNumber;
+    std::string description;
+};
+std::vector<ListedInterface> ListDumpInterfaces();
 
 // How long one read waits for the first byte: short enough that a stop
 // request, the line status and a lost interface are noticed at once.

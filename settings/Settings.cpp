@@ -31,14 +31,14 @@ bool IsInstalledProgram(const std::string& executablePath)
     return std::filesystem::is_regular_file(marker, ignored);
 }
 
-std::string SettingsFileFor(const std::string& executablePath)
+std::string SettingsFileFor(const std::string& executablePath, const std::string& program)
 {
-    return IsInstalledProgram(executablePath) ? UserSettingsFile("Lumivane") : SettingsBesideExecutable(executablePath);
+    return IsInstalledProgram(executablePath) ? UserSettingsFile(program) : SettingsBesideExecutable(executablePath);
 }
 
-std::string SettingsFileName()
+std::string SettingsFileName(const std::string& program)
 {
-    return SettingsFileFor(ExecutablePath());
+    return SettingsFileFor(ExecutablePath(), program);
 }
 
 void PrepareSettingsFolder(const std::string& settingsFile)

@@ -13,10 +13,13 @@
 // The settings section.
 inline const char* const SettingsSection = "Settings";
 
-// The file the running program uses.
-std::string SettingsFileName();
+// The file the running program uses. `program` names the file in the user's
+// folder when installed: "Lumivane" for the main window, "Lumivane-Analyzer"
+// for the analyzer, so each program keeps its own file there as it does
+// beside its executable.
+std::string SettingsFileName(const std::string& program = "Lumivane");
 // The file a program at this executable path uses.
-std::string SettingsFileFor(const std::string& executablePath);
+std::string SettingsFileFor(const std::string& executablePath, const std::string& program = "Lumivane");
 // Creates the folder the file goes into (the user's folder for program
 // settings may not be there yet); a failure shows when the file is written.
 void PrepareSettingsFolder(const std::string& settingsFile);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,4 +111,44 @@ TEST(CommandLine, NoOptionsOrTheBackendsOwnStartTheProgram)
         EXPECT_EQ(o.status, std::nullopt);
         EXPECT_TRUE(o.out.empty() && o.err.empty());
     }
+}
+
+TEST(CommandLine, AProgramsOwnOptionsTakeTheirValuesAndItsOwnTexts)
+{
+    const TProgramUsage usage{
+        "Lumivane Analyzer", "Shows the line.", "  -d, --device NAME  The interface.\n", {"d", "device"}};
+    const auto run = [&](Args args, std::map<std::string, std::string>& values) {
+        args.insert(args.begin(), "/usr/bin/lumivane-analyzer");
+        FILE* out = std::tmpfile();
+        FILE* err = std::tmpfile();
+        Outcome o;
+        o.status = HandleCommandLine(args, BackendOptions, out, err, usage, &values);
+        o.out = Slurp(out);
+        o.err = Slurp(err);
+        return o;
+    };
+    const struct {
+        Args args;
+        std::map<std::string, std::string> values;
+    } starts[] = {
+        {{"-d", "virtual"}, {{"d", "virtual"}}},
+        {{"--device=/dev/pts/3", "-platform", "offscreen"}, {{"device", "/dev/pts/3"}}},
+        {{"-d", "COM7", "-d", "A1"}, {{"d", "A1"}}}, // the last one counts
+        {{}, {}},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(Joined(s.args));
+        std::map<std::string, std::string> values;
+        const Outcome o = run(s.args, values);
+        EXPECT_EQ(o.status, std::nullopt) << o.err;
+        EXPECT_EQ(values, s.values);
+    }
+    std::map<std::string, std::string> values;
+    const Outcome missing = run({"-d"}, values);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.rfind("Missing value after '-d'.\n", 0), 0u) << missing.err;
+    const Outcome help = run({"--help"}, values);
+    EXPECT_NE(help.out.find("Usage: lumivane-analyzer [options]\nShows the line.\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  -d, --device NAME  The interface.\n  -h, --help"), std::string::npos) << help.out;
+    EXPECT_EQ(run({"--version"}, values).out, "Lumivane Analyzer " LUMIVANE_VERSION "\n");
 }

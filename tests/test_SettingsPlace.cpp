@@ -90,6 +90,15 @@ TEST_F(SettingsFolder, OnlyTheInstallationsMarkerMovesTheFileIntoTheUserFolder)
     EXPECT_EQ(SettingsFileFor(Exe()), (FRoot / FFile).string());
 }
 
+TEST_F(SettingsFolder, TheAnalyzerKeepsAFileOfItsOwn)
+{
+    const std::string exe = (FRoot / "bin" / "lumivane-analyzer.exe").string();
+    EXPECT_EQ(SettingsFileFor(exe, "Lumivane-Analyzer"), (FRoot / "bin" / "lumivane-analyzer.ini").string());
+    MarkInstalled();
+    EXPECT_EQ(SettingsFileFor(exe, "Lumivane-Analyzer"), UserSettingsFile("Lumivane-Analyzer"));
+    EXPECT_NE(SettingsFileFor(exe, "Lumivane-Analyzer"), SettingsFileFor(Exe()));
+}
+
 TEST_F(SettingsFolder, TheUserFolderIsCreatedForTheFirstWrite)
 {
     MarkInstalled();

@@ -11,3 +11,9 @@ if(LUMIVANE_GUI)
   lumivane_test(test_PaintBox SOURCES test_PaintBox.cpp support/GuiTestMain.cpp
     LIBS vcl_qt LABELS vcl)
 endif()
+
+# What a user changes in a combo box or a spin edit reaches the program.
+if(LUMIVANE_GUI)
+  lumivane_test(test_ChangeEvents SOURCES test_ChangeEvents.cpp support/GuiTestMain.cpp
+    LIBS vcl_qt LABELS vcl)
+endif()

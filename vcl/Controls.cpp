@@ -276,6 +276,13 @@ void TscComboBox::SetItemHeight(int h)
 {
     PeerOf<TComboBoxPeer>(this)->SetItemHeight(h);
 }
+void TscComboBox::Change()
+{
+    Application->Guard([this] {
+        if (OnChange)
+            OnChange(this);
+    });
+}
 
 // ---- TscSpinEdit ------------------------------------------------------------
 
@@ -313,6 +320,13 @@ void TscSpinEdit::SetMinValue(int v)
 void TscSpinEdit::SetMaxValue(int v)
 {
     PeerOf<TSpinEditPeer>(this)->SetRange(std::min(v, MinValue()), v);
+}
+void TscSpinEdit::Change()
+{
+    Application->Guard([this] {
+        if (OnChange)
+            OnChange(this);
+    });
 }
 
 // ---- TscLabel ---------------------------------------------------------------

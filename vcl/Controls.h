@@ -180,6 +180,10 @@ public:
     void SetItemIndex(int i);
     // Height of each item of the drop-down list, in pixels.
     void SetItemHeight(int h);
+    // The user chose an item (SetItemIndex does not call it).
+    TNotifyEvent OnChange;
+    // Runs the change handler inside the handler guard (the backend calls it).
+    void Change();
 
 private:
     TItems FItems{this};
@@ -199,6 +203,11 @@ public:
     int MaxValue() const;
     void SetMinValue(int v);
     void SetMaxValue(int v);
+    // The user changed the value, typing or stepping (SetValue and the
+    // range's clamping do not call it).
+    TNotifyEvent OnChange;
+    // Runs the change handler inside the handler guard (the backend calls it).
+    void Change();
 };
 
 // Text label, painted by its form or panel: it has no window of its own.

@@ -65,8 +65,10 @@ void QtButton::SetCaption(const UnicodeString& c)
 
 // ---- combo box --------------------------------------------------------------
 
-QtComboBox::QtComboBox(QWidget* parent) : QtWindowed(parent)
+QtComboBox::QtComboBox(TscComboBox& owner, QWidget* parent) : QtWindowed(parent)
 {
+    // Only a user's choice: setCurrentIndex does not emit it.
+    QObject::connect(this, &QComboBox::activated, this, [&owner] { owner.Change(); });
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     // No completion: what is typed here chooses nothing (the interface opened
@@ -94,8 +96,9 @@ void QtComboBox::SetItemHeight(int h)
 
 // ---- spin edit --------------------------------------------------------------
 
-QtSpinEdit::QtSpinEdit(QWidget* parent) : QtWindowed(parent)
+QtSpinEdit::QtSpinEdit(TscSpinEdit& owner, QWidget* parent) : QtWindowed(parent)
 {
+    QObject::connect(this, &QSpinBox::valueChanged, this, [&owner] { owner.Change(); });
     setSingleStep(1);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }
@@ -318,14 +321,14 @@ std::unique_ptr<TButtonPeer> CreateButtonPeer(TscButton& owner, TWinControl& par
     return std::make_unique<QtButton>(owner, QtWidgetOf(parent));
 }
 
-std::unique_ptr<TComboBoxPeer> CreateComboBoxPeer(TscComboBox&, TWinControl& parent)
+std::unique_ptr<TComboBoxPeer> CreateComboBoxPeer(TscComboBox& owner, TWinControl& parent)
 {
-    return std::make_unique<QtComboBox>(QtWidgetOf(parent));
+    return std::make_unique<QtComboBox>(owner, QtWidgetOf(parent));
 }
 
-std::unique_ptr<TSpinEditPeer> CreateSpinEditPeer(TscSpinEdit&, TWinControl& parent)
+std::unique_ptr<TSpinEditPeer> CreateSpinEditPeer(TscSpinEdit& owner, TWinControl& parent)
 {
-    return std::make_unique<QtSpinEdit>(QtWidgetOf(parent));
+    return std::make_unique<QtSpinEdit>(owner, QtWidgetOf(parent));
 }
 
 std::unique_ptr<TLabelPeer> CreateLabelPeer(TscLabel& owner, TWinControl& parent)

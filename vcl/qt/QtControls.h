@@ -55,7 +55,7 @@ public:
 
 class QtComboBox : public QtWindowed<QComboBox, TComboBoxPeer> {
 public:
-    explicit QtComboBox(QWidget* parent);
+    QtComboBox(TscComboBox& owner, QWidget* parent);
     int AddItem(const UnicodeString& item) override;
     int ItemCount() const override { return count(); }
     UnicodeString Item(int index) const override;
@@ -68,12 +68,21 @@ public:
 // one takes it and clamps it to the nearer bound.
 class QtSpinEdit : public QtWindowed<QSpinBox, TSpinEditPeer> {
 public:
-    explicit QtSpinEdit(QWidget* parent);
+    QtSpinEdit(TscSpinEdit& owner, QWidget* parent);
     int Value() const override { return value(); }
-    void SetValue(int v) override { setValue(v); }
+    // The program's own changes are no user's: they call no change handler.
+    void SetValue(int v) override
+    {
+        const QSignalBlocker quiet(this);
+        setValue(v);
+    }
     int MinValue() const override { return minimum(); }
     int MaxValue() const override { return maximum(); }
-    void SetRange(int minValue, int maxValue) override { setRange(minValue, maxValue); }
+    void SetRange(int minValue, int maxValue) override
+    {
+        const QSignalBlocker quiet(this);
+        setRange(minValue, maxValue);
+    }
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;

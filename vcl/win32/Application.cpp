@@ -1,8 +1,10 @@
 #include "Application.h"
 
 #include "MessageBox.h"
+#include "SaveDialog.h"
 
 #include "vcl/Dialogs.h"
+#include "vcl/FileDialogs.h"
 #include "vcl/Synchronize.h"
 
 #include <windows.h>
@@ -79,6 +81,7 @@ void InitializeApplication()
     // PostMessage is safe from any thread; the window belongs to this one.
     SetSynchronizeWakeHook([] { PostMessageW(WakeWindow, WakeMessage, 0, 0); });
     SetDialogShower(ShowMessageBox);
+    SetSaveShower(ShowSaveDialog);
 }
 
 int RunMessageLoop()

@@ -8,7 +8,8 @@ namespace win32 {
 // Once, on the main thread, before any window: per-monitor DPI awareness v2
 // where the system offers it (the manifest asks for it too), the common
 // controls' window classes, the hidden wake window as Synchronize's wake
-// hook and the modal message box as the way dialogs are shown.
+// hook, the modal message box as the way dialogs are shown and the common
+// save dialog as the way a file to save is asked for.
 void InitializeApplication();
 
 // Runs the message loop until Terminate or PostQuitMessage; returns the code.

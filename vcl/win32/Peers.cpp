@@ -10,7 +10,9 @@
 #include "DarkTheme.h"
 #include "Dpi.h"
 #include "FormWindow.h"
-#include "LabelAccessible.h"
+#include "GdiCanvas.h"
+#include "PaintBox.h"
+#include "PaintedAccessible.h"
 #include "Panel.h"
 #include "Text.h"
 
@@ -68,14 +70,14 @@ class Win32LabelPeer;
 
 // The labels a form or panel paints, in the order they were made; the
 // same list answers a screen reader's questions about them.
-struct LabelHost final : PaintedLabelList {
+struct LabelHost final : PaintedElementList {
     HWND Window = nullptr;
     HFONT Font = nullptr;
     std::vector<Win32LabelPeer*> Labels;
     void Paint(HDC dc) const;
     void ValueChanged(const Win32LabelPeer* label) const;
-    int LabelCount() const override { return static_cast<int>(Labels.size()); }
-    AccessibleLabel LabelAt(int index) const override;
+    int ElementCount() const override { return static_cast<int>(Labels.size()); }
+    PaintedElement ElementAt(int index) const override;
 };
 
 class Win32LabelPeer final : public TLabelPeer {
@@ -160,11 +162,11 @@ public:
     }
 
     // A label without a name of its own is named by what it shows.
-    AccessibleLabel Accessible() const
+    PaintedElement Accessible() const
     {
         if (FAccessibleName.empty())
-            return {FCaption, {}, PixelRect(), FVisible};
-        return {FAccessibleName, FCaption, PixelRect(), FVisible};
+            return {FCaption, {}, {}, PixelRect(), FVisible};
+        return {FAccessibleName, FCaption, {}, PixelRect(), FVisible};
     }
 
 private:
@@ -205,10 +207,10 @@ void LabelHost::ValueChanged(const Win32LabelPeer* label) const
 {
     const auto at = std::find(Labels.begin(), Labels.end(), label);
     if (at != Labels.end())
-        NotifyLabelValueChanged(Window, static_cast<int>(at - Labels.begin()));
+        NotifyElementValueChanged(Window, static_cast<int>(at - Labels.begin()));
 }
 
-AccessibleLabel LabelHost::LabelAt(int index) const
+PaintedElement LabelHost::ElementAt(int index) const
 {
     return Labels.at(static_cast<std::size_t>(index))->Accessible();
 }
@@ -329,7 +331,10 @@ private:
 
 class Win32ComboBoxPeer final : public WindowPeer<TComboBoxPeer> {
 public:
-    explicit Win32ComboBoxPeer(TWinControl& parent) { Adopt(CreateDeviceCombo(HwndOf(parent), 0)); }
+    Win32ComboBoxPeer(TscComboBox& owner, TWinControl& parent) : FOwner(owner)
+    {
+        Adopt(CreateDeviceCombo(HwndOf(parent), 0));
+    }
     // The drop-down list's height comes with the bounds' height: Win32 sizes
     // a combo box's window to the field plus its open list.
     void Place(const TRect& bounds) override
@@ -359,6 +364,15 @@ public:
     int ItemIndex() const override { return static_cast<int>(SendMessageW(FWindow, CB_GETCURSEL, 0, 0)); }
     void SetItemIndex(int i) override { SendMessageW(FWindow, CB_SETCURSEL, static_cast<WPARAM>(i), 0); }
     void SetItemHeight(int h) override { SendMessageW(FWindow, CB_SETITEMHEIGHT, 0, Scaled(FWindow, h)); }
+    // Only a user's choice: CB_SETCURSEL sends no CBN_SELCHANGE.
+    void OnCommand(WORD code) override
+    {
+        if (code == CBN_SELCHANGE)
+            FOwner.Change();
+    }
+
+private:
+    TscComboBox& FOwner;
 };
 
 // Digits of any script count by their value; anything else is dropped.
@@ -384,7 +398,11 @@ int ParseDigits(const std::wstring& text, int minValue, int maxValue)
 
 class Win32SpinEditPeer final : public WindowPeer<TSpinEditPeer> {
 public:
-    explicit Win32SpinEditPeer(TWinControl& parent) { Adopt(CreateSpinEdit(HwndOf(parent), 0, FMin, FMax, FMin)); }
+    Win32SpinEditPeer(TscSpinEdit& owner, TWinControl& parent) : FOwner(owner)
+    {
+        const ProgramChange quiet(FProgramChange);
+        Adopt(CreateSpinEdit(HwndOf(parent), 0, FMin, FMax, FMin));
+    }
     ~Win32SpinEditPeer() override { DestroyWindow(SpinUpDownOf(FWindow)); }
     void Place(const TRect& bounds) override
     {
@@ -398,23 +416,42 @@ public:
         ShowWindow(SpinUpDownOf(FWindow), v ? SW_SHOWNA : SW_HIDE);
     }
     int Value() const override { return ParseDigits(WindowText(FWindow), FMin, FMax); }
-    void SetValue(int v) override { SetSpinValue(FWindow, v); }
+    void SetValue(int v) override
+    {
+        const ProgramChange quiet(FProgramChange);
+        SetSpinValue(FWindow, v);
+    }
     int MinValue() const override { return FMin; }
     int MaxValue() const override { return FMax; }
     void SetRange(int minValue, int maxValue) override
     {
+        const ProgramChange quiet(FProgramChange);
         FMin = minValue;
         FMax = maxValue;
         SendMessageW(SpinUpDownOf(FWindow), UDM_SETRANGE32, minValue, maxValue);
     }
-    // Leaving the field shows the clamped value.
+    // Leaving the field shows the clamped value. The text changes as the
+    // user types or steps; the program's own changes call no handler.
     void OnCommand(WORD code) override
     {
-        if (code == EN_KILLFOCUS)
+        if (code == EN_KILLFOCUS) {
+            const ProgramChange quiet(FProgramChange);
             SetSpinValue(FWindow, Value());
+        } else if (code == EN_CHANGE && !FProgramChange) {
+            FOwner.Change();
+        }
     }
 
 private:
+    // Set while the program itself changes the text.
+    struct ProgramChange {
+        explicit ProgramChange(bool& flag) : Flag(flag), Before(flag) { Flag = true; }
+        ~ProgramChange() { Flag = Before; }
+        bool& Flag;
+        bool Before;
+    };
+    TscSpinEdit& FOwner;
+    bool FProgramChange = false;
     int FMin = 0;
     int FMax = 100;
 };
@@ -478,17 +515,97 @@ public:
         FLabels.Window = FWindow;
         FLabels.Font = reinterpret_cast<HFONT>(SendMessageW(FWindow, WM_GETFONT, 0, 0));
         SetWindowSubclass(FWindow, PanelSubclass, 1, reinterpret_cast<DWORD_PTR>(&FLabels));
-        ServeLabels(FWindow, &FLabels);
+        ServePaintedElements(FWindow, &FLabels);
     }
     ~Win32PanelPeer() override
     {
-        ServeLabels(FWindow, nullptr);
+        ServePaintedElements(FWindow, nullptr);
         RemoveWindowSubclass(FWindow, PanelSubclass, 1);
     }
     LabelHost& Labels() { return FLabels; }
 
 private:
     LabelHost FLabels;
+};
+
+// --- the painted control -------------------------------------------------------
+
+// Paints through the owner's OnPaint on a canvas scaled to the window's DPI;
+// a screen reader asks the owner for its parts on every question.
+class Win32PaintBoxPeer final : public WindowPeer<TPaintBoxPeer>, private PaintedElementList {
+public:
+    Win32PaintBoxPeer(TscPaintBox& owner, TWinControl& parent) : FOwner(owner)
+    {
+        FCallbacks.Paint = [this](HDC dc, const RECT& paint) {
+            GdiCanvas canvas(dc, DpiOf(TopLevelOf(FWindow)), paint);
+            FOwner.Paint(canvas);
+        };
+        FCallbacks.Key = [this](const TKeyPress& key) { FOwner.KeyDown(key); };
+        FCallbacks.MouseDown = [this](POINT at) {
+            FOwner.MouseDown({Designed(FWindow, at.x), Designed(FWindow, at.y)});
+        };
+        // The program paints its own focus cue.
+        FCallbacks.FocusChanged = [this](bool focused) {
+            InvalidateRect(FWindow, nullptr, FALSE);
+            if (focused)
+                PartFocused(FOwner.FocusedPart());
+        };
+        Adopt(CreatePaintBoxWindow(HwndOf(parent), &FCallbacks));
+        ServePaintedElements(FWindow, this);
+    }
+    ~Win32PaintBoxPeer() override
+    {
+        // The window outlives this peer's members by a little (the base
+        // destroys it): nothing may call back from here on.
+        ServePaintedElements(FWindow, nullptr);
+        DetachPaintBox(FWindow);
+    }
+    void Invalidate(const TRect& r) override
+    {
+        const RECT pixels = PixelRect(r);
+        InvalidateRect(FWindow, &pixels, FALSE);
+    }
+    void Update() override
+    {
+        if (IsWindowVisible(FWindow))
+            UpdateWindow(FWindow);
+    }
+    void SetPartsRole(TPartsRole role) override { FRole = role; }
+    void PartFocused(int index) override
+    {
+        if (index >= 0 && Focused())
+            NotifyElementFocused(FWindow, index);
+    }
+    void PartChanged(int index) override
+    {
+        if (index >= 0)
+            NotifyElementValueChanged(FWindow, index);
+    }
+    void SetFocus() override { ::SetFocus(FWindow); }
+    bool Focused() const override { return GetFocus() == FWindow; }
+
+private:
+    RECT PixelRect(const TRect& r) const
+    {
+        return {Scaled(FWindow, r.Left), Scaled(FWindow, r.Top), Scaled(FWindow, r.Left + r.Width),
+                Scaled(FWindow, r.Top + r.Height)};
+    }
+
+    // PaintedElementList
+    int ElementCount() const override { return std::max(FOwner.PartCount(), 0); }
+    PaintedElement ElementAt(int index) const override
+    {
+        const TPaintPart part = FOwner.Part(index);
+        return {WideFrom(part.Name), WideFrom(part.Value), WideFrom(part.Description), PixelRect(part.Bounds), true};
+    }
+    LONG OwnRole() const override { return FRole == TPartsRole::Cells ? ROLE_SYSTEM_TABLE : ROLE_SYSTEM_LIST; }
+    LONG ElementRole() const override { return FRole == TPartsRole::Cells ? ROLE_SYSTEM_CELL : ROLE_SYSTEM_LISTITEM; }
+    bool ElementsFocusable() const override { return true; }
+    int FocusedIndex() const override { return FOwner.FocusedPart(); }
+
+    TscPaintBox& FOwner;
+    PaintBoxCallbacks FCallbacks;
+    TPartsRole FRole = TPartsRole::Lines;
 };
 
 // --- the form -------------------------------------------------------------------
@@ -694,6 +811,8 @@ HWND HwndOf(TWinControl& control)
         return combo->Window();
     if (auto* spin = dynamic_cast<Win32SpinEditPeer*>(peer))
         return spin->Window();
+    if (auto* paintBox = dynamic_cast<Win32PaintBoxPeer*>(peer))
+        return paintBox->Window();
     return nullptr;
 }
 
@@ -714,14 +833,14 @@ std::unique_ptr<TButtonPeer> CreateButtonPeer(TscButton& owner, TWinControl& par
     return std::make_unique<Win32ButtonPeer>(owner, parent);
 }
 
-std::unique_ptr<TComboBoxPeer> CreateComboBoxPeer(TscComboBox&, TWinControl& parent)
+std::unique_ptr<TComboBoxPeer> CreateComboBoxPeer(TscComboBox& owner, TWinControl& parent)
 {
-    return std::make_unique<Win32ComboBoxPeer>(parent);
+    return std::make_unique<Win32ComboBoxPeer>(owner, parent);
 }
 
-std::unique_ptr<TSpinEditPeer> CreateSpinEditPeer(TscSpinEdit&, TWinControl& parent)
+std::unique_ptr<TSpinEditPeer> CreateSpinEditPeer(TscSpinEdit& owner, TWinControl& parent)
 {
-    return std::make_unique<Win32SpinEditPeer>(parent);
+    return std::make_unique<Win32SpinEditPeer>(owner, parent);
 }
 
 std::unique_ptr<TLabelPeer> CreateLabelPeer(TscLabel&, TWinControl& parent)
@@ -737,6 +856,11 @@ std::unique_ptr<TLabelPeer> CreateLabelPeer(TscLabel&, TWinControl& parent)
 std::unique_ptr<TPanelPeer> CreatePanelPeer(TscPanel&, TWinControl& parent)
 {
     return std::make_unique<Win32PanelPeer>(parent);
+}
+
+std::unique_ptr<TPaintBoxPeer> CreatePaintBoxPeer(TscPaintBox& owner, TWinControl& parent)
+{
+    return std::make_unique<Win32PaintBoxPeer>(owner, parent);
 }
 
 // --- the application --------------------------------------------------------------

@@ -1,8 +1,6 @@
-#include "LabelAccessible.h"
+#include "PaintedAccessible.h"
 
 #include "Controls.h"
-
-#include <oleacc.h>
 
 #include <atomic>
 
@@ -10,19 +8,26 @@ namespace win32 {
 
 namespace {
 
-constexpr const wchar_t* LabelsProp = L"LumivaneAccessibleLabels";
+constexpr const wchar_t* ElementsProp = L"LumivanePaintedElements";
 
 BSTR MakeBstr(const std::wstring& text)
 {
     return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
-// One window's accessible object. It holds the window, never the labels:
+// Which child a question is about.
+struct Asked {
+    HRESULT Result = S_OK; // S_OK: the window itself; S_FALSE: an element; an error
+    int Index = -1; // the element's index
+    PaintedElement Element;
+};
+
+// One window's accessible object. It holds the window, never the elements:
 // they are asked for through the window's property on every call, so an
 // object a screen reader keeps after the window is gone answers "gone".
-class LabelsAccessible final : public IAccessible {
+class PaintedAccessible final : public IAccessible {
 public:
-    LabelsAccessible(HWND window, IAccessible* standard) : FWindow(window), FStandard(standard) {}
+    PaintedAccessible(HWND window, IAccessible* standard) : FWindow(window), FStandard(standard) {}
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
@@ -63,7 +68,7 @@ public:
         return E_NOTIMPL;
     }
 
-    // IAccessible: CHILDID_SELF goes to the standard object, a label's
+    // IAccessible: CHILDID_SELF goes to the standard object, an element's
     // number is answered here.
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
     {
@@ -73,30 +78,29 @@ public:
     {
         if (!count)
             return E_POINTER;
-        const PaintedLabelList* labels = Labels();
-        if (!labels)
+        const PaintedElementList* elements = Elements();
+        if (!elements)
             return RPC_E_DISCONNECTED;
-        *count = labels->LabelCount();
+        *count = elements->ElementCount();
         return S_OK;
     }
-    // Labels are simple elements: they have no object of their own.
+    // Elements are simple: they have no object of their own.
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override
     {
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
+        const Asked asked = Classify(child);
+        if (asked.Result == S_OK)
             return FStandard->get_accChild(child, out);
-        return which == S_FALSE ? S_FALSE : which;
+        return asked.Result;
     }
     // The window itself is named by its hidden name label where the
     // standard object finds no name (Wine's looks only at the window text).
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
     {
         const HRESULT result =
-            LabelText(child, name, &IAccessible::get_accName, [](const AccessibleLabel& l) { return l.Name; });
+            ElementText(child, name, &IAccessible::get_accName, [](const PaintedElement& e) { return e.Name; });
         if (child.vt != VT_I4 || child.lVal != CHILDID_SELF || FAILED(result) || (*name && SysStringLen(*name) > 0))
             return result;
         SysFreeString(*name);
@@ -111,34 +115,66 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
     {
-        return LabelText(child, value, &IAccessible::get_accValue, [](const AccessibleLabel& l) { return l.Value; });
+        return ElementText(child, value, &IAccessible::get_accValue, [](const PaintedElement& e) { return e.Value; });
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override
     {
-        return LabelText(child, text, &IAccessible::get_accDescription, Nothing);
+        return ElementText(child, text, &IAccessible::get_accDescription,
+                           [](const PaintedElement& e) { return e.Description; });
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* text) override
     {
-        return LabelText(child, text, &IAccessible::get_accHelp, Nothing);
+        return ElementText(child, text, &IAccessible::get_accHelp, Nothing);
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* text) override
     {
-        return LabelText(child, text, &IAccessible::get_accKeyboardShortcut, Nothing);
+        return ElementText(child, text, &IAccessible::get_accKeyboardShortcut, Nothing);
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* text) override
     {
-        return LabelText(child, text, &IAccessible::get_accDefaultAction, Nothing);
+        return ElementText(child, text, &IAccessible::get_accDefaultAction, Nothing);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
     {
-        return LabelNumber(child, role, &IAccessible::get_accRole,
-                           [](const AccessibleLabel&) { return LONG{ROLE_SYSTEM_STATICTEXT}; });
+        if (!role)
+            return E_POINTER;
+        VariantInit(role);
+        const Asked asked = Classify(child);
+        if (FAILED(asked.Result))
+            return asked.Result;
+        const LONG own = Elements()->OwnRole();
+        if (asked.Result == S_OK && own == 0)
+            return FStandard->get_accRole(child, role);
+        role->vt = VT_I4;
+        role->lVal = asked.Result == S_OK ? own : Elements()->ElementRole();
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
     {
-        return LabelNumber(child, state, &IAccessible::get_accState, [](const AccessibleLabel& l) {
-            return LONG{STATE_SYSTEM_READONLY | (l.Visible ? 0 : STATE_SYSTEM_INVISIBLE)};
-        });
+        if (!state)
+            return E_POINTER;
+        VariantInit(state);
+        const Asked asked = Classify(child);
+        if (FAILED(asked.Result))
+            return asked.Result;
+        const PaintedElementList* elements = Elements();
+        if (asked.Result == S_OK) {
+            const HRESULT standard = FStandard->get_accState(child, state);
+            if (SUCCEEDED(standard) && state->vt == VT_I4 && elements->ElementsFocusable())
+                state->lVal |= STATE_SYSTEM_FOCUSABLE;
+            return standard;
+        }
+        LONG flags = asked.Element.Visible ? 0 : STATE_SYSTEM_INVISIBLE;
+        if (!elements->ElementsFocusable()) {
+            flags |= STATE_SYSTEM_READONLY;
+        } else {
+            flags |= STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+            if (asked.Index == elements->FocusedIndex())
+                flags |= STATE_SYSTEM_SELECTED | (GetFocus() == FWindow ? STATE_SYSTEM_FOCUSED : 0);
+        }
+        state->vt = VT_I4;
+        state->lVal = flags;
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override
     {
@@ -146,47 +182,62 @@ public:
             return E_POINTER;
         *file = nullptr;
         *topic = 0;
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
+        const Asked asked = Classify(child);
+        if (asked.Result == S_OK)
             return FStandard->get_accHelpTopic(file, child, topic);
-        return which == S_FALSE ? S_FALSE : which;
+        return asked.Result;
     }
+    // The element the keyboard is on while the window has the focus.
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override
     {
-        return Alive() ? FStandard->get_accFocus(child) : RPC_E_DISCONNECTED;
+        if (!child)
+            return E_POINTER;
+        VariantInit(child);
+        const PaintedElementList* elements = Elements();
+        if (!elements)
+            return RPC_E_DISCONNECTED;
+        const int focused = elements->FocusedIndex();
+        if (GetFocus() == FWindow && focused >= 0 && focused < elements->ElementCount())
+            return ChildId(focused + 1, child);
+        return FStandard->get_accFocus(child);
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override
     {
-        return Alive() ? FStandard->get_accSelection(children) : RPC_E_DISCONNECTED;
+        if (!children)
+            return E_POINTER;
+        VariantInit(children);
+        const PaintedElementList* elements = Elements();
+        if (!elements)
+            return RPC_E_DISCONNECTED;
+        const int focused = elements->FocusedIndex();
+        if (elements->ElementsFocusable() && focused >= 0 && focused < elements->ElementCount())
+            return ChildId(focused + 1, children);
+        return FStandard->get_accSelection(children);
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override
     {
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
+        const Asked asked = Classify(child);
+        if (asked.Result == S_OK)
             return FStandard->accSelect(flags, child);
-        return which == S_FALSE ? DISP_E_MEMBERNOTFOUND : which;
+        return asked.Result == S_FALSE ? DISP_E_MEMBERNOTFOUND : asked.Result;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
     {
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
+        const Asked asked = Classify(child);
+        if (asked.Result == S_OK)
             return FStandard->accDoDefaultAction(child);
-        return which == S_FALSE ? DISP_E_MEMBERNOTFOUND : which;
+        return asked.Result == S_FALSE ? DISP_E_MEMBERNOTFOUND : asked.Result;
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override
     {
         if (!left || !top || !width || !height)
             return E_POINTER;
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
+        const Asked asked = Classify(child);
+        if (asked.Result == S_OK)
             return FStandard->accLocation(left, top, width, height, child);
-        if (which != S_FALSE)
-            return which;
-        RECT r = label.Bounds;
+        if (asked.Result != S_FALSE)
+            return asked.Result;
+        RECT r = asked.Element.Bounds;
         MapWindowPoints(FWindow, nullptr, reinterpret_cast<POINT*>(&r), 2);
         *left = r.left;
         *top = r.top;
@@ -194,21 +245,20 @@ public:
         *height = r.bottom - r.top;
         return S_OK;
     }
-    // From a label to its neighbours in number order; from the window itself
-    // into its first or last label; everything else as the standard object
-    // has it.
+    // From an element to its neighbours in number order; from the window
+    // itself into its first or last element; everything else as the
+    // standard object has it.
     HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override
     {
         if (!end)
             return E_POINTER;
         VariantInit(end);
-        AccessibleLabel label;
-        const HRESULT which = Classify(start, label);
-        if (which != S_OK && which != S_FALSE)
-            return which;
-        const LONG count = Labels()->LabelCount();
+        const Asked asked = Classify(start);
+        if (FAILED(asked.Result))
+            return asked.Result;
+        const LONG count = Elements()->ElementCount();
         LONG to = 0;
-        if (which == S_OK) {
+        if (asked.Result == S_OK) {
             if (direction == NAVDIR_FIRSTCHILD)
                 to = count > 0 ? 1 : 0;
             else if (direction == NAVDIR_LASTCHILD)
@@ -222,27 +272,22 @@ public:
         }
         if (to <= 0)
             return S_FALSE;
-        end->vt = VT_I4;
-        end->lVal = to;
-        return S_OK;
+        return ChildId(to, end);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override
     {
         if (!child)
             return E_POINTER;
         VariantInit(child);
-        const PaintedLabelList* labels = Labels();
-        if (!labels)
+        const PaintedElementList* elements = Elements();
+        if (!elements)
             return RPC_E_DISCONNECTED;
         POINT p{x, y};
         ScreenToClient(FWindow, &p);
-        for (int i = 0; i < labels->LabelCount(); ++i) {
-            const AccessibleLabel label = labels->LabelAt(i);
-            if (label.Visible && PtInRect(&label.Bounds, p)) {
-                child->vt = VT_I4;
-                child->lVal = i + 1;
-                return S_OK;
-            }
+        for (int i = 0; i < elements->ElementCount(); ++i) {
+            const PaintedElement element = elements->ElementAt(i);
+            if (element.Visible && PtInRect(&element.Bounds, p))
+                return ChildId(i + 1, child);
         }
         return FStandard->accHitTest(x, y, child);
     }
@@ -250,69 +295,53 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    static std::wstring Nothing(const AccessibleLabel&) { return {}; }
+    static std::wstring Nothing(const PaintedElement&) { return {}; }
 
-    const PaintedLabelList* Labels() const
+    static HRESULT ChildId(LONG id, VARIANT* out)
     {
-        return IsWindow(FWindow) ? static_cast<const PaintedLabelList*>(GetPropW(FWindow, LabelsProp)) : nullptr;
+        out->vt = VT_I4;
+        out->lVal = id;
+        return S_OK;
     }
-    bool Alive() const { return Labels() != nullptr; }
 
-    // S_OK: the window itself; S_FALSE: a label, copied into label; an
-    // error otherwise.
-    HRESULT Classify(const VARIANT& child, AccessibleLabel& label) const
+    const PaintedElementList* Elements() const
     {
-        const PaintedLabelList* labels = Labels();
-        if (!labels)
-            return RPC_E_DISCONNECTED;
+        return IsWindow(FWindow) ? static_cast<const PaintedElementList*>(GetPropW(FWindow, ElementsProp)) : nullptr;
+    }
+    bool Alive() const { return Elements() != nullptr; }
+
+    Asked Classify(const VARIANT& child) const
+    {
+        const PaintedElementList* elements = Elements();
+        if (!elements)
+            return {RPC_E_DISCONNECTED, -1, {}};
         if (child.vt != VT_I4)
-            return E_INVALIDARG;
+            return {E_INVALIDARG, -1, {}};
         if (child.lVal == CHILDID_SELF)
-            return S_OK;
-        if (child.lVal < 1 || child.lVal > labels->LabelCount())
-            return E_INVALIDARG;
-        label = labels->LabelAt(child.lVal - 1);
-        return S_FALSE;
+            return {S_OK, -1, {}};
+        if (child.lVal < 1 || child.lVal > elements->ElementCount())
+            return {E_INVALIDARG, -1, {}};
+        const int index = child.lVal - 1;
+        return {S_FALSE, index, elements->ElementAt(index)};
     }
 
     template <class Get>
-    HRESULT LabelText(VARIANT child, BSTR* out, HRESULT (STDMETHODCALLTYPE IAccessible::*standard)(VARIANT, BSTR*),
-                      Get get)
+    HRESULT ElementText(VARIANT child, BSTR* out, HRESULT (STDMETHODCALLTYPE IAccessible::*standard)(VARIANT, BSTR*),
+                        Get get)
     {
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
+        const Asked asked = Classify(child);
+        if (asked.Result == S_OK)
             return (FStandard->*standard)(child, out);
-        if (which != S_FALSE)
-            return which;
-        const std::wstring text = get(label);
+        if (asked.Result != S_FALSE)
+            return asked.Result;
+        const std::wstring text = get(asked.Element);
         if (text.empty())
             return S_FALSE;
         *out = MakeBstr(text);
         return *out ? S_OK : E_OUTOFMEMORY;
-    }
-
-    // A number (role, state) of the window itself from the standard object,
-    // of a label from get.
-    template <class Get>
-    HRESULT LabelNumber(VARIANT child, VARIANT* out,
-                        HRESULT (STDMETHODCALLTYPE IAccessible::*standard)(VARIANT, VARIANT*), Get get)
-    {
-        if (!out)
-            return E_POINTER;
-        VariantInit(out);
-        AccessibleLabel label;
-        const HRESULT which = Classify(child, label);
-        if (which == S_OK)
-            return (FStandard->*standard)(child, out);
-        if (which != S_FALSE)
-            return which;
-        out->vt = VT_I4;
-        out->lVal = get(label);
-        return S_OK;
     }
 
     std::atomic<ULONG> FReferences{1};
@@ -322,31 +351,36 @@ private:
 
 } // namespace
 
-void ServeLabels(HWND window, const PaintedLabelList* labels)
+void ServePaintedElements(HWND window, const PaintedElementList* elements)
 {
-    if (labels)
-        SetPropW(window, LabelsProp, const_cast<PaintedLabelList*>(labels));
+    if (elements)
+        SetPropW(window, ElementsProp, const_cast<PaintedElementList*>(elements));
     else
-        RemovePropW(window, LabelsProp);
+        RemovePropW(window, ElementsProp);
 }
 
 LRESULT AnswerGetObject(HWND window, WPARAM wp, LPARAM lp)
 {
-    if (static_cast<LONG>(lp) != OBJID_CLIENT || !GetPropW(window, LabelsProp))
+    if (static_cast<LONG>(lp) != OBJID_CLIENT || !GetPropW(window, ElementsProp))
         return 0;
     IAccessible* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
                                          reinterpret_cast<void**>(&standard))))
         return 0;
-    auto* object = new LabelsAccessible(window, standard);
+    auto* object = new PaintedAccessible(window, standard);
     const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wp, object);
     object->Release();
     return answer > 0 ? answer : 0;
 }
 
-void NotifyLabelValueChanged(HWND window, int index)
+void NotifyElementValueChanged(HWND window, int index)
 {
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, index + 1);
+}
+
+void NotifyElementFocused(HWND window, int index)
+{
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, index + 1);
 }
 
 } // namespace win32

@@ -1,0 +1,135 @@
+#include "analyzer/window/AnalyzerSession.h"
+
+#include "os/MonotonicClock.h"
+
+AnalyzerSession::AnalyzerSession(LatestFrame::Wake wake)
+    : FWake(std::move(wake)), FHandOver(std::make_unique<LatestFrame>(FWake))
+{}
+
+AnalyzerSession::~AnalyzerSession()
+{
+    Stop();
+}
+
+bool AnalyzerSession::Start(const std::string& device, std::string& error)
+{
+    Stop();
+    // A fresh hand-over: the one of a lost interface keeps telling so.
+    FHandOver = std::make_unique<LatestFrame>(FWake);
+    {
+        std::lock_guard lock(FLock);
+        FTracker.Reset();
+        FFigures = LineFigures();
+        FScope = Scope();
+        ApplyScope(true);
+    }
+    auto reader = std::make_unique<LineReader>(
+        *FHandOver, [this](std::chrono::microseconds time, const ReceivedDmx& packet) { Take(time, packet); });
+    if (!reader->Start(device, error))
+        return false;
+    FOrigin = reader->Origin();
+    FReader = std::move(reader);
+    return true;
+}
+
+void AnalyzerSession::Stop()
+{
+    if (FReader)
+        FReader->Stop();
+    FReader.reset();
+}
+
+std::string AnalyzerSession::InterfaceName() const
+{
+    return FReader ? FReader->InterfaceName() : std::string();
+}
+
+std::chrono::microseconds AnalyzerSession::Now() const
+{
+    return MonotonicNow() - FOrigin;
+}
+
+// The reading thread: every packet, in order.
+void AnalyzerSession::Take(std::chrono::microseconds time, const ReceivedDmx& packet)
+{
+    {
+        std::lock_guard lock(FLock);
+        FTracker.Feed(packet);
+        FFigures.Feed(time, packet);
+        FScope.Add(time, packet);
+    }
+    FRecorder.Add(time, packet);
+}
+
+void AnalyzerSession::CopyChannels(ChannelsCopy& channels) const
+{
+    std::lock_guard lock(FLock);
+    for (int n = 1; n <= ChangeTracker::Channels; ++n)
+        channels[static_cast<std::size_t>(n - 1)] = FTracker.Channel(n);
+}
+
+LineSnapshot AnalyzerSession::CopyLine(std::chrono::microseconds now) const
+{
+    std::lock_guard lock(FLock);
+    return SnapshotOf(FFigures, now);
+}
+
+ScopeCopy AnalyzerSession::CopyScope() const
+{
+    std::lock_guard lock(FLock);
+    if (FScopeSettings.channels.empty())
+        return {{}, {}, FScope.Window(), std::nullopt, FScope.Frozen()};
+    return {FScope.Samples(), FScope.Channels(), FScope.Window(), FScope.EventTime(), FScope.Frozen()};
+}
+
+void AnalyzerSession::Reset()
+{
+    const std::chrono::microseconds now = Now();
+    std::lock_guard lock(FLock);
+    FTracker.Reset();
+    FFigures.Reset(now);
+}
+
+void AnalyzerSession::SetScope(const ScopeSettings& settings)
+{
+    std::lock_guard lock(FLock);
+    // A trigger set again as it was keeps what it caught.
+    const bool newTrigger = settings.trigger != FScopeSettings.trigger || settings.level != FScopeSettings.level;
+    FScopeSettings = settings;
+    ApplyScope(newTrigger);
+}
+
+// Under the lock. With no channel chosen the scope keeps its last ones and
+// the plot shows none.
+void AnalyzerSession::ApplyScope(bool newTrigger)
+{
+    if (!FScopeSettings.channels.empty() && FScopeSettings.channels != FScope.Channels())
+        FScope.SetChannels(FScopeSettings.channels);
+    FScope.SetWindow(FScopeSettings.window);
+    if (newTrigger)
+        FScope.SetTrigger(FScopeSettings.trigger, FScopeSettings.level);
+}
+
+void AnalyzerSession::FreezeScope()
+{
+    std::lock_guard lock(FLock);
+    FScope.Freeze();
+}
+
+void AnalyzerSession::RunScope()
+{
+    std::lock_guard lock(FLock);
+    FScope.Run();
+}
+
+bool AnalyzerSession::ScopeFrozen() const
+{
+    std::lock_guard lock(FLock);
+    return FScope.Frozen();
+}
+
+std::string AnalyzerSession::ExportScopeCsv() const
+{
+    std::lock_guard lock(FLock);
+    return FScope.ExportCsv();
+}

@@ -1,0 +1,98 @@
+// What the analyzer reads and keeps while it runs: the line reader on its
+// worker thread and, under one lock, the models it feeds (the change tracker,
+// the line figures, the scope), plus the recorder, which has a hand-over of
+// its own. The main thread reads them only through copies taken under the
+// lock, so it never paints while the worker waits for it.
+#pragma once
+
+#include "analyzer/ChangeTracker.h"
+#include "analyzer/LatestFrame.h"
+#include "analyzer/LineFigures.h"
+#include "analyzer/LineReader.h"
+#include "analyzer/Recorder.h"
+#include "analyzer/Scope.h"
+#include "analyzer/window/StatusView.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The channels as the grid shows them, copied at one moment.
+using ChannelsCopy = std::array<ChannelChanges, ChangeTracker::Channels>;
+
+// What the scope's plot shows, copied at one moment.
+struct ScopeCopy {
+    std::vector<ScopeSample> samples;
+    std::vector<int> channels;
+    ScopeWindow window = ScopeWindow::Seconds10;
+    std::optional<std::chrono::microseconds> event;
+    bool frozen = false;
+};
+
+struct ScopeSettings {
+    std::vector<int> channels{1}; // 1..512, at most four; none: nothing plotted
+    ScopeWindow window = ScopeWindow::Seconds10;
+    TriggerMode trigger = TriggerMode::Off;
+    std::uint8_t level = 128;
+};
+
+class AnalyzerSession {
+public:
+    // `wake` is called on the reading thread when a frame waits to be taken
+    // or the interface was lost (once per take: nothing piles up).
+    explicit AnalyzerSession(LatestFrame::Wake wake);
+    ~AnalyzerSession();
+    AnalyzerSession(const AnalyzerSession&) = delete;
+    AnalyzerSession& operator=(const AnalyzerSession&) = delete;
+
+    // Stops the reading there is, starts all models afresh and reads from
+    // `device` (as lumivane-dump's -d takes it). On failure `error` says why.
+    bool Start(const std::string& device, std::string& error);
+    // Stops reading; the interface goes back to output only.
+    void Stop();
+    bool Reading() const { return FReader != nullptr; }
+    std::string InterfaceName() const;
+
+    // The hand-over of the newest frame, and whether the interface was lost.
+    LatestFrame& HandOver() { return *FHandOver; }
+
+    // Now, in the times the models were fed with (since the reading began).
+    std::chrono::microseconds Now() const;
+
+    void CopyChannels(ChannelsCopy& channels) const;
+    LineSnapshot CopyLine(std::chrono::microseconds now) const;
+    ScopeCopy CopyScope() const;
+
+    // The flicker finder and the line figures start again.
+    void Reset();
+
+    void SetScope(const ScopeSettings& settings);
+    void FreezeScope();
+    void RunScope();
+    bool ScopeFrozen() const;
+    std::string ExportScopeCsv() const;
+
+    Recorder& Recording() { return FRecorder; }
+
+private:
+    void Take(std::chrono::microseconds time, const ReceivedDmx& packet);
+    void ApplyScope(bool newTrigger);
+
+    LatestFrame::Wake FWake;
+    std::unique_ptr<LatestFrame> FHandOver;
+    std::unique_ptr<LineReader> FReader;
+    std::chrono::microseconds FOrigin{0};
+
+    mutable std::mutex FLock; // the models below
+    ChangeTracker FTracker;
+    LineFigures FFigures;
+    Scope FScope;
+    ScopeSettings FScopeSettings;
+
+    Recorder FRecorder; // its own lock
+};

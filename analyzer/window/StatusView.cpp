@@ -1,0 +1,125 @@
+#include "analyzer/window/StatusView.h"
+
+#include "line/TimeText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+LineSnapshot SnapshotOf(const LineFigures& figures, std::chrono::microseconds now)
+{
+    LineSnapshot s;
+    s.framesPerSecond = figures.FramesPerSecond(now);
+    s.slots = figures.Slots(now);
+    for (int code = 0; code < 256; ++code) {
+        if (const std::uint64_t count = figures.StartCodeCount(static_cast<std::uint8_t>(code)))
+            s.startCodes.emplace_back(static_cast<std::uint8_t>(code), count);
+    }
+    s.receiveErrors = figures.ReceiveErrors();
+    s.intervals = figures.Intervals();
+    s.longestGap = figures.LongestGap(now);
+    s.state = figures.Status(now);
+    return s;
+}
+
+std::string StartCodesText(const std::vector<std::pair<std::uint8_t, std::uint64_t>>& startCodes)
+{
+    if (startCodes.empty())
+        return "none";
+    std::string text;
+    for (const auto& [code, count] : startCodes) {
+        char entry[40];
+        std::snprintf(entry, sizeof entry, "%s%02X: %llu", text.empty() ? "" : ", ", code,
+                      static_cast<unsigned long long>(count));
+        text += entry;
+    }
+    return text;
+}
+
+std::string IntervalText(const std::optional<IntervalFigures>& intervals)
+{
+    if (!intervals)
+        return "none yet";
+    return "min " + TenthsOfMillisecond(intervals->minimum) + ", median " + TenthsOfMillisecond(intervals->median) +
+        ", 99% " + TenthsOfMillisecond(intervals->p99) + ", max " + TenthsOfMillisecond(intervals->maximum) + " ms";
+}
+
+namespace {
+
+std::string SlotsText(const std::optional<SlotRange>& slots)
+{
+    if (!slots)
+        return "none";
+    if (slots->minimum == slots->maximum)
+        return std::to_string(slots->minimum);
+    return std::to_string(slots->minimum) + "\u2013" + std::to_string(slots->maximum);
+}
+
+// The bins that have intervals: "22-24 ms: 440, 24-26 ms: 2".
+std::string HistogramText(const std::optional<IntervalFigures>& intervals)
+{
+    if (!intervals)
+        return "none yet";
+    std::string text;
+    for (std::size_t bin = 0; bin < IntervalBins; ++bin) {
+        if (intervals->histogram[bin] == 0)
+            continue;
+        text += (text.empty() ? "" : ", ") + std::string(IntervalBinLabel(bin)) +
+            " ms: " + std::to_string(intervals->histogram[bin]);
+    }
+    return text;
+}
+
+StatusLine LineState(const LineSnapshot& line)
+{
+    if (line.state.starts_with("No DMX"))
+        return {LineTitle, line.state, StatusKind::Warning};
+    if (!line.state.empty())
+        return {LineTitle, line.state, StatusKind::Recovered};
+    return {LineTitle, line.framesPerSecond > 0 ? "receiving" : "waiting for DMX", StatusKind::Plain};
+}
+
+} // namespace
+
+std::vector<StatusLine> StatusLines(const LineSnapshot& line)
+{
+    return {
+        {FramesPerSecondTitle, std::to_string(line.framesPerSecond)},
+        {SlotsTitle, SlotsText(line.slots)},
+        {StartCodesTitle, StartCodesText(line.startCodes)},
+        {ReceiveErrorsTitle, std::to_string(line.receiveErrors)},
+        {FrameIntervalTitle, IntervalText(line.intervals)},
+        {HistogramTitle, HistogramText(line.intervals)},
+        {LongestGapTitle, TenthsOfMillisecond(line.longestGap) + " ms"},
+        LineState(line),
+    };
+}
+
+TRect StatusLineRect(int line, int width)
+{
+    const int top = line * StatusRowHeight + (line > HistogramLine ? HistogramBarsHeight : 0);
+    const int height = StatusRowHeight + (line == HistogramLine ? HistogramBarsHeight : 0);
+    return {0, top, width, height};
+}
+
+TRect HistogramArea(int width)
+{
+    const TRect line = StatusLineRect(HistogramLine, width);
+    return {StatusTitleWidth, line.Top + StatusRowHeight, std::max(width - StatusTitleWidth - 4, 0),
+            HistogramBarsHeight - 4};
+}
+
+std::vector<TRect> HistogramBars(const std::array<std::size_t, IntervalBins>& bins, TRect area)
+{
+    std::vector<TRect> bars;
+    const std::size_t fullest = *std::max_element(bins.begin(), bins.end());
+    const int slot = area.Width / static_cast<int>(IntervalBins);
+    for (std::size_t i = 0; i < IntervalBins; ++i) {
+        int height = 0;
+        if (fullest > 0 && bins[i] > 0)
+            height = std::max(
+                1, static_cast<int>(static_cast<long long>(bins[i]) * area.Height / static_cast<long long>(fullest)));
+        const int left = area.Left + static_cast<int>(i) * slot;
+        bars.push_back({left + 1, area.Top + area.Height - height, std::max(slot - 2, 1), height});
+    }
+    return bars;
+}

@@ -1,0 +1,67 @@
+// The line status without a window: the line figures read at one moment
+// (taken under the session's lock, formatted after it) and the lines the
+// "Line status" box shows, each a title and its text, with the histogram of
+// frame intervals as bars.
+#pragma once
+
+#include "analyzer/LineFigures.h"
+#include "vcl/Canvas.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the status shows, copied out of the line figures at `now`.
+struct LineSnapshot {
+    std::size_t framesPerSecond = 0;
+    std::optional<SlotRange> slots;
+    std::vector<std::pair<std::uint8_t, std::uint64_t>> startCodes; // seen ones, by code
+    std::uint64_t receiveErrors = 0;
+    std::optional<IntervalFigures> intervals;
+    std::chrono::microseconds longestGap{0};
+    std::string state; // "No DMX for N.N s", "DMX back after N.N s" or empty
+};
+LineSnapshot SnapshotOf(const LineFigures& figures, std::chrono::microseconds now);
+
+enum class StatusKind { Plain, Warning, Recovered };
+
+struct StatusLine {
+    std::string title;
+    std::string text;
+    StatusKind kind = StatusKind::Plain;
+};
+
+// The titles, in their order.
+inline constexpr const char* FramesPerSecondTitle = "Frames per second";
+inline constexpr const char* SlotsTitle = "Slots";
+inline constexpr const char* StartCodesTitle = "Start codes";
+inline constexpr const char* ReceiveErrorsTitle = "Receive errors";
+inline constexpr const char* FrameIntervalTitle = "Frame interval";
+inline constexpr const char* HistogramTitle = "Interval histogram";
+inline constexpr const char* LongestGapTitle = "Longest gap";
+inline constexpr const char* LineTitle = "Line";
+// Which of the lines holds the histogram's bars below its text.
+inline constexpr int HistogramLine = 5;
+
+std::vector<StatusLine> StatusLines(const LineSnapshot& line);
+
+// "00: 1234, CC: 12", "none".
+std::string StartCodesText(const std::vector<std::pair<std::uint8_t, std::uint64_t>>& startCodes);
+// "min 22.7, median 22.8, 99% 23.1, max 40.0 ms", "none yet".
+std::string IntervalText(const std::optional<IntervalFigures>& intervals);
+
+// The box's layout: one row per line, the histogram's taller.
+constexpr int StatusRowHeight = 17;
+constexpr int HistogramBarsHeight = 48;
+constexpr int StatusTitleWidth = 112;
+TRect StatusLineRect(int line, int width);
+// The bars' area inside the histogram line's rectangle.
+TRect HistogramArea(int width);
+// One bar per interval bin side by side, each as high as its count against
+// the fullest bin (at least a pixel for a bin with any); empty bins have a
+// zero height at the area's bottom.
+std::vector<TRect> HistogramBars(const std::array<std::size_t, IntervalBins>& bins, TRect area);

@@ -1,0 +1,172 @@
+#include "PaintBox.h"
+
+#include "DarkTheme.h"
+#include "PaintedAccessible.h"
+
+namespace win32 {
+
+namespace {
+
+constexpr const wchar_t* PaintBoxClass = L"LumivanePaintBox";
+constexpr const wchar_t* FontProp = L"LumivaneFont";
+
+PaintBoxCallbacks* CallbacksOf(HWND window)
+{
+    return reinterpret_cast<PaintBoxCallbacks*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// Paints paint (client pixels) into target through a bitmap of its size.
+void PaintBuffered(HWND window, HDC target, const RECT& paint)
+{
+    const int width = paint.right - paint.left, height = paint.bottom - paint.top;
+    if (width <= 0 || height <= 0)
+        return;
+    HDC memory = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    SetViewportOrgEx(memory, -paint.left, -paint.top, nullptr);
+    FillRect(memory, &paint, BrushOf(CharcoalDarkSlate.Window));
+    HGDIOBJ font = GetPropW(window, FontProp);
+    const HGDIOBJ oldFont = SelectObject(memory, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    if (PaintBoxCallbacks* callbacks = CallbacksOf(window); callbacks && callbacks->Paint)
+        callbacks->Paint(memory, paint);
+    SelectObject(memory, oldFont);
+    SetViewportOrgEx(memory, 0, 0, nullptr);
+    BitBlt(target, paint.left, paint.top, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+void TellKey(HWND window, TKey key, char16_t typed = 0)
+{
+    if (PaintBoxCallbacks* callbacks = CallbacksOf(window); callbacks && callbacks->Key)
+        callbacks->Key({key, typed});
+}
+
+// The dialog navigation of the form (IsDialogMessage) keeps Tab and
+// Escape; the arrows, characters and Enter come here.
+LRESULT DialogCode(const MSG* message)
+{
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
+LRESULT CALLBACK PaintBoxWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_NCCREATE:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+        break;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        PaintBuffered(hwnd, dc, ps.rcPaint);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        PaintBuffered(hwnd, reinterpret_cast<HDC>(wp), client);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT fills everything: erasing first would flicker
+    case WM_SETFONT:
+        SetPropW(hwnd, FontProp, reinterpret_cast<HANDLE>(wp));
+        if (LOWORD(lp))
+            InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(GetPropW(hwnd, FontProp));
+    case WM_GETDLGCODE:
+        return DialogCode(reinterpret_cast<const MSG*>(lp));
+    case WM_KEYDOWN:
+        if (const TKey key = KeyOfVirtualKey(wp); key != TKey::Other)
+            TellKey(hwnd, key);
+        return 0;
+    case WM_CHAR:
+        // Space and Enter were told at WM_KEYDOWN.
+        if (wp != L' ' && wp != L'\r' && wp != L'\n')
+            TellKey(hwnd, TKey::Other, static_cast<char16_t>(wp));
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (GetFocus() != hwnd)
+            SetFocus(hwnd);
+        if (PaintBoxCallbacks* callbacks = CallbacksOf(hwnd); callbacks && callbacks->MouseDown)
+            callbacks->MouseDown({static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (PaintBoxCallbacks* callbacks = CallbacksOf(hwnd); callbacks && callbacks->FocusChanged)
+            callbacks->FocusChanged(msg == WM_SETFOCUS);
+        return 0;
+    case WM_GETOBJECT:
+        if (LRESULT answer = AnswerGetObject(hwnd, wp, lp))
+            return answer;
+        break;
+    case WM_NCDESTROY:
+        RemovePropW(hwnd, FontProp);
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+} // namespace
+
+HWND CreatePaintBoxWindow(HWND parent, PaintBoxCallbacks* callbacks)
+{
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        // No CS_HREDRAW/CS_VREDRAW: a wider window paints only what it gained.
+        wc.lpfnWndProc = PaintBoxWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.lpszClassName = PaintBoxClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    return CreateWindowExW(0, PaintBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                           parent, nullptr, GetModuleHandleW(nullptr), callbacks);
+}
+
+void DetachPaintBox(HWND window)
+{
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+}
+
+TKey KeyOfVirtualKey(WPARAM virtualKey)
+{
+    switch (virtualKey) {
+    case VK_LEFT:
+        return TKey::Left;
+    case VK_RIGHT:
+        return TKey::Right;
+    case VK_UP:
+        return TKey::Up;
+    case VK_DOWN:
+        return TKey::Down;
+    case VK_HOME:
+        return TKey::Home;
+    case VK_END:
+        return TKey::End;
+    case VK_PRIOR:
+        return TKey::PageUp;
+    case VK_NEXT:
+        return TKey::PageDown;
+    case VK_SPACE:
+        return TKey::Space;
+    case VK_RETURN:
+        return TKey::Enter;
+    default:
+        return TKey::Other;
+    }
+}
+
+} // namespace win32
