@@ -6,6 +6,7 @@
 #include "vcl/FileDialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/PaintBox.h"
+#include "vcl/win32/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,15 @@
 #include <oleacc.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using win32::FromWide;
+using win32::WideFrom;
 
 constexpr TColor Slate{0x30, 0x34, 0x38};
 constexpr TColor Red{0xff, 0x00, 0x00};
@@ -186,8 +191,8 @@ struct KeyRow {
 };
 
 const KeyRow KeyTable[] = {
-    {VK_LEFT, TKey::Left},   {VK_RIGHT, TKey::Right}, {VK_UP, TKey::Up},       {VK_DOWN, TKey::Down},
-    {VK_HOME, TKey::Home},   {VK_END, TKey::End},     {VK_PRIOR, TKey::PageUp}, {VK_NEXT, TKey::PageDown},
+    {VK_LEFT, TKey::Left},   {VK_RIGHT, TKey::Right},  {VK_UP, TKey::Up},        {VK_DOWN, TKey::Down},
+    {VK_HOME, TKey::Home},   {VK_END, TKey::End},      {VK_PRIOR, TKey::PageUp}, {VK_NEXT, TKey::PageDown},
     {VK_SPACE, TKey::Space}, {VK_RETURN, TKey::Enter},
 };
 
@@ -506,6 +511,116 @@ TEST_F(Win32PaintBoxParts, AScreenReaderHearsOfAMovedFocusOnlyWhileFocusedAndOfE
     EXPECT_EQ(heardOf(EVENT_OBJECT_FOCUS), std::vector<LONG>{10});
     UnhookWinEvent(hook);
     Heard = nullptr;
+}
+
+// The save dialog's field for the file name: a plain edit (edt1), or the
+// edit inside the explorer dialog's combo box (cmb13).
+HWND FileNameField(HWND dialog)
+{
+    HWND found = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM out) {
+            wchar_t cls[16]{};
+            GetClassNameW(child, cls, 16);
+            const int id = GetDlgCtrlID(child);
+            if (_wcsicmp(cls, L"Edit") == 0 && (id == 0x480 || id == 0x47c)) {
+                *reinterpret_cast<HWND*>(out) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// What a user does in the save dialog, from another thread while the
+// program waits in it: reads the proposed name, types another (or none)
+// and presses the button.
+struct DialogAnswer {
+    std::wstring Typed; // empty: Cancel
+    std::wstring Proposed;
+    HWND Owner = nullptr;
+    bool Found = false;
+};
+
+void AnswerSaveDialog(const wchar_t* title, DialogAnswer& answer)
+{
+    HWND dialog = nullptr;
+    for (int i = 0; i < 200 && !dialog; ++i) {
+        dialog = FindWindowW(L"#32770", title);
+        if (!dialog || !IsWindowVisible(dialog) || !FileNameField(dialog)) {
+            dialog = nullptr;
+            Sleep(50);
+        }
+    }
+    if (!dialog) {
+        // Not as expected: say what is there, and let the program go on.
+        if (HWND any = FindWindowW(nullptr, title)) {
+            wchar_t cls[64]{};
+            GetClassNameW(any, cls, 64);
+            std::fprintf(stderr, "window \"%ls\" of class %ls:\n", title, cls);
+            EnumChildWindows(
+                any,
+                [](HWND child, LPARAM) {
+                    wchar_t name[64]{};
+                    GetClassNameW(child, name, 64);
+                    std::fprintf(stderr, "  id %#x class %ls\n", GetDlgCtrlID(child), name);
+                    return TRUE;
+                },
+                0);
+            PostMessageW(any, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    answer.Found = true;
+    answer.Owner = GetWindow(dialog, GW_OWNER);
+    HWND field = FileNameField(dialog);
+    wchar_t text[MAX_PATH]{};
+    SendMessageW(field, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+    answer.Proposed = text;
+    if (answer.Typed.empty()) {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return;
+    }
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.Typed.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+TEST_F(Win32PaintBox, TheSaveDialogAnswersWithTheChosenPathOrNothingWhenCancelled)
+{
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"lumivane-save-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ShowAndPaint();
+    TSaveRequest request;
+    request.Title = "Export CSV";
+    request.FileName = FromWide(folder + L"\\scope.csv");
+    request.Filters = {{"CSV files", "*.csv"}, {"All files", "*.*"}};
+
+    // A name typed without an extension gets the first filter's.
+    DialogAnswer answer;
+    answer.Typed = L"scope-2";
+    std::thread user(AnswerSaveDialog, L"Export CSV", std::ref(answer));
+    UnicodeString chosen;
+    const bool saved = PromptForSaveFileName(request, chosen);
+    user.join();
+    ASSERT_TRUE(answer.Found);
+    EXPECT_EQ(answer.Proposed, L"scope.csv");
+    EXPECT_EQ(answer.Owner, FormWindow());
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(WideFrom(chosen), folder + L"\\scope-2.csv");
+
+    DialogAnswer cancel;
+    std::thread canceller(AnswerSaveDialog, L"Export CSV", std::ref(cancel));
+    chosen = "unchanged";
+    EXPECT_FALSE(PromptForSaveFileName(request, chosen));
+    canceller.join();
+    EXPECT_TRUE(cancel.Found);
+    EXPECT_EQ(chosen, UnicodeString("unchanged"));
+    RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace
