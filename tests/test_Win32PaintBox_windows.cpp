@@ -513,6 +513,83 @@ TEST_F(Win32PaintBoxParts, AScreenReaderHearsOfAMovedFocusOnlyWhileFocusedAndOfE
     Heard = nullptr;
 }
 
+// lumivane-drive (beside this test's folder, as the build puts it) run
+// against this process's window; this thread answers its questions while it
+// runs. Returns its exit code and standard output.
+struct DriveRun {
+    DWORD ExitCode = 0xffffffff;
+    std::string Output;
+};
+
+DriveRun RunDrive(const std::wstring& arguments)
+{
+    wchar_t self[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder = self;
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    std::wstring drive = folder + WideFrom(UnicodeString(LUMIVANE_DRIVE));
+    for (wchar_t& ch : drive)
+        if (ch == L'/')
+            ch = L'\\';
+    std::wstring command = L"\"" + drive + L"\" \"Paint box test\" " + arguments;
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    CreatePipe(&read, &write, &inherit, 1 << 20);
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    DriveRun run;
+    const BOOL started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(write);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << std::string(drive.begin(), drive.end());
+        CloseHandle(read);
+        return run;
+    }
+    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 30000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        Application->ProcessMessages();
+    GetExitCodeProcess(process.hProcess, &run.ExitCode);
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        run.Output.append(buffer, got);
+    std::erase(run.Output, '\r');
+    CloseHandle(read);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return run;
+}
+
+TEST_F(Win32PaintBoxParts, TheDriveToolReadsThePartsAndSendsKeysFromAnotherProcess)
+{
+    count = 3;
+    DriveRun run = RunDrive(L"parts Channels");
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(run.Output, "Channel 1\t0\tunchanged\nChannel 2\t1\tup\nChannel 3\t2\tdown\n");
+
+    run = RunDrive(L"wait-part Channels \"Channel 2\" up 1 wait-part Channels \"Channel 3\" 2 1");
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(run.Output, "Channel 2\t1\tup\nChannel 3\t2\tdown\n");
+    EXPECT_EQ(RunDrive(L"wait-part Channels \"Channel 2\" down 1").ExitCode, 1u);
+
+    std::vector<TKeyPress> told;
+    box->OnKeyDown = [&](const TKeyPress& k) { told.push_back(k); };
+    EXPECT_EQ(RunDrive(L"key Channels right key Channels space key Channels r").ExitCode, 0u);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].Key, TKey::Right);
+    EXPECT_EQ(told[1].Key, TKey::Space);
+    EXPECT_EQ(told[2].Key, TKey::Other);
+    EXPECT_EQ(told[2].Char, u'r');
+    EXPECT_EQ(RunDrive(L"key Channels sideways").ExitCode, 2u);
+    EXPECT_EQ(RunDrive(L"parts Nothing").ExitCode, 1u);
+}
+
 // The save dialog's field for the file name: a plain edit (edt1), or the
 // edit inside the explorer dialog's combo box (cmb13).
 HWND FileNameField(HWND dialog)
