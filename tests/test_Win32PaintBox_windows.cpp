@@ -621,16 +621,32 @@ struct DialogAnswer {
     bool Found = false;
 };
 
+std::wstring FieldText(HWND field)
+{
+    wchar_t text[MAX_PATH]{};
+    SendMessageW(field, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Waits until the dialog is up and shows a proposed name: the dialog fills
+// its field while it starts, which would overwrite what was typed earlier.
+HWND WaitForSaveDialog(const wchar_t* title)
+{
+    for (int i = 0; i < 200; ++i) {
+        HWND dialog = FindWindowW(L"#32770", title);
+        HWND field = dialog ? FileNameField(dialog) : nullptr;
+        if (field && IsWindowVisible(dialog) && IsWindowEnabled(dialog) && !FieldText(field).empty()) {
+            Sleep(300);
+            return dialog;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
 void AnswerSaveDialog(const wchar_t* title, DialogAnswer& answer)
 {
-    HWND dialog = nullptr;
-    for (int i = 0; i < 200 && !dialog; ++i) {
-        dialog = FindWindowW(L"#32770", title);
-        if (!dialog || !IsWindowVisible(dialog) || !FileNameField(dialog)) {
-            dialog = nullptr;
-            Sleep(50);
-        }
-    }
+    HWND dialog = WaitForSaveDialog(title);
     if (!dialog) {
         // Not as expected: say what is there, and let the program go on.
         if (HWND any = FindWindowW(nullptr, title)) {
@@ -653,16 +669,17 @@ void AnswerSaveDialog(const wchar_t* title, DialogAnswer& answer)
     answer.Found = true;
     answer.Owner = GetWindow(dialog, GW_OWNER);
     HWND field = FileNameField(dialog);
-    wchar_t text[MAX_PATH]{};
-    SendMessageW(field, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
-    answer.Proposed = text;
-    if (answer.Typed.empty()) {
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-        return;
+    answer.Proposed = FieldText(field);
+    int button = IDCANCEL;
+    if (!answer.Typed.empty()) {
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.Typed.c_str()));
+        answer.Typed = FieldText(field);
+        button = IDOK;
     }
-    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.Typed.c_str()));
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+    for (int i = 0; i < 200 && IsWindow(dialog); ++i)
+        Sleep(50);
 }
 
 TEST_F(Win32PaintBox, TheSaveDialogAnswersWithTheChosenPathOrNothingWhenCancelled)
@@ -672,6 +689,10 @@ TEST_F(Win32PaintBox, TheSaveDialogAnswersWithTheChosenPathOrNothingWhenCancelle
     const std::wstring folder = std::wstring(temp) + L"lumivane-save-" + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     ShowAndPaint();
+    // The forms of the tests before were destroyed, and each asked the
+    // message loop to end: a modal dialog's loop would end at once.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     TSaveRequest request;
     request.Title = "Export CSV";
     request.FileName = FromWide(folder + L"\\scope.csv");
@@ -685,6 +706,7 @@ TEST_F(Win32PaintBox, TheSaveDialogAnswersWithTheChosenPathOrNothingWhenCancelle
     const bool saved = PromptForSaveFileName(request, chosen);
     user.join();
     ASSERT_TRUE(answer.Found);
+    EXPECT_EQ(answer.Typed, L"scope-2");
     EXPECT_EQ(answer.Proposed, L"scope.csv");
     EXPECT_EQ(answer.Owner, FormWindow());
     EXPECT_TRUE(saved);
