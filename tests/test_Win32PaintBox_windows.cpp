@@ -6,6 +6,7 @@
 #include "vcl/FileDialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/PaintBox.h"
+#include "vcl/win32/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,15 @@
 #include <oleacc.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using win32::FromWide;
+using win32::WideFrom;
 
 constexpr TColor Slate{0x30, 0x34, 0x38};
 constexpr TColor Red{0xff, 0x00, 0x00};
@@ -186,8 +191,8 @@ struct KeyRow {
 };
 
 const KeyRow KeyTable[] = {
-    {VK_LEFT, TKey::Left},   {VK_RIGHT, TKey::Right}, {VK_UP, TKey::Up},       {VK_DOWN, TKey::Down},
-    {VK_HOME, TKey::Home},   {VK_END, TKey::End},     {VK_PRIOR, TKey::PageUp}, {VK_NEXT, TKey::PageDown},
+    {VK_LEFT, TKey::Left},   {VK_RIGHT, TKey::Right},  {VK_UP, TKey::Up},        {VK_DOWN, TKey::Down},
+    {VK_HOME, TKey::Home},   {VK_END, TKey::End},      {VK_PRIOR, TKey::PageUp}, {VK_NEXT, TKey::PageDown},
     {VK_SPACE, TKey::Space}, {VK_RETURN, TKey::Enter},
 };
 
@@ -506,6 +511,215 @@ TEST_F(Win32PaintBoxParts, AScreenReaderHearsOfAMovedFocusOnlyWhileFocusedAndOfE
     EXPECT_EQ(heardOf(EVENT_OBJECT_FOCUS), std::vector<LONG>{10});
     UnhookWinEvent(hook);
     Heard = nullptr;
+}
+
+// lumivane-drive (beside this test's folder, as the build puts it) run
+// against this process's window; this thread answers its questions while it
+// runs. Returns its exit code and standard output.
+struct DriveRun {
+    DWORD ExitCode = 0xffffffff;
+    std::string Output;
+};
+
+DriveRun RunDrive(const std::wstring& arguments)
+{
+    wchar_t self[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder = self;
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    std::wstring drive = folder + WideFrom(UnicodeString(LUMIVANE_DRIVE));
+    for (wchar_t& ch : drive)
+        if (ch == L'/')
+            ch = L'\\';
+    std::wstring command = L"\"" + drive + L"\" \"Paint box test\" " + arguments;
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    CreatePipe(&read, &write, &inherit, 1 << 20);
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    DriveRun run;
+    const BOOL started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(write);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << std::string(drive.begin(), drive.end());
+        CloseHandle(read);
+        return run;
+    }
+    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 30000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        Application->ProcessMessages();
+    GetExitCodeProcess(process.hProcess, &run.ExitCode);
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        run.Output.append(buffer, got);
+    std::erase(run.Output, '\r');
+    CloseHandle(read);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return run;
+}
+
+TEST_F(Win32PaintBoxParts, TheDriveToolReadsThePartsAndSendsKeysFromAnotherProcess)
+{
+    count = 3;
+    DriveRun run = RunDrive(L"parts Channels");
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(run.Output, "Channel 1\t0\tunchanged\nChannel 2\t1\tup\nChannel 3\t2\tdown\n");
+
+    run = RunDrive(L"wait-part Channels \"Channel 2\" up 1 wait-part Channels \"Channel 3\" 2 1");
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(run.Output, "Channel 2\t1\tup\nChannel 3\t2\tdown\n");
+    EXPECT_EQ(RunDrive(L"wait-part Channels \"Channel 2\" down 1").ExitCode, 1u);
+
+    std::vector<TKeyPress> told;
+    box->OnKeyDown = [&](const TKeyPress& k) { told.push_back(k); };
+    EXPECT_EQ(RunDrive(L"key Channels right key Channels space key Channels r").ExitCode, 0u);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].Key, TKey::Right);
+    EXPECT_EQ(told[1].Key, TKey::Space);
+    EXPECT_EQ(told[2].Key, TKey::Other);
+    EXPECT_EQ(told[2].Char, u'r');
+    EXPECT_EQ(RunDrive(L"key Channels sideways").ExitCode, 2u);
+    EXPECT_EQ(RunDrive(L"parts Nothing").ExitCode, 1u);
+}
+
+// The save dialog's field for the file name: a plain edit (edt1), or the
+// edit inside the explorer dialog's combo box (cmb13).
+HWND FileNameField(HWND dialog)
+{
+    HWND found = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM out) {
+            wchar_t cls[16]{};
+            GetClassNameW(child, cls, 16);
+            const int id = GetDlgCtrlID(child);
+            if (_wcsicmp(cls, L"Edit") == 0 && (id == 0x480 || id == 0x47c)) {
+                *reinterpret_cast<HWND*>(out) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// What a user does in the save dialog, from another thread while the
+// program waits in it: reads the proposed name, types another (or none)
+// and presses the button.
+struct DialogAnswer {
+    std::wstring Typed; // empty: Cancel
+    std::wstring Proposed;
+    HWND Owner = nullptr;
+    bool Found = false;
+};
+
+std::wstring FieldText(HWND field)
+{
+    wchar_t text[MAX_PATH]{};
+    SendMessageW(field, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Waits until the dialog is up and shows a proposed name: the dialog fills
+// its field while it starts, which would overwrite what was typed earlier.
+HWND WaitForSaveDialog(const wchar_t* title)
+{
+    for (int i = 0; i < 200; ++i) {
+        HWND dialog = FindWindowW(L"#32770", title);
+        HWND field = dialog ? FileNameField(dialog) : nullptr;
+        if (field && IsWindowVisible(dialog) && IsWindowEnabled(dialog) && !FieldText(field).empty()) {
+            Sleep(300);
+            return dialog;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+void AnswerSaveDialog(const wchar_t* title, DialogAnswer& answer)
+{
+    HWND dialog = WaitForSaveDialog(title);
+    if (!dialog) {
+        // Not as expected: say what is there, and let the program go on.
+        if (HWND any = FindWindowW(nullptr, title)) {
+            wchar_t cls[64]{};
+            GetClassNameW(any, cls, 64);
+            std::fprintf(stderr, "window \"%ls\" of class %ls:\n", title, cls);
+            EnumChildWindows(
+                any,
+                [](HWND child, LPARAM) {
+                    wchar_t name[64]{};
+                    GetClassNameW(child, name, 64);
+                    std::fprintf(stderr, "  id %#x class %ls\n", GetDlgCtrlID(child), name);
+                    return TRUE;
+                },
+                0);
+            PostMessageW(any, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    answer.Found = true;
+    answer.Owner = GetWindow(dialog, GW_OWNER);
+    HWND field = FileNameField(dialog);
+    answer.Proposed = FieldText(field);
+    int button = IDCANCEL;
+    if (!answer.Typed.empty()) {
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.Typed.c_str()));
+        answer.Typed = FieldText(field);
+        button = IDOK;
+    }
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+    for (int i = 0; i < 200 && IsWindow(dialog); ++i)
+        Sleep(50);
+}
+
+TEST_F(Win32PaintBox, TheSaveDialogAnswersWithTheChosenPathOrNothingWhenCancelled)
+{
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"lumivane-save-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ShowAndPaint();
+    // The forms of the tests before were destroyed, and each asked the
+    // message loop to end: a modal dialog's loop would end at once.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    TSaveRequest request;
+    request.Title = "Export CSV";
+    request.FileName = FromWide(folder + L"\\scope.csv");
+    request.Filters = {{"CSV files", "*.csv"}, {"All files", "*.*"}};
+
+    // A name typed without an extension gets the first filter's.
+    DialogAnswer answer;
+    answer.Typed = L"scope-2";
+    std::thread user(AnswerSaveDialog, L"Export CSV", std::ref(answer));
+    UnicodeString chosen;
+    const bool saved = PromptForSaveFileName(request, chosen);
+    user.join();
+    ASSERT_TRUE(answer.Found);
+    EXPECT_EQ(answer.Typed, L"scope-2");
+    EXPECT_EQ(answer.Proposed, L"scope.csv");
+    EXPECT_EQ(answer.Owner, FormWindow());
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(WideFrom(chosen), folder + L"\\scope-2.csv");
+
+    DialogAnswer cancel;
+    std::thread canceller(AnswerSaveDialog, L"Export CSV", std::ref(cancel));
+    chosen = "unchanged";
+    EXPECT_FALSE(PromptForSaveFileName(request, chosen));
+    canceller.join();
+    EXPECT_TRUE(cancel.Found);
+    EXPECT_EQ(chosen, UnicodeString("unchanged"));
+    RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace

@@ -4,8 +4,12 @@ if(WIN32)
   lumivane_test(test_Win32Frontend SOURCES test_Win32Frontend_windows.cpp LIBS vclwin32 GTest::gtest_main LABELS win32)
   # The toolkit's shared rules over the Win32 peers.
   lumivane_test(test_Win32Toolkit SOURCES test_Win32Toolkit_windows.cpp LIBS vcl vclwin32 LABELS win32)
-  # The painted control and the save dialog over Win32.
+  # The painted control and the save dialog over Win32, and lumivane-drive's
+  # commands for a painted control tried on its window.
   lumivane_test(test_Win32PaintBox SOURCES test_Win32PaintBox_windows.cpp LIBS vcl vclwin32 LABELS win32)
+  add_dependencies(test_Win32PaintBox lumivane-drive)
+  file(RELATIVE_PATH _drive ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_BINARY_DIR}/lumivane-drive.exe)
+  target_compile_definitions(test_Win32PaintBox PRIVATE LUMIVANE_DRIVE="${_drive}")
 endif()
 
 # The window under Wine against the Linux emulator tool on a COM port, driven

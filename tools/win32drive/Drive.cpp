@@ -1,7 +1,8 @@
 // lumivane-drive: drives a running Lumivane window from outside, as a test or
 // a screenshot script does: finds the window by its caption and its controls
 // by their class and text or accessible name (the hidden label before a
-// control without a caption), clicks buttons and reads texts.
+// control without a caption), clicks buttons, reads texts and the parts of a
+// painted control, and sends it keys.
 //
 //   lumivane-drive <caption> <command>...
 //     click <button text>          BM_CLICK on that button
@@ -18,6 +19,18 @@
 //                                  named at once, as labels does, a blank
 //                                  one as "<label name>: " (a channel past
 //                                  the frame's last slot)
+//     parts <name>                 prints the accessible children of the
+//                                  painted control so named at once, a line
+//                                  each: "<part name>\t<value>\t<description>"
+//     wait-part <name> <part> <text> <s>
+//                                  waits up to s seconds until the part so
+//                                  named of that control has the text in its
+//                                  value or description, and prints its line
+//     key <name> <key>             sends a key to the control so named and
+//                                  returns when it was handled: left, right,
+//                                  up, down, home, end, pageup, pagedown,
+//                                  space, enter (WM_KEYDOWN), or one
+//                                  character it types (WM_CHAR)
 //     rect                         prints the window's left top width height
 //     work-area                    prints the left top width height of the
 //                                  work area of the screen nearest the window
@@ -136,6 +149,74 @@ std::vector<std::pair<std::wstring, std::wstring>> AccessibleChildren(HWND contr
     return children;
 }
 
+// One painted part as a screen reader reads it.
+struct Part {
+    std::wstring Name, Value, Description;
+};
+
+std::wstring Text(IAccessible* object, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), LONG child)
+{
+    VARIANT id;
+    id.vt = VT_I4;
+    id.lVal = child;
+    BSTR text = nullptr;
+    std::wstring read;
+    if ((object->*get)(id, &text) == S_OK && text)
+        read = text;
+    SysFreeString(text);
+    return read;
+}
+
+std::vector<Part> AccessibleParts(HWND control)
+{
+    std::vector<Part> parts;
+    IAccessible* object = nullptr;
+    if (AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object)) !=
+        S_OK)
+        return parts;
+    LONG count = 0;
+    if (object->get_accChildCount(&count) == S_OK) {
+        for (LONG i = 1; i <= count; ++i)
+            parts.push_back({Text(object, &IAccessible::get_accName, i), Text(object, &IAccessible::get_accValue, i),
+                             Text(object, &IAccessible::get_accDescription, i)});
+    }
+    object->Release();
+    return parts;
+}
+
+void PrintPart(const Part& part)
+{
+    std::printf("%s\t%s\t%s\n", Utf8(part.Name).c_str(), Utf8(part.Value).c_str(), Utf8(part.Description).c_str());
+}
+
+// The virtual key of a key's name; 0 for none.
+WPARAM VirtualKeyNamed(const std::string& name)
+{
+    static const std::pair<const char*, WPARAM> keys[] = {
+        {"left", VK_LEFT}, {"right", VK_RIGHT},  {"up", VK_UP},         {"down", VK_DOWN},   {"home", VK_HOME},
+        {"end", VK_END},   {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"space", VK_SPACE}, {"enter", VK_RETURN},
+    };
+    for (const auto& [keyName, key] : keys)
+        if (name == keyName)
+            return key;
+    return 0;
+}
+
+// Sends the key and waits until the window handled it (at most 10 s).
+bool SendKey(HWND control, const std::string& name)
+{
+    DWORD_PTR result = 0;
+    auto send = [&](UINT message, WPARAM wp) {
+        return SendMessageTimeoutW(control, message, wp, 1, SMTO_NORMAL, 10000, &result) != 0;
+    };
+    if (const WPARAM key = VirtualKeyNamed(name))
+        return send(WM_KEYDOWN, key) && send(WM_KEYUP, key);
+    const std::wstring typed = Wide(name.c_str());
+    if (typed.size() != 1)
+        return false;
+    return send(WM_CHAR, typed[0]);
+}
+
 // Asks done() every 100 ms until it says yes or the seconds are over.
 template <class Done>
 bool PollFor(int seconds, Done done)
@@ -236,6 +317,46 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "lumivane-drive: %zu shown labels in %s after %d s, not every one shows a value\n",
                              children.size(), name, seconds);
                 return 1;
+            }
+        } else if (command == "parts" || command == "wait-part" || command == "key") {
+            const char* name = arg("a control name");
+            HWND control = FindNamed(window, Wide(name));
+            if (!control) {
+                std::fprintf(stderr, "lumivane-drive: no control named \"%s\"\n", name);
+                return 1;
+            }
+            if (command == "parts") {
+                for (const Part& part : AccessibleParts(control))
+                    PrintPart(part);
+            } else if (command == "key") {
+                const std::string key = arg("a key");
+                if (!SendKey(control, key)) {
+                    std::fprintf(stderr, "lumivane-drive: cannot send the key \"%s\" to %s\n", key.c_str(), name);
+                    return VirtualKeyNamed(key) || Wide(key.c_str()).size() == 1 ? 1 : 2;
+                }
+            } else {
+                const std::wstring partName = Wide(arg("a part name"));
+                const std::wstring wanted = Wide(arg("a text"));
+                const int seconds = std::atoi(arg("seconds"));
+                Part last;
+                const bool shown = PollFor(seconds, [&] {
+                    for (const Part& part : AccessibleParts(control)) {
+                        if (part.Name != partName)
+                            continue;
+                        last = part;
+                        return part.Value.find(wanted) != std::wstring::npos ||
+                            part.Description.find(wanted) != std::wstring::npos;
+                    }
+                    return false;
+                });
+                if (!shown) {
+                    std::fprintf(stderr,
+                                 "lumivane-drive: no \"%s\" in %s's part \"%s\" after %d s; it shows \"%s\" (%s)\n",
+                                 Utf8(wanted).c_str(), name, Utf8(partName).c_str(), seconds, Utf8(last.Value).c_str(),
+                                 Utf8(last.Description).c_str());
+                    return 1;
+                }
+                PrintPart(last);
             }
         } else if (command == "rect") {
             RECT r{};

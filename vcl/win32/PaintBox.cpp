@@ -3,6 +3,8 @@
 #include "DarkTheme.h"
 #include "PaintedAccessible.h"
 
+#include <algorithm>
+
 namespace win32 {
 
 namespace {
@@ -15,27 +17,63 @@ PaintBoxCallbacks* CallbacksOf(HWND window)
     return reinterpret_cast<PaintBoxCallbacks*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-// Paints paint (client pixels) into target through a bitmap of its size.
+// The memory bitmap a window paints into, the size of its client area,
+// kept from one paint to the next (a paint at a frame's rate would make
+// and drop one each time).
+struct PaintBuffer {
+    HDC Dc = nullptr;
+    HBITMAP Bitmap = nullptr;
+    HGDIOBJ OldBitmap = nullptr;
+    SIZE Size{};
+};
+
+constexpr const wchar_t* BufferProp = L"LumivanePaintBuffer";
+
+void DropBuffer(HWND window)
+{
+    auto* buffer = static_cast<PaintBuffer*>(RemovePropW(window, BufferProp));
+    if (!buffer)
+        return;
+    SelectObject(buffer->Dc, buffer->OldBitmap);
+    DeleteObject(buffer->Bitmap);
+    DeleteDC(buffer->Dc);
+    delete buffer;
+}
+
+// A buffer at least the client's size, compatible with target.
+PaintBuffer* BufferFor(HWND window, HDC target)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    auto* buffer = static_cast<PaintBuffer*>(GetPropW(window, BufferProp));
+    if (buffer && buffer->Size.cx >= client.right && buffer->Size.cy >= client.bottom)
+        return buffer;
+    DropBuffer(window);
+    buffer = new PaintBuffer;
+    buffer->Size = {std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)};
+    buffer->Dc = CreateCompatibleDC(target);
+    buffer->Bitmap = CreateCompatibleBitmap(target, buffer->Size.cx, buffer->Size.cy);
+    buffer->OldBitmap = SelectObject(buffer->Dc, buffer->Bitmap);
+    SetPropW(window, BufferProp, buffer);
+    return buffer;
+}
+
+// Paints paint (client pixels) into the buffer, then copies it to target.
 void PaintBuffered(HWND window, HDC target, const RECT& paint)
 {
     const int width = paint.right - paint.left, height = paint.bottom - paint.top;
     if (width <= 0 || height <= 0)
         return;
-    HDC memory = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    SetViewportOrgEx(memory, -paint.left, -paint.top, nullptr);
+    HDC memory = BufferFor(window, target)->Dc;
+    const int saved = SaveDC(memory);
+    IntersectClipRect(memory, paint.left, paint.top, paint.right, paint.bottom);
     FillRect(memory, &paint, BrushOf(CharcoalDarkSlate.Window));
     HGDIOBJ font = GetPropW(window, FontProp);
-    const HGDIOBJ oldFont = SelectObject(memory, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SelectObject(memory, font ? font : GetStockObject(DEFAULT_GUI_FONT));
     if (PaintBoxCallbacks* callbacks = CallbacksOf(window); callbacks && callbacks->Paint)
         callbacks->Paint(memory, paint);
-    SelectObject(memory, oldFont);
-    SetViewportOrgEx(memory, 0, 0, nullptr);
-    BitBlt(target, paint.left, paint.top, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    RestoreDC(memory, saved);
+    BitBlt(target, paint.left, paint.top, width, height, memory, paint.left, paint.top, SRCCOPY);
 }
 
 void TellKey(HWND window, TKey key, char16_t typed = 0)
@@ -111,6 +149,7 @@ LRESULT CALLBACK PaintBoxWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_NCDESTROY:
         RemovePropW(hwnd, FontProp);
+        DropBuffer(hwnd);
         break;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);

@@ -1,5 +1,6 @@
 // The toolkit's peers over Win32 (vcl/Peers.h): the form, its standard
-// controls and the labels its form or panel paints. Sizes given to and asked
+// controls, the labels its form or panel paints and the painted control,
+// whose program draws on a canvas at the same scale. Sizes given to and asked
 // of a peer are designed pixels (96 DPI); the peers scale at the window's
 // edge by the DPI of the monitor the form is on and place everything again
 // when the form moves to a monitor of another DPI.
