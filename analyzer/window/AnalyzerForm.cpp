@@ -232,6 +232,8 @@ void TAnalyzerForm::LoadSettings()
     ScopeChanged();
     const std::string device =
         AnalyzerStartDevice.empty() ? ini.ReadString(AnalyzerSection, "Source", "") : AnalyzerStartDevice;
+    // Listing chooses the backend: a port path or "virtual" must name it first.
+    ChooseDumpBackend(device);
     ListSources(device);
     StartReading(FSourceDevices.empty() ? device : FSourceDevices[static_cast<std::size_t>(source->ItemIndex())]);
 }
