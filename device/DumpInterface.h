@@ -20,6 +20,13 @@ struct ListedInterface {
 };
 std::vector<ListedInterface> ListDumpInterfaces();
 
+// A port path (on Windows also COM7) or "virtual" names the backend every
+// FT_* call then uses; a serial number or an empty name leaves the choice to
+// LUMIVANE_DEVICES. The backend is chosen at the first FT_* call, so a
+// program that lists the interfaces before it opens `device` calls this
+// first.
+void ChooseDumpBackend(const std::string& device);
+
 // How long one read waits for the first byte: short enough that a stop
 // request, the line status and a lost interface are noticed at once.
 constexpr ULONG DumpReadTimeoutMs = 100;

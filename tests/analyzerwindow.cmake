@@ -14,3 +14,17 @@ if(LUMIVANE_GUI)
     LIBS analyzerwindow vcl_qt ftd2xx e2e_emulator_process
     LABELS analyzer e2e)
 endif()
+
+# The real program on an X display against the emulator tool, read over
+# AT-SPI as a screen reader reads it; skipped where the build has no window.
+if(NOT WIN32)
+  if(LUMIVANE_GUI)
+    set(_analyzer $<TARGET_FILE:lumivane-analyzer>)
+  else()
+    set(_analyzer "")
+  endif()
+  add_test(NAME AnalyzerOverAtspi
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/analyzer_over_atspi.sh "${_analyzer}"
+            $<TARGET_FILE:lumivane-widget-emulator> ${PROJECT_SOURCE_DIR}/scripts/lib/flicker-scene)
+  set_tests_properties(AnalyzerOverAtspi PROPERTIES LABELS "analyzer;e2e" TIMEOUT 180 SKIP_RETURN_CODE 77)
+endif()

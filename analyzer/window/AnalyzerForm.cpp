@@ -96,14 +96,12 @@ TAnalyzerForm::TAnalyzerForm()
     exportCsv = Place<TscButton>(this, "exportCsv", "Export CSV", 724, 7, 90, 24, akLeft | akTop);
     exportCsv->SetCaption("Export CSV");
 
-    grid = Place<TscPaintBox>(this, "grid", "Channels", 8, 40, 800, 272, akLeft | akTop | akRight);
+    grid = Place<TscPaintBox>(this, "grid", "Channels", 8, 40, 1008, 272, akLeft | akTop | akRight);
     grid->SetPartsRole(TPartsRole::Cells);
-    details = Place<TscLabel>(this, "details", "Selected channel", 8, 318, 800, 17, akLeft | akTop | akRight);
+    details = Place<TscLabel>(this, "details", "Selected channel", 8, 318, 1008, 17, akLeft | akTop | akRight);
     details->SetAutoSize(false);
-    legend = Place<TscPaintBox>(this, "legend", "Legend", 8, 340, 800, 20, akLeft | akTop | akRight);
+    legend = Place<TscPaintBox>(this, "legend", "Legend", 8, 340, 1008, 20, akLeft | akTop | akRight);
     legend->SetPartsRole(TPartsRole::Lines);
-    status = Place<TscPaintBox>(this, "status", "Line status", 816, 40, 200, 320, akTop | akRight);
-    status->SetPartsRole(TPartsRole::Lines);
 
     for (int i = 0; i < 4; ++i) {
         const std::string name = "scopeChannel" + std::to_string(i + 1);
@@ -126,8 +124,11 @@ TAnalyzerForm::TAnalyzerForm()
     triggerLevel = Place<TscSpinEdit>(this, "triggerLevel", "Trigger level", 504, 368, 56, 22, akLeft | akTop);
     triggerLevel->SetMinValue(0);
     triggerLevel->SetMaxValue(255);
-    scope = Place<TscPaintBox>(this, "scope", "Scope", 8, 396, 1008, 292, akLeft | akTop | akRight | akBottom);
+    scope = Place<TscPaintBox>(this, "scope", "Scope", 8, 396, 612, 292, akLeft | akTop | akRight | akBottom);
     scope->SetPartsRole(TPartsRole::Lines);
+    // Beside the scope, wide enough for the frame interval's figures.
+    status = Place<TscPaintBox>(this, "status", "Line status", 628, 396, 388, 292, akTop | akRight);
+    status->SetPartsRole(TPartsRole::Lines);
     recording = Place<TscLabel>(this, "recording", "Recording", 8, 696, 1008, 17, akLeft | akRight | akBottom);
     recording->SetAutoSize(false);
 
@@ -232,6 +233,8 @@ void TAnalyzerForm::LoadSettings()
     ScopeChanged();
     const std::string device =
         AnalyzerStartDevice.empty() ? ini.ReadString(AnalyzerSection, "Source", "") : AnalyzerStartDevice;
+    // Listing chooses the backend: a port path or "virtual" must name it first.
+    ChooseDumpBackend(device);
     ListSources(device);
     StartReading(FSourceDevices.empty() ? device : FSourceDevices[static_cast<std::size_t>(source->ItemIndex())]);
 }

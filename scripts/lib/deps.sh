@@ -5,6 +5,9 @@ LUMIVANE_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  # The analyzer's end-to-end test reads its window over AT-SPI on a
+  # virtual X display with a private session bus.
+  xvfb dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 # The Windows cross build and its test run (scripts/windows).
