@@ -6,3 +6,15 @@ target_link_libraries(analyzer_model PRIVATE analyzer)
 # plain copy under a mutex.
 add_executable(analyzer_handover analyzer_handover.cpp)
 target_link_libraries(analyzer_handover PRIVATE analyzer)
+
+# The analyzer's grid repaints per second on a 44 frames/s line, beside the
+# main window's monitor refreshes per second on the same line. Over the
+# toolkit: it builds for Windows too, where it reads the virtual interface;
+# on Linux it starts the emulator tool as the tests do.
+if(WIN32 OR (LUMIVANE_GUI AND TARGET e2e_emulator_process))
+  add_executable(analyzer_repaints analyzer_repaints.cpp)
+  target_link_libraries(analyzer_repaints PRIVATE analyzerwindow mainmonitor ftd2xx)
+  if(NOT WIN32)
+    target_link_libraries(analyzer_repaints PRIVATE e2e_emulator_process)
+  endif()
+endif()
