@@ -18,3 +18,11 @@ if(WIN32 OR (LUMIVANE_GUI AND TARGET e2e_emulator_process))
     target_link_libraries(analyzer_repaints PRIVATE e2e_emulator_process)
   endif()
 endif()
+
+# Linux: they play the interface on a pseudo-terminal of their own.
+if(LUMIVANE_GUI AND NOT WIN32)
+  # The main thread's CPU per frame in the analyzer's window, beside a plain
+  # painted control painting the same 512 numbers.
+  add_executable(analyzer_paint_cpu analyzer_paint_cpu.cpp)
+  target_link_libraries(analyzer_paint_cpu PRIVATE analyzerwindow dumplatency ftd2xx)
+endif()
