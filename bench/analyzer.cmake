@@ -25,4 +25,7 @@ if(LUMIVANE_GUI AND NOT WIN32)
   # painted control painting the same 512 numbers.
   add_executable(analyzer_paint_cpu analyzer_paint_cpu.cpp)
   target_link_libraries(analyzer_paint_cpu PRIVATE analyzerwindow dumplatency ftd2xx)
+  # Frame-to-screen latency of the grid, beside lumivane-dump's to its line.
+  add_executable(analyzer_latency analyzer_latency.cpp)
+  target_link_libraries(analyzer_latency PRIVATE analyzerwindow dumplatency ftd2xx)
 endif()
