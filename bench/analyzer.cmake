@@ -29,3 +29,12 @@ if(LUMIVANE_GUI AND NOT WIN32)
   add_executable(analyzer_latency analyzer_latency.cpp)
   target_link_libraries(analyzer_latency PRIVATE analyzerwindow dumplatency ftd2xx)
 endif()
+
+# The analyzer's resident set over time at 44 frames/s, beside lumivane-dump's
+# in the same run; both against the emulator tool, started as the tests do.
+if(LUMIVANE_GUI AND NOT WIN32 AND TARGET e2e_emulator_process)
+  add_executable(analyzer_memory analyzer_memory.cpp)
+  target_link_libraries(analyzer_memory PRIVATE dumplatency e2e_emulator_process)
+  target_compile_definitions(analyzer_memory PRIVATE LUMIVANE_ANALYZER_TOOL="$<TARGET_FILE:lumivane-analyzer>")
+  add_dependencies(analyzer_memory lumivane-analyzer)
+endif()
