@@ -14,11 +14,9 @@
 
 #ifndef _WIN32
 #include "e2e/EmulatorProcess.h"
-
-#include <cstdlib>
 #endif
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
