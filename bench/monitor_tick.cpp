@@ -8,6 +8,7 @@
 // same 512 numbers at the same positions (the texts taken from the packet as
 // the labels take them, then the whole widget repainted). Prints medians
 // over 100 applications, in the main thread's CPU time.
+#include "MainMonitor.h"
 #include "app/LineStatus.h"
 #include "app/dmxread.h"
 #include "protocol/ByteSpan.h"
@@ -121,16 +122,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication app(argc, argv);
     Application->Initialize();
-    Form1 = new TForm1();
-    ChannelCount = 512;
-    ChannelLabels.assign(512, nullptr);
-    QtPeer(Form1)->resize(2400, 1400); // every label on screen, so repaints are real
-    Form1->drawlabels();
-    Form1->CreateLineStatus();
-    Form1->scMemo1->SetVisible(false);
-    Form1->scPanel1->SetVisible(true);
-    Form1->Show();
-    Application->ProcessMessages();
+    ShowMainWindowMonitor();
 
     // The main thread's CPU time: on a shared machine, time the thread spends
     // waiting for a core would otherwise land in random intervals.
