@@ -219,7 +219,8 @@ TEST_F(AnalyzerWindow, KeysMoveTheSelectionCycleTheFormatAndFreezeTheScope)
     EmulatorProcess tool(ReplayOptions("still.txt", Frames(0, 30, [](int) { return Still(512); })));
     OpenWindow(tool);
     ASSERT_TRUE(WaitUntil([] { return !Value(512).empty(); }));
-    EXPECT_TRUE(AnalyzerForm->grid->Focused()) << "the grid has the focus at start";
+    // The window system activates the new window when it gets to it.
+    EXPECT_TRUE(WaitUntil([] { return AnalyzerForm->grid->Focused(); })) << "the grid has the focus at start";
     EXPECT_EQ(AnalyzerForm->SelectedChannel(), 1);
     const int columns = GridLayout::ForWidth(AnalyzerForm->grid->Width()).Columns();
     Press(Qt::Key_Right);
