@@ -40,13 +40,28 @@ bool Send(const DumpInterface& interface, std::uint8_t label)
 
 } // namespace
 
-bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error)
+namespace {
+
+// A serial number never looks like a port name.
+bool ChoosesBackend(const std::string& device)
+{
+    return device == "virtual" || IsSerialPortName(device);
+}
+
+} // namespace
+
+void ChooseDumpBackend(const std::string& device)
 {
     // A port (on Windows also COM7) is opened through LUMIVANE_DEVICES, as
-    // one named there would be; a serial number never looks like one.
-    const bool choosesBackend = device == "virtual" || IsSerialPortName(device);
-    if (choosesBackend)
+    // one named there would be.
+    if (ChoosesBackend(device))
         SetEnvironmentValue("LUMIVANE_DEVICES", device);
+}
+
+bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error)
+{
+    ChooseDumpBackend(device);
+    const bool choosesBackend = ChoosesBackend(device);
     const std::vector<ListedInterface> list = ListDumpInterfaces();
     const ListedInterface* chosen = nullptr;
     if (device.empty() || choosesBackend) {

@@ -24,11 +24,16 @@ std::vector<ListedInterface> ListDumpInterfaces();
 // request, the line status and a lost interface are noticed at once.
 constexpr ULONG DumpReadTimeoutMs = 100;
 
+// A port path (on Windows also COM7) or "virtual" chooses the backend the
+// interfaces are listed from, as LUMIVANE_DEVICES does, so it must come before
+// any other FT_* call; a serial number or nothing leaves the choice as it is.
+void ChooseDumpBackend(const std::string& device);
+
 // Opens the interface `device` names: empty for the last one listed (as the
 // window chooses), a port path (on Windows also COM7), "virtual", or a serial
 // number as listed.
-// A port path or "virtual" chooses the backend, so it must come before any
-// other FT_* call. On failure `error` says why.
+// A port path or "virtual" chooses the backend (ChooseDumpBackend), so it must
+// come before any other FT_* call. On failure `error` says why.
 bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error);
 
 // The receive-DMX request: from now on one packet per incoming frame.

@@ -232,6 +232,9 @@ void TAnalyzerForm::LoadSettings()
     ScopeChanged();
     const std::string device =
         AnalyzerStartDevice.empty() ? ini.ReadString(AnalyzerSection, "Source", "") : AnalyzerStartDevice;
+    // Listing the sources fixes the backend: a port or "virtual" must choose
+    // it first, or it is not among them.
+    ChooseDumpBackend(device);
     ListSources(device);
     StartReading(FSourceDevices.empty() ? device : FSourceDevices[static_cast<std::size_t>(source->ItemIndex())]);
 }
