@@ -96,13 +96,15 @@ TAnalyzerForm::TAnalyzerForm()
     exportCsv = Place<TscButton>(this, "exportCsv", "Export CSV", 724, 7, 90, 24, akLeft | akTop);
     exportCsv->SetCaption("Export CSV");
 
-    grid = Place<TscPaintBox>(this, "grid", "Channels", 8, 40, 800, 272, akLeft | akTop | akRight);
+    grid = Place<TscPaintBox>(this, "grid", "Channels", 8, 40, 1008, 272, akLeft | akTop | akRight);
     grid->SetPartsRole(TPartsRole::Cells);
-    details = Place<TscLabel>(this, "details", "Selected channel", 8, 318, 800, 17, akLeft | akTop | akRight);
+    details = Place<TscLabel>(this, "details", "Selected channel", 8, 318, 1008, 17, akLeft | akTop | akRight);
     details->SetAutoSize(false);
-    legend = Place<TscPaintBox>(this, "legend", "Legend", 8, 340, 800, 20, akLeft | akTop | akRight);
+    legend = Place<TscPaintBox>(this, "legend", "Legend", 8, 340, 1008, 20, akLeft | akTop | akRight);
     legend->SetPartsRole(TPartsRole::Lines);
-    status = Place<TscPaintBox>(this, "status", "Line status", 816, 40, 200, 320, akTop | akRight);
+    // Beside the scope, wide enough for the frame interval's four figures and
+    // a "DMX back after" at their length.
+    status = Place<TscPaintBox>(this, "status", "Line status", 616, 368, 400, 320, akTop | akRight);
     status->SetPartsRole(TPartsRole::Lines);
 
     for (int i = 0; i < 4; ++i) {
@@ -126,7 +128,7 @@ TAnalyzerForm::TAnalyzerForm()
     triggerLevel = Place<TscSpinEdit>(this, "triggerLevel", "Trigger level", 504, 368, 56, 22, akLeft | akTop);
     triggerLevel->SetMinValue(0);
     triggerLevel->SetMaxValue(255);
-    scope = Place<TscPaintBox>(this, "scope", "Scope", 8, 396, 1008, 292, akLeft | akTop | akRight | akBottom);
+    scope = Place<TscPaintBox>(this, "scope", "Scope", 8, 396, 600, 292, akLeft | akTop | akRight | akBottom);
     scope->SetPartsRole(TPartsRole::Lines);
     recording = Place<TscLabel>(this, "recording", "Recording", 8, 696, 1008, 17, akLeft | akRight | akBottom);
     recording->SetAutoSize(false);
