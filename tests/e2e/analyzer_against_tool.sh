@@ -85,22 +85,36 @@ programpid=$!
 d wait-part Channels "Channel $flicker" "changed and back" 60 >/dev/null ||
   fail "channel $flicker is not flagged; the line status: $(d parts "Line status")"
 
-# In the gap: the last frame's values, the flicker, the frames of levels and
-# of start code 0xCC counted.
-seen=$(d wait-part "Line status" Line "No DMX for" 30 parts "Line status" parts Channels) ||
-  fail "no \"No DMX for\" after the line stopped: $(d parts "Line status")"
-status=$(grep -v '^Channel ' <<<"$seen" | tail -n +2)
-[[ $(status_value Line "$status") == "No DMX for "* ]] ||
-  fail "the gap of $gap s ended before the status was read: $status"
-[ "$(status_value "Start codes" "$status")" = "00: 80, CC: 8" ] ||
-  fail "start codes: \"$(status_value "Start codes" "$status")\", not \"00: 80, CC: 8\""
-cells_are "in the gap" "$seen" %d $flicker
+# status_until <what> <condition>: reads the line status until the
+# condition (a command given the status) holds, for up to 30 s; on $status.
+status_until() {
+  local deadline=$((SECONDS + 30))
+  until status=$(d parts "Line status") && $2 "$status"; do
+    [ $SECONDS -lt $deadline ] || fail "no $1 in the line status: $status"
+    sleep 0.2
+  done
+}
+# A loaded machine may hold frames back for more than a second now and then,
+# which the status rightly shows; the gap is the one after the first two
+# seconds' frames, all counted, and as long as the recording's.
+in_the_gap() {
+  [[ $(status_value Line "$1") == "No DMX for "* ]] && [ "$(status_value "Start codes" "$1")" = "00: 80, CC: 8" ]
+}
+# The milliseconds of the longest gap in the status.
+longest_gap_ms() { status_value "Longest gap" "$1" | awk '{ printf "%d", $1 }'; }
 
-# Frames again: "DMX back after" the gap, as long as it was.
-back=$(d wait-part "Line status" Line "DMX back after" 30) ||
+# In the gap: the frames of levels and of start code 0xCC counted. Frames
+# again: "DMX back after" the gap, as long as it was.
+status_until "\"No DMX for\" with 80 frames of levels and 8 of start code CC" in_the_gap
+# "DMX back after" shows for a few seconds: watched from one drive process.
+d wait-part "Line status" Line "DMX back after" 30 >/dev/null ||
   fail "no \"DMX back after\" when frames came again: $(d parts "Line status")"
-awk -F'\t' -v gap=$gap '{ split($2, w, " ") } w[4] + 0 < gap - 0.5 { exit 1 }' <<<"$back" ||
-  fail "a gap of $gap s shown as \"$(cut -f 2 <<<"$back")\""
+status=$(d parts "Line status")
+[ "$(longest_gap_ms "$status")" -ge $((gap * 1000 - 500)) ] ||
+  fail "a gap of $gap s, the longest shown is \"$(status_value "Longest gap" "$status")\""
+# The frame's values, and the flicker (the levels after the gap are those
+# before the jump).
+cells_are "after the gap" "$(d parts Channels)" %d $flicker
 
 # R resets the flicker finder; F shows the values in hexadecimal.
 cells_are "after R" "$(d key Channels r parts Channels)" %d 0
