@@ -42,7 +42,7 @@ bool Send(const DumpInterface& interface, std::uint8_t label)
 
 namespace {
 
-// A serial number never looks like a port.
+// A serial number never looks like a port name.
 bool ChoosesBackend(const std::string& device)
 {
     return device == "virtual" || IsSerialPortName(device);
@@ -52,7 +52,8 @@ bool ChoosesBackend(const std::string& device)
 
 void ChooseDumpBackend(const std::string& device)
 {
-    // A port is opened through LUMIVANE_DEVICES, as one named there would be.
+    // A port (on Windows also COM7) is opened through LUMIVANE_DEVICES, as
+    // one named there would be.
     if (ChoosesBackend(device))
         SetEnvironmentValue("LUMIVANE_DEVICES", device);
 }

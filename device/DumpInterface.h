@@ -34,8 +34,8 @@ constexpr ULONG DumpReadTimeoutMs = 100;
 // Opens the interface `device` names: empty for the last one listed (as the
 // window chooses), a port path (on Windows also COM7), "virtual", or a serial
 // number as listed.
-// A port path or "virtual" chooses the backend, so it must come before any
-// other FT_* call. On failure `error` says why.
+// A port path or "virtual" chooses the backend (ChooseDumpBackend), so it must
+// come before any other FT_* call. On failure `error` says why.
 bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error);
 
 // The receive-DMX request: from now on one packet per incoming frame.

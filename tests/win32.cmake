@@ -22,6 +22,15 @@ if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL)
   set_tests_properties(WindowAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 480 RESOURCE_LOCK lumivane_window)
 endif()
 
+# Lumivane Analyzer's window under Wine against the Linux emulator tool on a
+# COM port, read from outside by lumivane-drive through its accessible parts.
+if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR AND LUMIVANE_NATIVE_EMULATOR_TOOL AND TARGET lumivane-analyzer)
+  add_test(NAME AnalyzerAgainstTool
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/analyzer_against_tool.sh ${LUMIVANE_NATIVE_EMULATOR_TOOL}
+            $<TARGET_FILE:lumivane-analyzer> $<TARGET_FILE:lumivane-drive>)
+  set_tests_properties(AnalyzerAgainstTool PROPERTIES LABELS "win32;e2e" TIMEOUT 240 RESOURCE_LOCK lumivane_window)
+endif()
+
 # The window under Wine without an interface, driven from outside by
 # lumivane-drive: a stored place off every screen, the end of the session.
 if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)

@@ -102,6 +102,10 @@ TAnalyzerForm::TAnalyzerForm()
     details->SetAutoSize(false);
     legend = Place<TscPaintBox>(this, "legend", "Legend", 8, 340, 1008, 20, akLeft | akTop | akRight);
     legend->SetPartsRole(TPartsRole::Lines);
+    // Beside the scope, wide enough for the frame interval's four figures and
+    // a "DMX back after" at their length.
+    status = Place<TscPaintBox>(this, "status", "Line status", 616, 368, 400, 320, akTop | akRight);
+    status->SetPartsRole(TPartsRole::Lines);
 
     for (int i = 0; i < 4; ++i) {
         const std::string name = "scopeChannel" + std::to_string(i + 1);
@@ -124,11 +128,8 @@ TAnalyzerForm::TAnalyzerForm()
     triggerLevel = Place<TscSpinEdit>(this, "triggerLevel", "Trigger level", 504, 368, 56, 22, akLeft | akTop);
     triggerLevel->SetMinValue(0);
     triggerLevel->SetMaxValue(255);
-    scope = Place<TscPaintBox>(this, "scope", "Scope", 8, 396, 612, 292, akLeft | akTop | akRight | akBottom);
+    scope = Place<TscPaintBox>(this, "scope", "Scope", 8, 396, 600, 292, akLeft | akTop | akRight | akBottom);
     scope->SetPartsRole(TPartsRole::Lines);
-    // Beside the scope, wide enough for the frame interval's figures.
-    status = Place<TscPaintBox>(this, "status", "Line status", 628, 396, 388, 292, akTop | akRight);
-    status->SetPartsRole(TPartsRole::Lines);
     recording = Place<TscLabel>(this, "recording", "Recording", 8, 696, 1008, 17, akLeft | akRight | akBottom);
     recording->SetAutoSize(false);
 
@@ -233,7 +234,8 @@ void TAnalyzerForm::LoadSettings()
     ScopeChanged();
     const std::string device =
         AnalyzerStartDevice.empty() ? ini.ReadString(AnalyzerSection, "Source", "") : AnalyzerStartDevice;
-    // Listing chooses the backend: a port path or "virtual" must name it first.
+    // Listing the sources fixes the backend: a port or "virtual" must choose
+    // it first, or it is not among them.
     ChooseDumpBackend(device);
     ListSources(device);
     StartReading(FSourceDevices.empty() ? device : FSourceDevices[static_cast<std::size_t>(source->ItemIndex())]);

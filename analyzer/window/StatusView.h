@@ -57,7 +57,7 @@ std::string IntervalText(const std::optional<IntervalFigures>& intervals);
 // The box's layout: one row per line, the histogram's taller.
 constexpr int StatusRowHeight = 17;
 constexpr int HistogramBarsHeight = 48;
-constexpr int StatusTitleWidth = 112;
+constexpr int StatusTitleWidth = 124; // "Interval histogram" with room to spare
 TRect StatusLineRect(int line, int width);
 // The bars' area inside the histogram line's rectangle.
 TRect HistogramArea(int width);

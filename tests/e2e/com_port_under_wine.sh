@@ -26,11 +26,5 @@ fi
 status=0
 wait "$programpid" || status=$?
 
-expected=$'request: 7E 06 01 00 00 E7\nrequest: 7E 03 02 00 00 00 E7'
-taken=$(tail -n +2 "$work/tool.out")
-if [ "$taken" != "$expected" ]; then
-  echo "the tool took other requests than the opening exchange's:"
-  echo "$taken"
-  status=1
-fi
+took_only "the opening exchange's" "$output_only_request"$'\n''request: 7E 03 02 00 00 00 E7' || status=1
 exit "$status"

@@ -22,11 +22,5 @@ if [ "$status" -ne 0 ] || [ "$frames" -ne 2 ]; then
   exit 1
 fi
 
-expected=$'request: 7E 08 01 00 00 E7\nrequest: 7E 06 01 00 00 E7'
-taken=$(tail -n +2 "$work/tool.out")
-if [ "$taken" != "$expected" ]; then
-  echo "the tool took other requests than receive, then output only:"
-  echo "$taken"
-  exit 1
-fi
+took_only "receive, then output only" "$receive_request"$'\n'"$output_only_request" || exit 1
 echo "$printed"

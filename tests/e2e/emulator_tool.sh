@@ -1,18 +1,51 @@
 # Sourced by the end-to-end scripts: starts the emulator tool ($1) with its
 # requests echoed into $2/tool.out, and any further options, and waits for
-# the terminal it serves. Sets toolpid and pty; exits 1 when the tool gives
-# no terminal.
+# the terminal it serves. Sets toolpid, tool_out and pty; exits 1 when the
+# tool gives no terminal.
 start_emulator_tool() {
   local tool=$1 work=$2
   shift 2
-  "$tool" --echo-requests "$@" >"$work/tool.out" 2>"$work/tool.err" &
+  tool_out=$work/tool.out
+  "$tool" --echo-requests "$@" >"$tool_out" 2>"$work/tool.err" &
   toolpid=$!
   for _ in $(seq 100); do
-    [ -s "$work/tool.out" ] && break
+    [ -s "$tool_out" ] && break
     sleep 0.1
   done
-  pty=$(head -n 1 "$work/tool.out")
+  pty=$(head -n 1 "$tool_out")
   [ -e "$pty" ] || { echo "the emulator tool gave no terminal"; cat "$work/tool.err"; exit 1; }
+}
+
+# Ends the tool, also one held stopped (SIGSTOP) as a desk switched off.
+stop_emulator_tool() {
+  [ -n "$toolpid" ] && kill -CONT "$toolpid" 2>/dev/null && kill "$toolpid" 2>/dev/null || true
+  toolpid=
+}
+
+# Maps the tool's terminal to the COM port $1 of the Wine prefix, replacing
+# an earlier mapping of that port; com_link names the mapping.
+map_com_port() {
+  com_link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${1,,}"
+  ln -sfn "$pty" "$com_link"
+}
+
+# The requests the tool took, one a line ("request: 7E 08 01 00 00 E7").
+requests_taken() { tail -n +2 "$tool_out"; }
+
+# The request that switches the interface to receiving, and the one that
+# switches it back to output only, as the tool echoes them.
+receive_request='request: 7E 08 01 00 00 E7'
+output_only_request='request: 7E 06 01 00 00 E7'
+
+# took_only <what> <requests>: the tool took exactly these requests, a line
+# each; otherwise says which it took, as <what>, and returns 1.
+took_only() {
+  local taken
+  taken=$(requests_taken)
+  [ "$taken" = "$2" ] && return
+  echo "the tool took other requests than $1:"
+  echo "$taken"
+  return 1
 }
 
 # Starts the emulator tool ($1) as above in a fresh folder ($work) and maps
@@ -21,15 +54,15 @@ start_emulator_tool() {
 serve_emulator_tool_on_com_port() {
   local tool=$1
   work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-com.XXXXXX")
-  com_link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${2,,}"
+  com_link=
   toolpid=
   trap 'stop_emulator_tool_on_com_port' EXIT
   start_emulator_tool "$tool" "$work"
-  ln -sfn "$pty" "$com_link"
+  map_com_port "$2"
 }
 
 stop_emulator_tool_on_com_port() {
   [ -n "$toolpid" ] && kill "$toolpid" 2>/dev/null || true
-  rm -f "$com_link"
+  [ -n "$com_link" ] && rm -f "$com_link"
   rm -rf "$work"
 }

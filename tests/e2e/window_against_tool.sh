@@ -13,17 +13,12 @@
 set -euo pipefail
 tool=$1 program=$2 drive=$3 port=${4:-COM44}
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-window.XXXXXX")
-link="${WINEPREFIX:-$HOME/.wine}/dosdevices/${port,,}"
 channels=256 # labels past a frame's last slot are there to be seen blank
-toolpid='' programpid='' line=''
-stop_tool() {
-  [ -n "$toolpid" ] && kill -CONT "$toolpid" 2>/dev/null && kill "$toolpid" 2>/dev/null || true
-  toolpid=
-}
+toolpid='' programpid='' line='' com_link=''
 cleanup() {
   [ -n "$programpid" ] && kill "$programpid" 2>/dev/null || true
-  stop_tool
-  rm -f "$link"
+  stop_emulator_tool
+  [ -n "$com_link" ] && rm -f "$com_link"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -83,7 +78,7 @@ snapshot() {
 
 # ---- monitor -----------------------------------------------------------------
 
-receive_requests() { grep -c '^request: 7E 08 01 00 00 E7$' "$work/tool.out" || true; }
+receive_requests() { grep -cx "$receive_request" "$tool_out" || true; }
 
 # Shows the monitor once; until one of its ticks has ended, blank labels and
 # no line status tell nothing.
@@ -176,7 +171,7 @@ check_line() {
   shift 2
   rm -rf "${work:?}/line" && mkdir "$work/line"
   start_emulator_tool "$tool" "$work" "$@"
-  ln -sfn "$pty" "$link"
+  map_com_port "$port"
   # A copy of its own, so its settings file (beside it) is this line's.
   cp "$program" "$work/line/lumivane.exe"
   printf '[Settings]\r\nMaxChannels=%d\r\n' $channels >"$work/line/lumivane.ini"
@@ -195,7 +190,7 @@ check_line() {
   programpid=
   grep -q "^Top=" "$work/line/lumivane.ini" 2>/dev/null ||
     fail "Quit wrote no settings file: $(cat "$work/line/lumivane.ini" 2>&1)"
-  stop_tool
+  stop_emulator_tool
   echo "$line: fine ($((SECONDS - started)) s)."
 }
 

@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,26 @@ std::vector<Part> AccessibleParts(HWND control)
     return parts;
 }
 
+// The part so named, read as a screen reader reads it; only the names are
+// read up to it, since each reading crosses to the window's process.
+std::optional<Part> AccessiblePart(HWND control, const std::wstring& name)
+{
+    std::optional<Part> found;
+    IAccessible* object = nullptr;
+    if (AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object)) !=
+        S_OK)
+        return found;
+    LONG count = 0;
+    if (object->get_accChildCount(&count) == S_OK) {
+        for (LONG i = 1; i <= count && !found; ++i)
+            if (Text(object, &IAccessible::get_accName, i) == name)
+                found = Part{name, Text(object, &IAccessible::get_accValue, i),
+                             Text(object, &IAccessible::get_accDescription, i)};
+    }
+    object->Release();
+    return found;
+}
+
 void PrintPart(const Part& part)
 {
     std::printf("%s\t%s\t%s\n", Utf8(part.Name).c_str(), Utf8(part.Value).c_str(), Utf8(part.Description).c_str());
@@ -217,11 +238,14 @@ bool SendKey(HWND control, const std::string& name)
     return send(WM_CHAR, typed[0]);
 }
 
-// Asks done() every 100 ms until it says yes or the seconds are over.
+// Asks done() every 100 ms until it says yes or the seconds are over. The
+// seconds are counted on the clock: one asking may itself take seconds (all
+// 512 parts of a grid read across processes).
 template <class Done>
 bool PollFor(int seconds, Done done)
 {
-    for (int i = 0; i < seconds * 10; ++i) {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    while (GetTickCount64() < deadline) {
         if (done())
             return true;
         Sleep(100);
@@ -340,14 +364,12 @@ int main(int argc, char** argv)
                 const int seconds = std::atoi(arg("seconds"));
                 Part last;
                 const bool shown = PollFor(seconds, [&] {
-                    for (const Part& part : AccessibleParts(control)) {
-                        if (part.Name != partName)
-                            continue;
-                        last = part;
-                        return part.Value.find(wanted) != std::wstring::npos ||
-                            part.Description.find(wanted) != std::wstring::npos;
-                    }
-                    return false;
+                    const std::optional<Part> part = AccessiblePart(control, partName);
+                    if (!part)
+                        return false;
+                    last = *part;
+                    return part->Value.find(wanted) != std::wstring::npos ||
+                        part->Description.find(wanted) != std::wstring::npos;
                 });
                 if (!shown) {
                     std::fprintf(stderr,
