@@ -30,12 +30,8 @@ template <class T>
 T* Place(TWinControl* parent, const char* name, const char* accessibleName, int left, int top, int width, int height,
          TAnchors anchors)
 {
-    auto* control = new T(parent);
-    control->SetName(name);
-    if (accessibleName)
-        control->SetAccessibleName(accessibleName);
-    control->Design(left, top, width, height, anchors, DesignedClientWidth, DesignedClientHeight);
-    return control;
+    return DesignControl<T>(parent, name, accessibleName, {left, top, width, height}, anchors, DesignedClientWidth,
+                            DesignedClientHeight);
 }
 
 } // namespace

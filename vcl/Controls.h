@@ -119,6 +119,21 @@ private:
     std::vector<TControl*> FControls;
 };
 
+// Makes a control of kind T on `parent`, names it (and, when given, its
+// accessible name) and designs it at its place in a parent designed at
+// designedWidth x designedHeight: a form's design in one call per control.
+template <class T>
+T* DesignControl(TWinControl* parent, const char* name, const char* accessibleName, const TRect& place,
+                 TAnchors anchors, int designedWidth, int designedHeight)
+{
+    auto* control = new T(parent);
+    control->SetName(name);
+    if (accessibleName)
+        control->SetAccessibleName(accessibleName);
+    control->Design(place.Left, place.Top, place.Width, place.Height, anchors, designedWidth, designedHeight);
+    return control;
+}
+
 // The log view: multi-line, vertical scroll bar, word wrap, editable.
 class TscMemo : public TWinControl {
 public:
