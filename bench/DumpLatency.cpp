@@ -207,4 +207,17 @@ void Print(const char* name, const Result& r, int frames)
                 Percentile(r.latencies, 0.5) / 1000, Percentile(r.latencies, 0.99) / 1000, r.lines, frames,
                 r.cpuPerSecond / 1000, r.cpuPerSecond / 1e4);
 }
+
+FloorAndDump MeasureFloorAndDump(const Terminal& t, int frames)
+{
+    std::printf("%-22s %12s %12s\n", "", "median", "p99");
+    FloorAndDump r;
+    r.floor = RunFloor(t, frames);
+    Print("bare read (floor)", r.floor, frames);
+    tcflush(t.slave, TCIOFLUSH);
+    r.dump = RunDump(t, frames);
+    Print("lumivane-dump", r.dump, frames);
+    tcflush(t.slave, TCIOFLUSH);
+    return r;
+}
 } // namespace dumplatency

@@ -56,4 +56,13 @@ double Percentile(std::vector<double> v, double q);
 // One row: median and 99th percentile in ms, the lines, the CPU per second.
 void Print(const char* name, const Result& r, int frames);
 
+// The floor and lumivane-dump through the terminal, one after the other,
+// under the table's heading, each printed as its row; the terminal is
+// flushed after each, so the next reader starts on an empty line.
+struct FloorAndDump {
+    Result floor;
+    Result dump;
+};
+FloorAndDump MeasureFloorAndDump(const Terminal& t, int frames);
+
 } // namespace dumplatency

@@ -13,7 +13,6 @@
 #include "vcl/Synchronize.h"
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -98,13 +97,7 @@ int main(int argc, char** argv)
     setenv("LUMIVANE_DEVICES", t.path.c_str(), 1); // the terminal is listed, as the tests do
     std::printf("analyzer_latency: %d frames of %d slots at %.0f frames/s through %s\n", frames, Slots, FramesPerSecond,
                 t.path.c_str());
-    std::printf("%-22s %12s %12s\n", "", "median", "p99");
-    const Result floor = RunFloor(t, frames);
-    Print("bare read (floor)", floor, frames);
-    tcflush(t.slave, TCIOFLUSH);
-    const Result dump = RunDump(t, frames);
-    Print("lumivane-dump", dump, frames);
-    tcflush(t.slave, TCIOFLUSH);
+    const auto [floor, dump] = MeasureFloorAndDump(t, frames);
 
     TApplication app(argc, argv);
     Application->Initialize();

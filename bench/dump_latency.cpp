@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <termios.h>
 
 using namespace dumplatency;
 
@@ -24,12 +23,7 @@ int main(int argc, char** argv)
     const Terminal t = OpenTerminal();
     std::printf("dump_latency: %d frames of %d slots at %.0f frames/s through %s\n", frames, Slots, FramesPerSecond,
                 t.path.c_str());
-    std::printf("%-22s %12s %12s\n", "", "median", "p99");
-    const Result floor = RunFloor(t, frames);
-    Print("bare read (floor)", floor, frames);
-    tcflush(t.slave, TCIOFLUSH);
-    const Result dump = RunDump(t, frames);
-    Print("lumivane-dump", dump, frames);
+    const auto [floor, dump] = MeasureFloorAndDump(t, frames);
     std::printf("median above the floor: %.3f ms (goal: at most 0.5 ms)\n",
                 (Percentile(dump.latencies, 0.5) - Percentile(floor.latencies, 0.5)) / 1000);
     return dump.lines == static_cast<std::size_t>(frames) ? 0 : 1;
