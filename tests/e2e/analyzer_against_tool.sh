@@ -17,19 +17,12 @@ tool=$1 program=$2 drive=$3 port=${4:-COM46}
 caption="Lumivane Analyzer"
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-analyzer.XXXXXX")
 toolpid='' programpid='' com_link=''
-cleanup() {
-  [ -n "$programpid" ] && kill "$programpid" 2>/dev/null || true
-  stop_emulator_tool
-  [ -n "$com_link" ] && rm -f "$com_link"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/emulator_tool.sh"
+trap end_program_and_tool EXIT
 fail() {
   echo "analyzer against tool: $*"
   exit 1
 }
-
-source "$(dirname "$0")/emulator_tool.sh"
 source "$(dirname "$0")/drive_window.sh"
 
 slots=24 flicker=5 # channel 5 jumps to 200 for a quarter second

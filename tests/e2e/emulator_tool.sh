@@ -22,6 +22,16 @@ stop_emulator_tool() {
   toolpid=
 }
 
+# The end of a script that runs a program ($programpid) against the tool in
+# a folder of its own ($work), mapped to a COM port ($com_link, if any):
+# the program, the tool, the mapping and the folder go.
+end_program_and_tool() {
+  [ -n "$programpid" ] && kill "$programpid" 2>/dev/null || true
+  stop_emulator_tool
+  [ -n "$com_link" ] && rm -f "$com_link"
+  rm -rf "$work"
+}
+
 # Maps the tool's terminal to the COM port $1 of the Wine prefix, replacing
 # an earlier mapping of that port; com_link names the mapping.
 map_com_port() {

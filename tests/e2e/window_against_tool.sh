@@ -15,19 +15,12 @@ tool=$1 program=$2 drive=$3 port=${4:-COM44}
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-window.XXXXXX")
 channels=256 # labels past a frame's last slot are there to be seen blank
 toolpid='' programpid='' line='' com_link=''
-cleanup() {
-  [ -n "$programpid" ] && kill "$programpid" 2>/dev/null || true
-  stop_emulator_tool
-  [ -n "$com_link" ] && rm -f "$com_link"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/emulator_tool.sh"
+trap end_program_and_tool EXIT
 fail() {
   echo "window against tool, $line: $*"
   exit 1
 }
-
-source "$(dirname "$0")/emulator_tool.sh"
 source "$(dirname "$0")/drive_window.sh"
 
 # A lumivane-dump text recording of still frames at 40 a second:
