@@ -2,8 +2,7 @@
 
 #include "os/MonotonicClock.h"
 #include "os/StopSignal.h"
-#include "protocol/FrameParser.h"
-#include "device/DumpInterface.h"
+#include "source/UsbLineSource.h"
 #include "tools/dump/DumpOutput.h"
 #include "tools/dump/DumpStats.h"
 #include "protocol/FrameFormat.h"
@@ -18,8 +17,6 @@
 namespace {
 
 constexpr DumpTime StatsPeriod{1'000'000};
-// Far more than one read can bring at 250 kbit/s within the read timeout.
-constexpr DWORD ReadBufferSize = 65536;
 
 void Say(std::FILE* err, const std::string& text)
 {
@@ -38,8 +35,7 @@ enum class Ending { Done, Lost, WriteFailed, NoOutputFile };
 struct Run {
     const DumpOptions& options;
     std::FILE* err;
-    DumpInterface interface;
-    FrameParser parser;
+    FrameSource& source;
     FrameFormatter formatter{options};
     StatsFormatter statsFormatter{options.format};
     DumpStats stats;
@@ -47,7 +43,7 @@ struct Run {
     std::string line;
     DumpTime nextStats = StatsPeriod; // the end of the second being counted
 
-    Run(const DumpOptions& o, std::FILE* e) : options(o), err(e) {}
+    Run(const DumpOptions& o, std::FILE* e, FrameSource& s) : options(o), err(e), source(s) {}
 
     bool CountReached() const { return options.count && stats.Total().frames >= *options.count; }
 
@@ -111,24 +107,19 @@ struct Run {
     {
         const auto now = [&] { return MonotonicNow() - origin; };
         LineWatch watch(now());
-        std::vector<unsigned char> buffer(ReadBufferSize);
         DumpTime t = now();
         Ending ending = Ending::Done;
         while (!StopRequested()) {
-            DWORD received = 0;
-            const FT_STATUS status = ReadWaiting(interface, buffer.data(), ReadBufferSize, received);
+            std::optional<Ending> packetsEnded;
+            const bool read = source.Read([&](DumpTime time, const ReceivedDmx& packet, const FrameOrigin*) {
+                if (!packetsEnded && !CountReached())
+                    packetsEnded = OnPacket(time - origin, packet, watch);
+            });
             t = now();
-            if (status != FT_OK) {
+            if (!read) {
                 ending = Ending::Lost;
                 break;
             }
-            std::optional<Ending> packetsEnded;
-            parser.Feed({buffer.data(), received}, [&](const FrameParser::Message& m) {
-                if (m.label != LabelReceivedDmx || packetsEnded || CountReached())
-                    return;
-                if (const auto packet = DecodeReceivedDmx(m.data))
-                    packetsEnded = OnPacket(t, *packet, watch);
-            });
             if (packetsEnded)
                 return *packetsEnded;
             if (CountReached())
@@ -172,31 +163,31 @@ std::FILE* CreateOutputFile(const std::string& name, std::FILE* err)
 
 int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
 {
-    Run run(options, err);
+    UsbLineSource source(options.device);
+    Run run(options, err, source);
     std::string error;
-    if (!OpenDumpInterface(options.device, run.interface, error)) {
+    const FrameSource::StartResult started = source.Start(error);
+    if (started == FrameSource::StartResult::CannotOpen) {
         Say(err, error);
         return 1;
     }
-    // The output file is created or replaced only once the interface takes
-    // the receive request: a run that cannot read leaves an earlier file as it was.
+    // The output file is created or replaced only once the source gives
+    // frames: a run that cannot read leaves an earlier file as it was.
     std::FILE* file = nullptr;
     Ending ending = Ending::Lost;
     const DumpTime origin = MonotonicNow();
-    if (RequestReceiveDmx(run.interface)) {
+    if (started == FrameSource::StartResult::Started) {
         if (!options.output.empty() && !(file = CreateOutputFile(options.output, err)))
             ending = Ending::NoOutputFile;
         else
             ending = run.Start(file ? file : out, origin);
     }
     const DumpTime elapsed = MonotonicNow() - origin;
-    if (ending != Ending::Lost)
-        RequestOutputOnly(run.interface);
-    CloseDumpInterface(run.interface);
+    source.Stop();
     if (ending == Ending::NoOutputFile)
         return 1;
     if (ending == Ending::Lost)
-        Say(err, "lost the DMX interface " + run.interface.name);
+        Say(err, source.LostText());
     if (ending == Ending::WriteFailed)
         Say(err, CannotWrite(options.output, run.output->Error()));
     Say(err, run.stats.Summary(elapsed));
