@@ -2,31 +2,17 @@
 
 #include "os/MonotonicClock.h"
 #include "os/ThreadName.h"
-
-#include <vector>
-
-namespace {
-
-// Far more than one read can bring at 250 kbit/s within the read timeout.
-constexpr DWORD ReadBufferSize = 65536;
-
-} // namespace
+#include "source/FrameSources.h"
 
 bool LineReader::Start(const std::string& device, std::string& error)
 {
     if (FWorker.joinable())
         Stop();
-    FInterface = {};
-    FLost = false;
-    if (!OpenDumpInterface(device, FInterface, error))
-        return false;
+    FSource = MakeFrameSource(device);
     const std::chrono::microseconds origin = MonotonicNow();
     FOrigin = origin;
-    if (!RequestReceiveDmx(FInterface)) {
-        error = "lost the DMX interface " + FInterface.name;
-        CloseDumpInterface(FInterface);
+    if (FSource->Start(error) != FrameSource::StartResult::Started)
         return false;
-    }
     FStopRequested = false;
     FWorker = std::thread([this, origin] { ReadUntilStopped(origin); });
     return true;
@@ -38,37 +24,30 @@ void LineReader::Stop()
         return;
     FStopRequested = true;
     FWorker.join();
-    // A lost interface takes no more requests.
-    if (!FLost)
-        RequestOutputOnly(FInterface);
-    CloseDumpInterface(FInterface);
+    FSource->Stop();
+}
+
+const std::string& LineReader::InterfaceName() const
+{
+    static const std::string none;
+    return FSource ? FSource->Name() : none;
 }
 
 void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
 {
     NameCurrentThread("dmx line reader");
-    FrameParser parser;
-    std::vector<unsigned char> buffer(ReadBufferSize);
-    // Each read waits at most the read timeout, so a stop is seen within it.
+    const FrameSink sink = [&](std::chrono::microseconds when, const ReceivedDmx& packet, const FrameOrigin*) {
+        const std::chrono::microseconds time = when - origin;
+        if (FSink)
+            FSink(time, packet);
+        if (CarriesLevels(packet))
+            FHandOver.Put(time, packet.slots);
+    };
+    // Each read waits at most a tenth of a second, so a stop is seen within it.
     while (!FStopRequested) {
-        DWORD received = 0;
-        const FT_STATUS status = ReadWaiting(FInterface, buffer.data(), ReadBufferSize, received);
-        const std::chrono::microseconds time = MonotonicNow() - origin;
-        if (status != FT_OK) {
-            FLost = true;
-            FHandOver.ReportLost(FInterface.name);
+        if (!FSource->Read(sink)) {
+            FHandOver.ReportLost(FSource->Name());
             return;
         }
-        parser.Feed({buffer.data(), received}, [&](const FrameParser::Message& message) {
-            if (message.label != LabelReceivedDmx)
-                return;
-            const auto packet = DecodeReceivedDmx(message.data);
-            if (!packet)
-                return;
-            if (FSink)
-                FSink(time, *packet);
-            if (CarriesLevels(*packet))
-                FHandOver.Put(time, packet->slots);
-        });
     }
 }

@@ -6,12 +6,12 @@
 #pragma once
 
 #include "analyzer/LatestFrame.h"
-#include "device/DumpInterface.h"
-#include "protocol/FrameParser.h"
+#include "source/FrameSource.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -37,7 +37,7 @@ public:
     void Stop();
 
     // The open interface's name (serial number and description), for messages.
-    const std::string& InterfaceName() const { return FInterface.name; }
+    const std::string& InterfaceName() const;
     // When the reading began, on the monotonic clock: the sink's times count
     // from it.
     std::chrono::microseconds Origin() const { return FOrigin; }
@@ -47,9 +47,8 @@ private:
 
     LatestFrame& FHandOver;
     PacketSink FSink;
-    DumpInterface FInterface;
+    std::unique_ptr<FrameSource> FSource;
     std::thread FWorker;
     std::atomic<bool> FStopRequested{false};
     std::chrono::microseconds FOrigin{0};
-    bool FLost = false; // written by the worker, read after it has ended
 };

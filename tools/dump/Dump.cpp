@@ -2,7 +2,7 @@
 
 #include "os/MonotonicClock.h"
 #include "os/StopSignal.h"
-#include "source/UsbLineSource.h"
+#include "source/FrameSources.h"
 #include "tools/dump/DumpOutput.h"
 #include "tools/dump/DumpStats.h"
 #include "protocol/FrameFormat.h"
@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,7 +164,8 @@ std::FILE* CreateOutputFile(const std::string& name, std::FILE* err)
 
 int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
 {
-    UsbLineSource source(options.device);
+    const std::unique_ptr<FrameSource> reading = MakeFrameSource(options.device);
+    FrameSource& source = *reading;
     Run run(options, err, source);
     std::string error;
     const FrameSource::StartResult started = source.Start(error);
