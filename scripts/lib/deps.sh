@@ -8,6 +8,8 @@ LUMIVANE_PACKAGES=(
   # The analyzer's end-to-end test reads its window over AT-SPI on a
   # virtual X display with a private session bus.
   xvfb dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # The network tests' peers: the npm package sacn runs on Node.js.
+  nodejs
 )
 
 # The Windows cross build and its test run (scripts/windows).
