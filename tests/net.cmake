@@ -12,3 +12,10 @@ lumivane_test(test_NetSpec
   SOURCES test_NetSpec.cpp
   LIBS net GTest::gtest_main
   LABELS net)
+# A decoder nobody here wrote reads our packets (tshark, from Debian).
+if(NOT WIN32)
+  lumivane_test(test_NetPacketsUnderTshark
+    SOURCES test_NetPacketsUnderTshark.cpp
+    LIBS net GTest::gtest_main
+    LABELS net peer)
+endif()

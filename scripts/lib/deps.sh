@@ -8,6 +8,10 @@ LUMIVANE_PACKAGES=(
   # The analyzer's end-to-end test reads its window over AT-SPI on a
   # virtual X display with a private session bus.
   xvfb dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # A decoder nobody here wrote reads the network unit's packets from a pcap
+  # file (its question about capture rights is answered by the
+  # non-interactive install below; reading a file needs none).
+  tshark
 )
 
 # The Windows cross build and its test run (scripts/windows).
