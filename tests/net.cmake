@@ -1,0 +1,26 @@
+# The network unit: the sACN and Art-Net packets over bytes, the texts that
+# name a network universe.
+lumivane_test(test_NetSacnPacket
+  SOURCES test_NetSacnPacket.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+lumivane_test(test_NetArtNetPacket
+  SOURCES test_NetArtNetPacket.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+lumivane_test(test_NetSpec
+  SOURCES test_NetSpec.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+# A decoder nobody here wrote reads our packets (tshark, from Debian).
+if(NOT WIN32)
+  lumivane_test(test_NetPacketsUnderTshark
+    SOURCES test_NetPacketsUnderTshark.cpp
+    LIBS net GTest::gtest_main
+    LABELS net peer)
+endif()
+# What a sender puts on the network per universe, and the CID it keeps.
+lumivane_test(test_NetStreams
+  SOURCES test_NetStreams.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
