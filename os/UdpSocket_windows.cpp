@@ -52,7 +52,7 @@ std::string ErrorText(int error)
            (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' || message.back() == L'.'))
         message.pop_back();
     if (message.empty())
-        return "error " + std::to_string(error);
+        return "Winsock error " + std::to_string(error); // a system without the message (Wine)
     return Utf8FromWide(message);
 }
 

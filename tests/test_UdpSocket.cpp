@@ -219,11 +219,11 @@ TEST_P(UdpLoopback, ADatagramLargerThanTheBufferIsReportedTruncated)
 
 TEST(UdpSocket, FailuresSayWhatFailedAndWhy)
 {
-    // 192.0.2.1 is kept for documentation: no interface here has it.
+    // No interface has the index 999999.
     UdpSocket socket;
-    EXPECT_FALSE(socket.Open(*UdpAddress::Parse("192.0.2.1", 5568)));
+    EXPECT_FALSE(socket.Open(*UdpAddress::Parse("fe80::1%999999", 5568)));
     EXPECT_FALSE(socket.IsOpen());
-    const std::string prefix = "cannot listen on 192.0.2.1:5568: ";
+    const std::string prefix = "cannot listen on [fe80::1%999999]:5568: ";
     EXPECT_EQ(socket.Error().substr(0, prefix.size()), prefix);
     EXPECT_GT(socket.Error().size(), prefix.size());
 
