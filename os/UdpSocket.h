@@ -60,7 +60,10 @@ public:
 
     // Joins or leaves a multicast group on the interface that has
     // `interfaceAddress` ("0.0.0.0" or "::": the system's choice). The group's
-    // family is the socket's.
+    // family is the socket's. The socket gets the groups it joined itself,
+    // not those of other sockets on its port. A socket that receives groups
+    // is bound to "0.0.0.0" or "::" with the port: Linux hands no group's
+    // datagram to a socket bound to a unicast address.
     bool JoinGroup(const UdpAddress& group, const UdpAddress& interfaceAddress);
     bool LeaveGroup(const UdpAddress& group, const UdpAddress& interfaceAddress);
     // For sending to groups: the interface that has the address, how many
