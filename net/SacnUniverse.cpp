@@ -1,0 +1,74 @@
+#include "net/SacnUniverse.h"
+
+#include <algorithm>
+
+namespace net {
+
+std::string CidText(const Cid& cid)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (std::size_t i = 0; i < cid.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += Digits[cid[i] >> 4];
+        text += Digits[cid[i] & 0x0F];
+    }
+    return text;
+}
+
+SacnReceipt SacnUniverse::Receive(Time time, const SacnData& packet, std::string_view address)
+{
+    if (packet.universe != FUniverse) {
+        ++FOtherUniverse;
+        return {SacnVerdict::OtherUniverse, std::nullopt};
+    }
+    FSources.LoseSilent(time);
+    Source* source = FSources.Find([&](const Source& s) { return s.cid == packet.cid; });
+    // A source ends at once on "stream terminated", whatever its sequence;
+    // its further terminated packets, or those of a source never seen, are
+    // no new start.
+    if (packet.terminated) {
+        if (source && source->Live())
+            source->End(SourceState::Terminated);
+        return {SacnVerdict::Terminated, std::nullopt};
+    }
+    if (!source) {
+        source = FSources.Add(CidText(packet.cid));
+        if (!source)
+            return {SacnVerdict::TooManySources, std::nullopt};
+        source->cid = packet.cid;
+    }
+    if (!source->TakesSequence(packet.sequence)) {
+        ++source->figures.sequenceErrors;
+        return {SacnVerdict::SequenceError, std::nullopt};
+    }
+    source->Heard(time, packet.sequence, address);
+    source->figures.name = packet.sourceName;
+    if (packet.preview) {
+        ++source->figures.previewPackets;
+        return {SacnVerdict::Preview, std::nullopt};
+    }
+    if (packet.startCode != 0) {
+        source->CountStartCode(packet.startCode);
+        return {SacnVerdict::OtherStartCode, std::nullopt};
+    }
+    // The priority its levels merge with: that of its latest frame of levels.
+    source->figures.priority = packet.priority;
+    source->TakeLevels(time, packet.slots);
+    return {SacnVerdict::Levels, Merged()};
+}
+
+MergedFrame SacnUniverse::Merged() const
+{
+    std::optional<std::uint8_t> highest;
+    for (const Source& source : FSources.Sources())
+        if (source.HasLevels())
+            highest = std::max(highest.value_or(0), *source.figures.priority);
+    MergedFrame frame = FSources.Merge([&](const Source& s) { return s.figures.priority == highest; });
+    frame.priority = highest;
+    return frame;
+}
+
+} // namespace net

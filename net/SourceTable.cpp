@@ -1,0 +1,95 @@
+#include "net/SourceTable.h"
+
+#include <algorithm>
+
+namespace net {
+
+bool SequenceAccepted(std::uint8_t last, std::uint8_t next)
+{
+    const auto difference = static_cast<std::int8_t>(static_cast<std::uint8_t>(next - last));
+    return difference > 0 || difference <= -20;
+}
+
+bool Source::TakesSequence(std::uint8_t sequence) const
+{
+    return !lastSequence || SequenceAccepted(*lastSequence, sequence);
+}
+
+void Source::Heard(Time time, std::uint8_t sequence, std::string_view address)
+{
+    figures.state = SourceState::Live;
+    figures.address = address;
+    lastSequence = sequence;
+    lastPacket = time;
+}
+
+void Source::End(SourceState state)
+{
+    figures.state = state;
+    lastSequence.reset();
+    levels.reset();
+}
+
+void Source::TakeLevels(Time time, std::span<const std::uint8_t> slots)
+{
+    if (!levels)
+        levels.emplace();
+    levels->assign(slots.begin(), slots.end());
+    ++figures.frames;
+    rate.Add(time);
+}
+
+Source* SourceTable::Add(std::string id)
+{
+    Source* place = nullptr;
+    if (FSources.size() < FBound) {
+        place = &FSources.emplace_back();
+    } else {
+        for (Source& source : FSources)
+            if (!source.Live() && (!place || source.lastPacket < place->lastPacket))
+                place = &source;
+        if (!place) {
+            ++FRefused;
+            return nullptr;
+        }
+        *place = Source{};
+    }
+    place->figures.id = std::move(id);
+    return place;
+}
+
+void SourceTable::LoseSilent(Time now)
+{
+    for (Source& source : FSources)
+        if (source.Live() && now - source.lastPacket >= SourceLossTimeout)
+            source.End(SourceState::Lost);
+}
+
+std::size_t SourceTable::Merging() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(FSources.begin(), FSources.end(), [](const Source& s) { return s.HasLevels(); }));
+}
+
+std::vector<SourceFigures> SourceTable::Figures(Time now) const
+{
+    std::vector<SourceFigures> figures;
+    figures.reserve(FSources.size());
+    for (const Source& source : FSources) {
+        figures.push_back(source.figures);
+        figures.back().framesPerSecond = source.rate.LastSecond(now);
+    }
+    return figures;
+}
+
+void SourceTable::MergeInto(MergedFrame& frame, const Source& source)
+{
+    const std::vector<std::uint8_t>& levels = *source.levels;
+    if (frame.slots.size() < levels.size())
+        frame.slots.resize(levels.size(), 0);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        frame.slots[i] = std::max(frame.slots[i], levels[i]);
+    frame.sources.push_back(source.figures.id);
+}
+
+} // namespace net
