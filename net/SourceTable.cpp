@@ -85,11 +85,20 @@ std::vector<SourceFigures> SourceTable::Figures(Time now) const
 void SourceTable::MergeInto(MergedFrame& frame, const Source& source)
 {
     const std::vector<std::uint8_t>& levels = *source.levels;
+    frame.sources.push_back(source.figures.id);
+    if (frame.sources.size() == 1) {
+        frame.slots = levels;
+        return;
+    }
     if (frame.slots.size() < levels.size())
         frame.slots.resize(levels.size(), 0);
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        frame.slots[i] = std::max(frame.slots[i], levels[i]);
-    frame.sources.push_back(source.figures.id);
+    // Through plain pointers: a store of a byte through the vector could
+    // change the vector itself, as far as the compiler knows, and would
+    // make it fetch its data again for every slot.
+    std::uint8_t* out = frame.slots.data();
+    const std::uint8_t* in = levels.data();
+    for (std::size_t i = 0, n = levels.size(); i < n; ++i)
+        out[i] = std::max(out[i], in[i]);
 }
 
 } // namespace net
