@@ -17,7 +17,7 @@ std::string SenderId(std::string_view address, std::uint8_t physical)
 // Sequence 0 is a sender without sequencing: all its packets are taken.
 // Otherwise the reorder rule of sACN, a choice of ours: Art-Net asks a
 // receiver only to put packets back in order, which a monitor need not.
-bool TakesSequence(const Source& source, std::uint8_t sequence)
+bool TakesSequence(const ReceivedSource& source, std::uint8_t sequence)
 {
     return sequence == 0 || source.lastSequence == 0 || source.TakesSequence(sequence);
 }
@@ -33,8 +33,8 @@ ArtNetReceipt ArtNetUniverse::Receive(Time time, const ArtDmxData& packet, std::
     FSources.LoseSilent(time);
     // An ArtNzs names no physical port: it counts with port 0 of its sender.
     const std::uint8_t physical = packet.startCode == 0 ? packet.physical : 0;
-    Source* source =
-        FSources.Find([&](const Source& s) { return s.physical == physical && s.figures.address == address; });
+    ReceivedSource* source =
+        FSources.Find([&](const ReceivedSource& s) { return s.physical == physical && s.figures.address == address; });
     if (!source) {
         source = FSources.Add(SenderId(address, physical));
         if (!source)
@@ -60,7 +60,7 @@ ArtNetReceipt ArtNetUniverse::Receive(Time time, const ArtDmxData& packet, std::
 
 MergedFrame ArtNetUniverse::Merged() const
 {
-    return FSources.Merge([](const Source&) { return true; });
+    return FSources.Merge([](const ReceivedSource&) { return true; });
 }
 
 } // namespace net

@@ -25,7 +25,7 @@ SacnReceipt SacnUniverse::Receive(Time time, const SacnData& packet, std::string
         return {SacnVerdict::OtherUniverse, std::nullopt};
     }
     FSources.LoseSilent(time);
-    Source* source = FSources.Find([&](const Source& s) { return s.cid == packet.cid; });
+    ReceivedSource* source = FSources.Find([&](const ReceivedSource& s) { return s.cid == packet.cid; });
     // A source ends at once on "stream terminated", whatever its sequence;
     // its further terminated packets, or those of a source never seen, are
     // no new start.
@@ -63,10 +63,10 @@ SacnReceipt SacnUniverse::Receive(Time time, const SacnData& packet, std::string
 MergedFrame SacnUniverse::Merged() const
 {
     std::optional<std::uint8_t> highest;
-    for (const Source& source : FSources.Sources())
+    for (const ReceivedSource& source : FSources.Sources())
         if (source.HasLevels())
             highest = std::max(highest.value_or(0), *source.figures.priority);
-    MergedFrame frame = FSources.Merge([&](const Source& s) { return s.figures.priority == highest; });
+    MergedFrame frame = FSources.Merge([&](const ReceivedSource& s) { return s.figures.priority == highest; });
     frame.priority = highest;
     return frame;
 }

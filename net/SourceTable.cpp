@@ -10,12 +10,12 @@ bool SequenceAccepted(std::uint8_t last, std::uint8_t next)
     return difference > 0 || difference <= -20;
 }
 
-bool Source::TakesSequence(std::uint8_t sequence) const
+bool ReceivedSource::TakesSequence(std::uint8_t sequence) const
 {
     return !lastSequence || SequenceAccepted(*lastSequence, sequence);
 }
 
-void Source::Heard(Time time, std::uint8_t sequence, std::string_view address)
+void ReceivedSource::Heard(Time time, std::uint8_t sequence, std::string_view address)
 {
     figures.state = SourceState::Live;
     figures.address = address;
@@ -23,14 +23,14 @@ void Source::Heard(Time time, std::uint8_t sequence, std::string_view address)
     lastPacket = time;
 }
 
-void Source::End(SourceState state)
+void ReceivedSource::End(SourceState state)
 {
     figures.state = state;
     lastSequence.reset();
     levels.reset();
 }
 
-void Source::TakeLevels(Time time, std::span<const std::uint8_t> slots)
+void ReceivedSource::TakeLevels(Time time, std::span<const std::uint8_t> slots)
 {
     if (!levels)
         levels.emplace();
@@ -39,20 +39,20 @@ void Source::TakeLevels(Time time, std::span<const std::uint8_t> slots)
     rate.Add(time);
 }
 
-Source* SourceTable::Add(std::string id)
+ReceivedSource* SourceTable::Add(std::string id)
 {
-    Source* place = nullptr;
+    ReceivedSource* place = nullptr;
     if (FSources.size() < FBound) {
         place = &FSources.emplace_back();
     } else {
-        for (Source& source : FSources)
+        for (ReceivedSource& source : FSources)
             if (!source.Live() && (!place || source.lastPacket < place->lastPacket))
                 place = &source;
         if (!place) {
             ++FRefused;
             return nullptr;
         }
-        *place = Source{};
+        *place = ReceivedSource{};
     }
     place->figures.id = std::move(id);
     return place;
@@ -60,7 +60,7 @@ Source* SourceTable::Add(std::string id)
 
 void SourceTable::LoseSilent(Time now)
 {
-    for (Source& source : FSources)
+    for (ReceivedSource& source : FSources)
         if (source.Live() && now - source.lastPacket >= SourceLossTimeout)
             source.End(SourceState::Lost);
 }
@@ -68,21 +68,21 @@ void SourceTable::LoseSilent(Time now)
 std::size_t SourceTable::Merging() const
 {
     return static_cast<std::size_t>(
-        std::count_if(FSources.begin(), FSources.end(), [](const Source& s) { return s.HasLevels(); }));
+        std::count_if(FSources.begin(), FSources.end(), [](const ReceivedSource& s) { return s.HasLevels(); }));
 }
 
 std::vector<SourceFigures> SourceTable::Figures(Time now) const
 {
     std::vector<SourceFigures> figures;
     figures.reserve(FSources.size());
-    for (const Source& source : FSources) {
+    for (const ReceivedSource& source : FSources) {
         figures.push_back(source.figures);
         figures.back().framesPerSecond = source.rate.LastSecond(now);
     }
     return figures;
 }
 
-void SourceTable::MergeInto(MergedFrame& frame, const Source& source)
+void SourceTable::MergeInto(MergedFrame& frame, const ReceivedSource& source)
 {
     const std::vector<std::uint8_t>& levels = *source.levels;
     frame.sources.push_back(source.figures.id);

@@ -35,7 +35,8 @@ struct MergedFrame {
     std::optional<std::uint8_t> priority; // sACN: the priority that won
 };
 
-struct Source {
+// One sender as the receiver keeps it.
+struct ReceivedSource {
     using Time = std::chrono::microseconds;
 
     // What finds it: sACN's CID, or Art-Net's address and physical port.
@@ -68,13 +69,13 @@ class SourceTable {
 public:
     using Time = std::chrono::microseconds;
 
-    explicit SourceTable(std::size_t bound) : FBound(bound) { FSources.reserve(bound); }
+    explicit SourceTable(std::size_t bound) : FBound(bound) {}
 
     // The first source that `matches`, or none.
     template <typename Match>
-    Source* Find(Match matches)
+    ReceivedSource* Find(Match matches)
     {
-        for (Source& source : FSources)
+        for (ReceivedSource& source : FSources)
             if (matches(source))
                 return &source;
         return nullptr;
@@ -82,7 +83,7 @@ public:
     // A new source named `id`, in the place of the ended source silent the
     // longest when the table is full; none, and counted, when every source
     // held is live.
-    Source* Add(std::string id);
+    ReceivedSource* Add(std::string id);
     // Sources silent for SourceLossTimeout at `now` are lost.
     void LoseSilent(Time now);
 
@@ -93,23 +94,23 @@ public:
     MergedFrame Merge(TakesPart takesPart) const
     {
         MergedFrame frame;
-        for (const Source& source : FSources)
+        for (const ReceivedSource& source : FSources)
             if (source.HasLevels() && takesPart(source))
                 MergeInto(frame, source);
         return frame;
     }
     // Live sources with levels.
     std::size_t Merging() const;
-    const std::vector<Source>& Sources() const { return FSources; }
+    const std::vector<ReceivedSource>& Sources() const { return FSources; }
     std::vector<SourceFigures> Figures(Time now) const;
     // New sources refused because the table was full of live ones.
     std::uint64_t Refused() const { return FRefused; }
 
 private:
-    static void MergeInto(MergedFrame& frame, const Source& source);
+    static void MergeInto(MergedFrame& frame, const ReceivedSource& source);
 
     std::size_t FBound;
-    std::vector<Source> FSources;
+    std::vector<ReceivedSource> FSources;
     std::uint64_t FRefused = 0;
 };
 
