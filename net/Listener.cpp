@@ -23,6 +23,9 @@ bool Listener::Open(const ListenPlace& place, std::string& error)
         FSocket.Close();
         return false;
     }
+    // Port 0 had the system pick one: say which.
+    FAddress.port = FSocket.LocalAddress().port;
+    FWhere = FAddress.Text();
     if (!FAddress.IsAny() && FAddress.family == UdpFamily::V4)
         FBroadcast = BroadcastAddressOf(FAddress);
     return true;

@@ -48,7 +48,8 @@ public:
     // What Open bound and joined, for messages: "127.0.0.1:5568".
     const std::string& Where() const { return FWhere; }
     const std::string& Error() const { return FSocket.Error(); }
-    // The address listened on (the any-address when none was named).
+    // The address listened on (the any-address when none was named), with
+    // the port bound.
     const UdpAddress& Address() const { return FAddress; }
 
 private:

@@ -62,8 +62,9 @@ public:
     // Datagrams refused so far, by reason, in the order of the reasons' first
     // refusal.
     const std::vector<std::pair<std::string, std::uint64_t>>& Refused() const { return FRefused; }
-    // The address and port listened on.
+    // The address and port listened on (the port the system picked for 0).
     const std::string& Where() const { return FListener.Where(); }
+    std::uint16_t Port() const { return FListener.Address().port; }
 
 protected:
     // One datagram that came at `time`.
