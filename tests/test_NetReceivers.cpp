@@ -150,7 +150,7 @@ TEST(SacnReceiver, WhatIsNotALiveFrameOfItsUniverseIsCountedNotDelivered)
         Loopback<net::SacnReceiver> net("sacn:7@127.0.0.1");
         net.Send(net::EncodeSacnData(Sacn(1, {9})));
         net.Send(c.datagram);
-        const auto frames = net.Frames(2);
+        const auto frames = net.Frames(c.deliveredStartCode ? 2 : 1);
         ASSERT_GE(frames.size(), 1u) << c.what;
         EXPECT_EQ(frames.size(), c.deliveredStartCode ? 2u : 1u) << c.what;
         if (c.deliveredStartCode && frames.size() == 2) {
@@ -250,8 +250,8 @@ TEST(ReplyBudget, AFewAtOnceThenAsTheBudgetRefills)
         bool taken;
     };
     const std::vector<Step> steps = {
-        {1.0, true}, {1.0, true}, {1.0, true}, {1.0, false}, {1.1, false}, // a third of a second per reply
-        {1.34, true}, {1.35, false}, {5.0, true}, {5.0, true}, {5.0, true}, {5.0, false}, // full again, not more
+        {1.0, true},  {1.0, true},   {1.0, true}, {1.0, false}, {1.1, false}, // a third of a second per reply
+        {1.34, true}, {1.35, false}, {5.0, true}, {5.0, true},  {5.0, true},  {5.0, false}, // full again, not more
     };
     for (const Step& s : steps)
         EXPECT_EQ(budget.Take(at(s.time)), s.taken) << s.time;
