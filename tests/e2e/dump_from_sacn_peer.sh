@@ -32,10 +32,11 @@ grep -q '"values":\[10,20,30,40\],"source":{"name":"Peer desk","id":"[0-9a-f-]\{
 "$dump" -d "sacn:7@127.0.0.1:$port" -s -t 3 -f json >"$work/stats.json" 2>"$work/stats.err" &
 reader=$!
 sleep 0.5
-node "$peer" send "$port" 7 40 50 100 "Desk A" 1,2 >"$work/peerA.out" 2>&1 &
-node "$peer" send "$port" 7 40 50 90 "Desk B" 3,4 >"$work/peerB.out" 2>&1
+node "$peer" send "$port" 7 40 50 100 "Desk A" 1,2 0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a >"$work/peerA.out" 2>&1 &
+node "$peer" send "$port" 7 40 50 90 "Desk B" 3,4 0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b0b >"$work/peerB.out" 2>&1
 wait
 grep -q '"sources":\[{"name":"Desk A",[^]]*"priority":100,[^]]*{"name":"Desk B",[^]]*"priority":90,' "$work/stats.json" ||
   grep -q '"sources":\[{"name":"Desk B",[^]]*"priority":90,[^]]*{"name":"Desk A",[^]]*"priority":100,' "$work/stats.json" ||
   fail "the two senders are not listed"
+grep -q '"sources":\[[^]]*"sequence_errors":[1-9]' "$work/stats.json" && fail "sequence errors where there are none"
 echo "ok"
