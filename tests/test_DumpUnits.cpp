@@ -72,6 +72,9 @@ TEST(DumpOptions, BadCommandLinesSayWhy)
         {"--stats=1"},
         {"-o"},
         {"-d", ""},
+        {"-d", "sacn:0@127.0.0.1"},
+        {"-d", "sacn:7@localhost"},
+        {"-d", "artnet:32768"},
     };
     for (const auto& args : bad) {
         DumpOptions options;
@@ -105,6 +108,16 @@ std::string FormatThree(const std::vector<std::string>& args)
     f.Format(1'522'727us, {0, 0, fr.b}, out);
     f.Format(12'000'001us, {0x80, 0xCC, fr.c}, out);
     return out;
+}
+
+// A network universe's mistake is said as the parser of such names says it.
+TEST(DumpOptions, ABadNetworkUniverseSaysWhatIsWrong)
+{
+    DumpOptions options;
+    std::string error;
+    ASSERT_EQ(ParseDumpOptions({"-d", "sacn:64000"}, options, error), ParseResult::Bad);
+    EXPECT_EQ(error.rfind("bad value 'sacn:64000' for -d: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("bad value 'sacn:64000' for -d: ").size()) << error;
 }
 
 TEST(FrameFormat, LinesOfEachFormat)
