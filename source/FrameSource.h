@@ -7,8 +7,11 @@
 #include "protocol/FrameParser.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Who sent a frame, where the source can tell (a sender on the network: its
 // name, its CID or address, its priority). The USB line has none.
@@ -18,8 +21,25 @@ struct FrameOrigin {
     int priority = -1; // none
 };
 
+// One sender a network source hears, as --stats lists it: its counts since
+// reading began, and whether it has gone.
+struct SenderFigures {
+    FrameOrigin origin;
+    std::uint64_t frames = 0; // frames delivered from it
+    std::uint64_t sequenceErrors = 0; // its packets dropped as out of order
+    bool lost = false; // nothing came from it for as long as a receiver waits
+    bool terminated = false; // it said its stream ended
+};
+
+// Datagrams a network source refused, by the reason ("too short", ...).
+struct RefusedCount {
+    std::string reason;
+    std::uint64_t count = 0;
+};
+
 // `time` is on the monotonic clock (MonotonicNow); `origin` may be null.
-using FrameSink = std::function<void(std::chrono::microseconds time, const ReceivedDmx& packet, const FrameOrigin* origin)>;
+using FrameSink =
+    std::function<void(std::chrono::microseconds time, const ReceivedDmx& packet, const FrameOrigin* origin)>;
 
 class FrameSource {
 public:
@@ -45,4 +65,10 @@ public:
     virtual const std::string& Name() const = 0;
     // The message when the source is lost.
     virtual std::string LostText() const = 0;
+
+    // The senders heard so far, for a source that has senders (a network
+    // universe); none for one that has not (the USB line).
+    virtual std::optional<std::vector<SenderFigures>> Senders() const { return std::nullopt; }
+    // What was refused so far, by reason; empty when nothing was.
+    virtual std::vector<RefusedCount> Refused() const { return {}; }
 };

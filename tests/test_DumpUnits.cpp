@@ -3,6 +3,7 @@
 #include "tools/dump/DumpOptions.h"
 #include "tools/dump/DumpStats.h"
 #include "protocol/FrameFormat.h"
+#include "tools/dump/SenderText.h"
 #include "tools/dump/StatsFormat.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,9 @@ TEST(DumpOptions, BadCommandLinesSayWhy)
         {"--stats=1"},
         {"-o"},
         {"-d", ""},
+        {"-d", "sacn:0@127.0.0.1"},
+        {"-d", "sacn:7@localhost"},
+        {"-d", "artnet:32768"},
     };
     for (const auto& args : bad) {
         DumpOptions options;
@@ -104,6 +108,16 @@ std::string FormatThree(const std::vector<std::string>& args)
     f.Format(1'522'727us, {0, 0, fr.b}, out);
     f.Format(12'000'001us, {0x80, 0xCC, fr.c}, out);
     return out;
+}
+
+// A network universe's mistake is said as the parser of such names says it.
+TEST(DumpOptions, ABadNetworkUniverseSaysWhatIsWrong)
+{
+    DumpOptions options;
+    std::string error;
+    ASSERT_EQ(ParseDumpOptions({"-d", "sacn:64000"}, options, error), ParseResult::Bad);
+    EXPECT_EQ(error.rfind("bad value 'sacn:64000' for -d: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("bad value 'sacn:64000' for -d: ").size()) << error;
 }
 
 TEST(FrameFormat, LinesOfEachFormat)
@@ -314,6 +328,91 @@ TEST(DumpStats, SummarySaysOneFrameAndNoRateItCannotMeasure)
     EXPECT_EQ(errors.Summary(20'000us), "1 frame in 0.0 s, longest gap 10.0 ms, 1 receive error");
     errors.Frame(15'000us, {0x04, std::nullopt, {}});
     EXPECT_EQ(errors.Summary(20'000us), "2 frames in 0.0 s, longest gap 10.0 ms, 2 receive errors");
+}
+
+// A network source's senders under each second's line: their frames and
+// sequence errors of that second, their state, in each format.
+TEST(DumpStats, SendersOfEachSecondInEveryFormat)
+{
+    const std::string cid = "6f1c0a3e-9b2d-4c5e-8f70-1a2b3c4d5e6f";
+    SenderSeconds seconds;
+    std::vector<SenderFigures> totals = {
+        {{"Console A", cid, 100}, 44, 1, false, false},
+        {{"", "192.168.1.9", -1}, 10, 0, true, false},
+    };
+    EXPECT_EQ(seconds.Take(totals)[0].frames, 44u); // the first second: all since the start
+    totals[0].frames = 132;
+    totals[0].sequenceErrors = 3;
+    totals[1].terminated = true;
+    const std::vector<SenderFigures> second = seconds.Take(totals);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].frames, 88u);
+    EXPECT_EQ(second[0].sequenceErrors, 2u);
+    EXPECT_EQ(second[1].frames, 0u);
+
+    DumpStats stats;
+    stats.Frame(500'000us, Packet(4));
+    const FrameFigures figures = stats.TakeSecond(1'000'000us);
+    const auto line = [&](DumpFormat format) {
+        std::string out;
+        StatsFormatter(format, true).Format(1'000'000us, figures, out, second);
+        return out;
+    };
+    EXPECT_EQ(line(DumpFormat::Text),
+              "1 frames/s  slots 4  start codes 00  receive errors 0  longest gap 500.0 ms\n"
+              "  Console A  " +
+                  cid +
+                  "  priority 100  88 frames/s  sequence errors 2  live\n"
+                  "  192.168.1.9  0 frames/s  sequence errors 0  terminated\n");
+    EXPECT_EQ(StatsFormatter(DumpFormat::Csv, true).Header(),
+              "time,frames,slots_min,slots_max,start_codes,receive_errors,longest_gap_ms,"
+              "source,id,priority,sequence_errors,state\n");
+    EXPECT_EQ(line(DumpFormat::Csv),
+              "1.000000,1,4,4,0,0,500.0,,,,,\n"
+              "1.000000,88,,,,,,Console A," +
+                  cid +
+                  ",100,2,live\n"
+                  "1.000000,0,,,,,,,192.168.1.9,,0,terminated\n");
+    EXPECT_EQ(line(DumpFormat::Json),
+              "{\"time\":1.000000,\"frames\":1,\"slots_min\":4,\"slots_max\":4,\"start_codes\":[0],"
+              "\"receive_errors\":0,\"longest_gap_ms\":500.0,\"sources\":["
+              "{\"name\":\"Console A\",\"id\":\"" +
+                  cid +
+                  "\",\"priority\":100,\"frames\":88,"
+                  "\"sequence_errors\":2,\"state\":\"live\"},"
+                  "{\"name\":\"\",\"id\":\"192.168.1.9\",\"priority\":null,\"frames\":0,"
+                  "\"sequence_errors\":0,\"state\":\"terminated\"}]}\n");
+    // A network source before any sender: the list is there and empty.
+    std::string none;
+    StatsFormatter(DumpFormat::Json, true).Format(1'000'000us, figures, none, {});
+    EXPECT_NE(none.find(",\"sources\":[]}"), std::string::npos) << none;
+}
+
+// A name from the network cannot break a json or csv line, nor act on a
+// terminal.
+TEST(DumpStats, SenderNamesAreQuotedWhereTheyCouldBreakALine)
+{
+    std::string json;
+    AppendJsonOrigin({"A \"B\"\\C\n\x1b[2J", "id", 7}, json);
+    EXPECT_EQ(json, "{\"name\":\"A \\\"B\\\"\\\\C\\u000a\\u001b[2J\",\"id\":\"id\",\"priority\":7}");
+    std::string csv;
+    AppendCsvField("Desk, \"main\"", csv);
+    EXPECT_EQ(csv, "\"Desk, \"\"main\"\"\"");
+    std::string plain;
+    AppendCsvField("Desk 1", plain);
+    EXPECT_EQ(plain, "Desk 1");
+    std::string text;
+    StatsFormatter(DumpFormat::Text, true).Format(1'000'000us, {}, text, {{{"X\x1b[2J", "id", 1}, 0, 0, false, false}});
+    EXPECT_NE(text.find("  X?[2J  id  priority 1"), std::string::npos) << text;
+}
+
+TEST(DumpStats, RefusedDatagramsAreSummedByReason)
+{
+    EXPECT_EQ(RefusedSummary({}), "");
+    EXPECT_EQ(RefusedSummary({{"too short", 0}}), "");
+    EXPECT_EQ(RefusedSummary({{"too short", 3}, {"wrong identifier", 0}, {"another universe", 1}}),
+              "refused 4 datagrams: 3 too short, 1 another universe");
+    EXPECT_EQ(RefusedSummary({{"wrong vector", 1}}), "refused 1 datagram: 1 wrong vector");
 }
 
 } // namespace

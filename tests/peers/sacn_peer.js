@@ -9,8 +9,9 @@
 //        "cid","slots","values":[first 16 slots]}; ends after COUNT packets or
 //       SECONDS (exit 1 when fewer came); corrupt packets are printed as
 //       {"error": "..."}.
-//   sacn_peer.js send PORT UNIVERSE COUNT INTERVAL_MS PRIORITY NAME V1,V2,...
-//       COUNT packets to 127.0.0.1:PORT, INTERVAL_MS apart, slots V1, V2, ...
+//   sacn_peer.js send PORT UNIVERSE COUNT INTERVAL_MS PRIORITY NAME V1,V2,... [CID]
+//       COUNT packets to 127.0.0.1:PORT, INTERVAL_MS apart, slots V1, V2, ...;
+//       CID (32 hex digits) makes it another source than the package's own.
 'use strict';
 
 const path = require('path');
@@ -57,14 +58,17 @@ function receive([port, universe, count, seconds]) {
     receiver.on('error', report);
 }
 
-async function send([port, universe, count, intervalMs, priority, name, values]) {
+async function send([port, universe, count, intervalMs, priority, name, values, cid]) {
+    const options = { sourceName: name, priority: Number(priority), useRawDmxValues: true };
+    if (cid)
+        options.cid = Buffer.from(cid, 'hex');
     const sender = new Sender({
         universe: Number(universe),
         port: Number(port),
         // Not bound to the receiver's port (it would take its own packets).
         reuseAddr: false,
         useUnicastDestination: '127.0.0.1',
-        defaultPacketOptions: { sourceName: name, priority: Number(priority), useRawDmxValues: true },
+        defaultPacketOptions: options,
     });
     const payload = {};
     values.split(',').forEach((v, i) => { payload[i + 1] = Number(v); });

@@ -6,6 +6,7 @@
 #include "tools/dump/DumpOutput.h"
 #include "tools/dump/DumpStats.h"
 #include "protocol/FrameFormat.h"
+#include "tools/dump/SenderText.h"
 #include "tools/dump/StatsFormat.h"
 
 #include <cerrno>
@@ -38,8 +39,9 @@ struct Run {
     std::FILE* err;
     FrameSource& source;
     FrameFormatter formatter{options};
-    StatsFormatter statsFormatter{options.format};
+    StatsFormatter statsFormatter{options.format, source.Senders().has_value()};
     DumpStats stats;
+    SenderSeconds senderSeconds;
     std::optional<DumpOutput> output;
     std::string line;
     DumpTime nextStats = StatsPeriod; // the end of the second being counted
@@ -63,7 +65,9 @@ struct Run {
     }
 
     // One received-DMX packet.
-    std::optional<Ending> OnPacket(DumpTime time, const ReceivedDmx& packet, LineWatch& watch)
+    // One received-DMX packet, from `origin` when the source names its sender.
+    std::optional<Ending> OnPacket(DumpTime time, const ReceivedDmx& packet, const FrameOrigin* origin,
+                                   LineWatch& watch)
     {
         if (auto back = watch.Frame(time))
             Say(err, *back);
@@ -72,13 +76,20 @@ struct Run {
             return std::nullopt;
         line.clear();
         formatter.Format(time, packet, line);
+        if (origin && options.format == DumpFormat::Json) {
+            std::string member = "\"source\":";
+            AppendJsonOrigin(*origin, member);
+            AddJsonMember(line, member);
+        }
         return Write();
     }
 
     std::optional<Ending> WriteSecond(DumpTime end)
     {
         line.clear();
-        statsFormatter.Format(end, stats.TakeSecond(end), line);
+        const auto senders = source.Senders();
+        statsFormatter.Format(end, stats.TakeSecond(end), line,
+                              senders ? senderSeconds.Take(*senders) : std::vector<SenderFigures>{});
         return Write();
     }
 
@@ -112,9 +123,9 @@ struct Run {
         Ending ending = Ending::Done;
         while (!StopRequested()) {
             std::optional<Ending> packetsEnded;
-            const bool read = source.Read([&](DumpTime time, const ReceivedDmx& packet, const FrameOrigin*) {
+            const bool read = source.Read([&](DumpTime time, const ReceivedDmx& packet, const FrameOrigin* sender) {
                 if (!packetsEnded && !CountReached())
-                    packetsEnded = OnPacket(time - origin, packet, watch);
+                    packetsEnded = OnPacket(time - origin, packet, sender, watch);
             });
             t = now();
             if (!read) {
@@ -193,6 +204,8 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     if (ending == Ending::WriteFailed)
         Say(err, CannotWrite(options.output, run.output->Error()));
     Say(err, run.stats.Summary(elapsed));
+    if (const std::string refused = RefusedSummary(source.Refused()); !refused.empty())
+        Say(err, refused);
     if (file && std::fclose(file) != 0 && ending == Ending::Done) {
         Say(err, CannotWrite(options.output, errno));
         return 1;

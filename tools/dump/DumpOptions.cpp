@@ -1,15 +1,22 @@
 #include "tools/dump/DumpOptions.h"
 
+#include "net/NetSpec.h"
+#include "source/NetworkSource.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
-                              "Prints every DMX frame the USB DMX interface receives, one line per frame.\n"
+                              "Prints every DMX frame the USB DMX interface (or a network universe)\n"
+                              "receives, one line per frame.\n"
                               "\n"
                               "  -d, --device DEV     the interface: a port path (on Windows also COM7),\n"
                               "                       'virtual', or a serial number as listed (default:\n"
-                              "                       the last one listed)\n"
+                              "                       the last one listed); or a network universe:\n"
+                              "                       sacn:U[@ADDR][:PORT] (U 1-63999, port 5568) or\n"
+                              "                       artnet:N[@ADDR][:PORT] (N 0-32767 or net.sub.uni,\n"
+                              "                       port 6454), listening on ADDR ([::1] for IPv6)\n"
                               "  -f, --format FORMAT  text (default), csv or json\n"
                               "  -c, --changes        only the channels that changed since the frame before\n"
                               "      --channels A-B   only channels A to B (1 to 512; A alone for one)\n"
@@ -18,7 +25,8 @@ const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "  -o, --output FILE    write the frames to FILE instead of standard output;\n"
                               "                       created or replaced only once reading starts\n"
                               "  -s, --stats          one line of figures a second instead of the frames,\n"
-                              "                       in the format chosen\n"
+                              "                       in the format chosen; a network universe's\n"
+                              "                       senders each in a line of their own\n"
                               "  -h, --help           show this text\n"
                               "  -v, --version        show the version\n"
                               "\n"
@@ -89,12 +97,13 @@ bool ParseSeconds(const std::string& text, std::chrono::microseconds& time)
     return time.count() > 0;
 }
 
-bool Apply(const OptionName& o, const std::string& value, DumpOptions& options)
+// `why` may say what is wrong with the value.
+bool Apply(const OptionName& o, const std::string& value, DumpOptions& options, std::string& why)
 {
     const std::string name = o.longName;
     if (name == "--device") {
         options.device = value;
-        return !value.empty();
+        return !value.empty() && (!IsNetworkName(value) || net::ParseNetSpec(value, why));
     }
     if (name == "--format") {
         if (value == "text")
@@ -176,8 +185,9 @@ ParseResult ParseDumpOptions(const std::vector<std::string>& args, DumpOptions& 
             }
             value = args[++i];
         }
-        if (!Apply(*o, *value, options)) {
-            error = "bad value '" + *value + "' for " + name;
+        std::string why;
+        if (!Apply(*o, *value, options, why)) {
+            error = "bad value '" + *value + "' for " + name + (why.empty() ? "" : ": " + why);
             return ParseResult::Bad;
         }
     }

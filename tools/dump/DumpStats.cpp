@@ -63,3 +63,36 @@ std::string DumpStats::Summary(DumpTime elapsed) const
     text += ", longest gap " + TenthsOfMillisecond(longestGap) + " ms, ";
     return text + Counted(FTotal.receiveErrors, "receive error");
 }
+
+std::vector<SenderFigures> SenderSeconds::Take(const std::vector<SenderFigures>& totals)
+{
+    std::vector<SenderFigures> seconds;
+    seconds.reserve(totals.size());
+    for (const SenderFigures& total : totals) {
+        Counts& before = FBefore[total.origin.id];
+        SenderFigures second = total;
+        // A sender that came back anew counts again from zero.
+        second.frames = total.frames >= before.frames ? total.frames - before.frames : total.frames;
+        second.sequenceErrors = total.sequenceErrors >= before.sequenceErrors
+            ? total.sequenceErrors - before.sequenceErrors
+            : total.sequenceErrors;
+        before = {total.frames, total.sequenceErrors};
+        seconds.push_back(std::move(second));
+    }
+    return seconds;
+}
+
+std::string RefusedSummary(const std::vector<RefusedCount>& refused)
+{
+    std::uint64_t total = 0;
+    std::string reasons;
+    for (const RefusedCount& r : refused) {
+        if (r.count == 0)
+            continue;
+        total += r.count;
+        reasons += (reasons.empty() ? "" : ", ") + std::to_string(r.count) + " " + r.reason;
+    }
+    if (total == 0)
+        return {};
+    return "refused " + Counted(total, "datagram") + ": " + reasons;
+}

@@ -6,12 +6,15 @@
 #include "line/LineWatch.h"
 #include "line/TimeText.h"
 #include "protocol/FrameParser.h"
+#include "source/FrameSource.h"
 
 #include <bitset>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 using DumpTime = std::chrono::microseconds; // since the dump started
 
@@ -49,3 +52,22 @@ private:
     FrameFigures FSecond;
     std::optional<DumpTime> FLastFrame;
 };
+
+// The senders' figures of each second for --stats. A source counts since
+// reading began; a second's frames and sequence errors are what was added
+// since the second before.
+class SenderSeconds {
+public:
+    // The second's figures of each sender in `totals`, in their order.
+    std::vector<SenderFigures> Take(const std::vector<SenderFigures>& totals);
+
+private:
+    struct Counts {
+        std::uint64_t frames = 0;
+        std::uint64_t sequenceErrors = 0;
+    };
+    std::map<std::string, Counts> FBefore; // by the sender's id
+};
+
+// "refused 4 datagrams: 3 too short, 1 another universe"; empty when none.
+std::string RefusedSummary(const std::vector<RefusedCount>& refused);

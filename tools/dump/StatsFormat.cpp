@@ -1,6 +1,7 @@
 #include "tools/dump/StatsFormat.h"
 
 #include "protocol/FrameFormat.h"
+#include "tools/dump/SenderText.h"
 
 namespace {
 
@@ -89,26 +90,117 @@ void Json(DumpTime end, const FrameFigures& f, std::string& out)
     out += ",\"longest_gap_ms\":" + TenthsOfMillisecond(f.longestGap) + "}";
 }
 
+const char* State(const SenderFigures& s)
+{
+    return s.terminated ? "terminated" : s.lost ? "lost" : "live";
+}
+
+// Network text on a terminal: control characters would act on it.
+void AppendPrintable(const std::string& text, std::string& out)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
+}
+
+void SenderText(const SenderFigures& s, std::string& out)
+{
+    out += " ";
+    if (!s.origin.name.empty()) {
+        out += " ";
+        AppendPrintable(s.origin.name, out);
+        out += " ";
+    }
+    out += " ";
+    AppendPrintable(s.origin.id, out);
+    if (s.origin.priority >= 0) {
+        out += "  priority ";
+        AppendDecimal(s.origin.priority, out);
+    }
+    out += "  ";
+    AppendDecimal(static_cast<long long>(s.frames), out);
+    out += " frames/s  sequence errors ";
+    AppendDecimal(static_cast<long long>(s.sequenceErrors), out);
+    out += "  ";
+    out += State(s);
+}
+
+void SenderCsv(DumpTime end, const SenderFigures& s, std::string& out)
+{
+    AppendSeconds(end, out);
+    out += ',';
+    AppendDecimal(static_cast<long long>(s.frames), out);
+    out += ",,,,,,";
+    AppendCsvField(s.origin.name, out);
+    out += ',';
+    AppendCsvField(s.origin.id, out);
+    out += ',';
+    if (s.origin.priority >= 0)
+        AppendDecimal(s.origin.priority, out);
+    out += ',';
+    AppendDecimal(static_cast<long long>(s.sequenceErrors), out);
+    out += ',';
+    out += State(s);
+}
+
+void SendersJson(const std::vector<SenderFigures>& senders, std::string& out)
+{
+    std::string member = "\"sources\":[";
+    for (std::size_t i = 0; i < senders.size(); ++i) {
+        const SenderFigures& s = senders[i];
+        if (i > 0)
+            member += ',';
+        AppendJsonOrigin(s.origin, member);
+        member.pop_back(); // the origin's closing brace: the sender's figures follow
+        member += ",\"frames\":";
+        AppendDecimal(static_cast<long long>(s.frames), member);
+        member += ",\"sequence_errors\":";
+        AppendDecimal(static_cast<long long>(s.sequenceErrors), member);
+        member += ",\"state\":\"";
+        member += State(s);
+        member += "\"}";
+    }
+    member += ']';
+    AddJsonMember(out, member);
+}
+
 } // namespace
 
 std::string StatsFormatter::Header() const
 {
     if (FFormat != DumpFormat::Csv)
         return {};
-    return "time,frames,slots_min,slots_max,start_codes,receive_errors,longest_gap_ms\n";
+    std::string header = "time,frames,slots_min,slots_max,start_codes,receive_errors,longest_gap_ms";
+    if (FSenders)
+        header += ",source,id,priority,sequence_errors,state";
+    return header + "\n";
 }
 
-void StatsFormatter::Format(DumpTime end, const FrameFigures& figures, std::string& out) const
+void StatsFormatter::Format(DumpTime end, const FrameFigures& figures, std::string& out,
+                            const std::vector<SenderFigures>& senders) const
 {
     switch (FFormat) {
     case DumpFormat::Text:
         Text(figures, out);
+        for (const SenderFigures& s : senders) {
+            out += '\n';
+            SenderText(s, out);
+        }
         break;
     case DumpFormat::Csv:
         Csv(end, figures, out);
+        if (FSenders)
+            out += ",,,,,";
+        for (const SenderFigures& s : senders) {
+            out += '\n';
+            SenderCsv(end, s, out);
+        }
         break;
     case DumpFormat::Json:
         Json(end, figures, out);
+        if (FSenders)
+            SendersJson(senders, out);
         break;
     }
     out += '\n';

@@ -1,0 +1,50 @@
+#include "net/UniverseReceiver.h"
+
+#include "net/ArtNetReceiver.h"
+#include "net/SacnReceiver.h"
+#include "os/MonotonicClock.h"
+
+#include <algorithm>
+
+namespace net {
+
+bool UniverseReceiver::Receive(std::chrono::milliseconds timeout, const NetFrameSink& sink)
+{
+    Listener::Datagram datagram;
+    for (int taken = 0; taken <= MaxDatagramsPerReceive; ++taken) {
+        switch (FListener.Receive(taken == 0 ? timeout : std::chrono::milliseconds(0), datagram)) {
+        case Listener::Result::Timeout:
+            return true;
+        case Listener::Result::Error:
+            return false;
+        case Listener::Result::NotForUs:
+            break;
+        case Listener::Result::Truncated:
+            CountRefused("too long");
+            break;
+        case Listener::Result::Datagram:
+            Take(MonotonicNow(), datagram, sink);
+            break;
+        }
+    }
+    return true;
+}
+
+void UniverseReceiver::CountRefused(std::string_view reason)
+{
+    const auto found =
+        std::find_if(FRefused.begin(), FRefused.end(), [&](const auto& counted) { return counted.first == reason; });
+    if (found != FRefused.end())
+        ++found->second;
+    else
+        FRefused.emplace_back(std::string(reason), 1);
+}
+
+std::unique_ptr<UniverseReceiver> MakeUniverseReceiver(const NetSpec& spec)
+{
+    if (spec.protocol == NetSpec::Sacn)
+        return std::make_unique<SacnReceiver>(spec);
+    return std::make_unique<ArtNetReceiver>(spec);
+}
+
+} // namespace net

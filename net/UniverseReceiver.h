@@ -1,0 +1,84 @@
+// A receiver of one network universe: listens where it is told, decodes
+// every datagram, refuses and counts what is not a packet of its universe,
+// and hands each frame it takes to a sink with its sender. It owns its
+// socket and its universe's state. Nothing it receives changes a setting or
+// goes anywhere but to the sink; the only datagram it sends is Art-Net's
+// answer to a poll (ArtNetReceiver).
+#pragma once
+
+#include "net/Listener.h"
+#include "net/NetSpec.h"
+#include "net/SourceFigures.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+
+// A frame taken: the universe's merged levels (start code 0), or another
+// start code's packet as its sender sent it; and who sent it.
+struct NetFrame {
+    std::uint8_t startCode = 0;
+    std::span<const std::uint8_t> slots;
+    std::string_view senderId; // the CID as text, or the address and physical port
+    std::string_view senderName; // sACN's source name; empty for Art-Net
+    int priority = -1; // sACN's priority; none for Art-Net
+};
+
+// `time` is on the monotonic clock: when the datagram was taken.
+using NetFrameSink = std::function<void(std::chrono::microseconds time, const NetFrame& frame)>;
+
+class UniverseReceiver {
+public:
+    // A receive takes at most this many datagrams after the first that came,
+    // so that a flood cannot keep it from returning.
+    static constexpr int MaxDatagramsPerReceive = 256;
+
+    explicit UniverseReceiver(ListenPlace place) : FPlace(std::move(place)) {}
+    virtual ~UniverseReceiver() = default;
+    UniverseReceiver(const UniverseReceiver&) = delete;
+    UniverseReceiver& operator=(const UniverseReceiver&) = delete;
+
+    // Binds and joins; false with `error` ("cannot listen on ...: ...").
+    bool Open(std::string& error) { return FListener.Open(FPlace, error); }
+    void Close() { FListener.Close(); }
+    // Waits up to `timeout` for a datagram and takes it and those that came
+    // with it; each frame goes to `sink`. False when the socket failed
+    // (Error() says why).
+    bool Receive(std::chrono::milliseconds timeout, const NetFrameSink& sink);
+    const std::string& Error() const { return FListener.Error(); }
+
+    // "sACN universe 7 on 127.0.0.1:5568".
+    virtual std::string Description() const = 0;
+    // Every sender heard, lost and terminated ones included, at `now`.
+    virtual std::vector<SourceFigures> Sources(std::chrono::microseconds now) = 0;
+    // Datagrams refused so far, by reason, in the order of the reasons' first
+    // refusal.
+    const std::vector<std::pair<std::string, std::uint64_t>>& Refused() const { return FRefused; }
+    // The address and port listened on (the port the system picked for 0).
+    const std::string& Where() const { return FListener.Where(); }
+    std::uint16_t Port() const { return FListener.Address().port; }
+
+protected:
+    // One datagram that came at `time`.
+    virtual void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const NetFrameSink& sink) = 0;
+    void CountRefused(std::string_view reason);
+    Listener& Socket() { return FListener; }
+
+private:
+    ListenPlace FPlace;
+    Listener FListener;
+    std::vector<std::pair<std::string, std::uint64_t>> FRefused;
+};
+
+// The receiver `spec` names (sACN or Art-Net), not yet open.
+std::unique_ptr<UniverseReceiver> MakeUniverseReceiver(const NetSpec& spec);
+
+} // namespace net

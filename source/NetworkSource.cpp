@@ -1,0 +1,103 @@
+#include "source/NetworkSource.h"
+
+#include "net/NetSpec.h"
+#include "os/MonotonicClock.h"
+
+#include <chrono>
+
+namespace {
+
+// A sender's name from the network, safe to show: control characters and
+// bytes that are no UTF-8 become '?'.
+std::string PrintableName(std::string_view name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const std::size_t length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6               ? 2
+            : (lead >> 4) == 0xE               ? 3
+            : (lead >> 3) == 0x1E              ? 4
+                                               : 0;
+        bool whole = length > 0 && i + length <= name.size();
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+        if (!whole || (length == 1 && (lead < 0x20 || lead == 0x7F))) {
+            shown += '?';
+            ++i;
+            continue;
+        }
+        shown.append(name.substr(i, length));
+        i += length;
+    }
+    return shown;
+}
+
+} // namespace
+
+bool IsNetworkName(const std::string& device)
+{
+    return device.starts_with("sacn:") || device.starts_with("artnet:");
+}
+
+FrameSource::StartResult NetworkSource::Start(std::string& error)
+{
+    Stop();
+    const std::optional<net::NetSpec> spec = net::ParseNetSpec(FDevice, error);
+    if (!spec)
+        return StartResult::CannotOpen;
+    FReceiver = net::MakeUniverseReceiver(*spec);
+    FName = FReceiver->Description();
+    if (!FReceiver->Open(error)) {
+        FReceiver.reset();
+        return StartResult::CannotOpen;
+    }
+    return StartResult::Started;
+}
+
+bool NetworkSource::Read(const FrameSink& sink)
+{
+    if (!FReceiver)
+        return false;
+    const bool read = FReceiver->Receive(std::chrono::milliseconds(100),
+                                         [&](std::chrono::microseconds time, const net::NetFrame& frame) {
+                                             FOrigin.name = PrintableName(frame.senderName);
+                                             FOrigin.id.assign(frame.senderId);
+                                             FOrigin.priority = frame.priority;
+                                             sink(time, ReceivedDmx{0, frame.startCode, frame.slots}, &FOrigin);
+                                         });
+    if (!read)
+        FError = FReceiver->Error();
+    return read;
+}
+
+void NetworkSource::Stop()
+{
+    if (FReceiver)
+        FReceiver->Close();
+}
+
+std::optional<std::vector<SenderFigures>> NetworkSource::Senders() const
+{
+    std::vector<SenderFigures> senders;
+    if (!FReceiver)
+        return senders;
+    for (const net::SourceFigures& s : FReceiver->Sources(MonotonicNow())) {
+        senders.push_back({{PrintableName(s.name), s.id, s.priority ? int{*s.priority} : -1},
+                           s.frames,
+                           s.sequenceErrors,
+                           s.state == net::SourceState::Lost,
+                           s.state == net::SourceState::Terminated});
+    }
+    return senders;
+}
+
+std::vector<RefusedCount> NetworkSource::Refused() const
+{
+    std::vector<RefusedCount> refused;
+    if (FReceiver)
+        for (const auto& [reason, count] : FReceiver->Refused())
+            refused.push_back({reason, count});
+    return refused;
+}
