@@ -15,9 +15,7 @@ bool Listener::Open(const ListenPlace& place, std::string& error)
     FWhere = FAddress.Text();
     FGroup = place.group;
     FBroadcast.reset();
-    const UdpAddress any =
-        FAddress.family == UdpFamily::V6 ? UdpAddress::AnyV6(place.port) : UdpAddress::AnyV4(place.port);
-    if (!FSocket.Open(any) || (FGroup && !FSocket.JoinGroup(*FGroup, FAddress))) {
+    if (!FSocket.Open(GroupReceiverBindAddress(FAddress)) || (FGroup && !FSocket.JoinGroup(*FGroup, FAddress))) {
         error = "cannot listen on " + FWhere + (FGroup ? " (group " + FGroup->HostText() + ")" : "") + ": " +
             FSocket.Error();
         FSocket.Close();

@@ -1,12 +1,13 @@
 // Where a receiver listens: one UDP port, on the address it was told, and
 // for sACN the universe's multicast group on that address's interface.
 //
-// The socket is bound to the any-address of the family, because a socket
-// bound to a unicast address gets no multicast or broadcast on Linux; what
-// arrives for another of the machine's addresses is then dropped here, by
-// the destination the system tells with each datagram. (Where it tells none,
-// on Windows, the port's datagrams are all taken.) Nothing is joined or
-// listened to that the caller did not name.
+// The socket is bound where the system hands it the address's unicast, the
+// group and the interface's broadcasts (os/UdpSocket.h's
+// GroupReceiverBindAddress): on Linux the any-address of the family, and
+// what arrives there for another of the machine's addresses is dropped here,
+// by the destination the system tells with each datagram; on Windows the
+// address itself. Nothing is joined or listened to that the caller did not
+// name.
 #pragma once
 
 #include "os/UdpSocket.h"

@@ -115,6 +115,14 @@ std::optional<InterfaceAddress> FindInterfaceAddress(const UdpAddress& local);
 // The index of the interface that has `local`; 0 (the system's choice) for
 // "::" or "0.0.0.0", empty when no interface has it.
 std::optional<std::uint32_t> InterfaceIndexOf(const UdpAddress& local);
+// Where a receiver binds that is to get, besides what is sent to `local`,
+// the groups it joins on `local`'s interface and that interface's
+// broadcasts. Linux hands those only to a socket bound to the any-address
+// (the receiver then drops what was sent to another of the machine's
+// addresses, by the destination each datagram comes with); Windows hands
+// them to a socket bound to the interface's own address, which then gets
+// nothing from other interfaces. An any-address stays as it is.
+UdpAddress GroupReceiverBindAddress(const UdpAddress& local);
 // The broadcast address of the interface that has the IPv4 address `local`,
 // with `local`'s port.
 std::optional<UdpAddress> BroadcastAddressOf(const UdpAddress& local);

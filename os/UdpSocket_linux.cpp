@@ -245,3 +245,8 @@ std::vector<InterfaceAddress> ListInterfaceAddresses()
     freeifaddrs(all);
     return list;
 }
+
+UdpAddress GroupReceiverBindAddress(const UdpAddress& local)
+{
+    return local.family == UdpFamily::V6 ? UdpAddress::AnyV6(local.port) : UdpAddress::AnyV4(local.port);
+}

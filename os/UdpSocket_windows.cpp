@@ -270,3 +270,8 @@ std::vector<InterfaceAddress> ListInterfaceAddresses()
     }
     return list;
 }
+
+UdpAddress GroupReceiverBindAddress(const UdpAddress& local)
+{
+    return local;
+}
