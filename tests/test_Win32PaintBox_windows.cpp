@@ -689,10 +689,6 @@ TEST_F(Win32PaintBox, TheSaveDialogAnswersWithTheChosenPathOrNothingWhenCancelle
     const std::wstring folder = std::wstring(temp) + L"lumivane-save-" + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     ShowAndPaint();
-    // The forms of the tests before were destroyed, and each asked the
-    // message loop to end: a modal dialog's loop would end at once.
-    MSG quit;
-    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     TSaveRequest request;
     request.Title = "Export CSV";
     request.FileName = FromWide(folder + L"\\scope.csv");
