@@ -53,6 +53,15 @@ inline void AfterGridPaint(std::function<void()> after)
 // closed) ends the loop early: it is run again until the time is up.
 inline void RunEventsFor(std::chrono::steady_clock::duration d)
 {
+#ifndef _WIN32
+    // Qt's loop is not yet run this way here (re-entered after the main
+    // form's quit, it does not come back): turns and short sleeps, as before.
+    for (const auto until = std::chrono::steady_clock::now() + d; std::chrono::steady_clock::now() < until;) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return;
+#endif
     const auto end = std::chrono::steady_clock::now() + d;
     std::thread stopper([end] {
         std::this_thread::sleep_until(end);
