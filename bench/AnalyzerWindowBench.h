@@ -6,6 +6,8 @@
 #include "analyzer/window/AnalyzerForm.h"
 #include "settings/Settings.h"
 #include "vcl/Forms.h"
+#include "vcl/Peers.h"
+#include "vcl/Synchronize.h"
 
 #include <chrono>
 #include <cstdio>
@@ -43,12 +45,29 @@ inline void AfterGridPaint(std::function<void()> after)
     };
 }
 
-// The event loop for a while: a turn, then a millisecond's sleep.
+// The program's own event loop (the one Application->Run runs) for a while,
+// ended by a call handed over from a thread that waits that long: the window
+// is served as in the program, woken by its messages. (A loop of turns and
+// short sleeps would measure the sleeps: under Wine a millisecond's sleep
+// often lasts 10 to 15.) A quit request left from before (a main form
+// closed) ends the loop early: it is run again until the time is up.
 inline void RunEventsFor(std::chrono::steady_clock::duration d)
 {
-    const auto end = std::chrono::steady_clock::now() + d;
-    while (std::chrono::steady_clock::now() < end) {
+#ifndef _WIN32
+    // Qt's loop is not yet run this way here (re-entered after the main
+    // form's quit, it does not come back): turns and short sleeps, as before.
+    for (const auto until = std::chrono::steady_clock::now() + d; std::chrono::steady_clock::now() < until;) {
         Application->ProcessMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return;
+#endif
+    const auto end = std::chrono::steady_clock::now() + d;
+    std::thread stopper([end] {
+        std::this_thread::sleep_until(end);
+        Queue([] { Backend::QuitEventLoop(); });
+    });
+    while (std::chrono::steady_clock::now() < end)
+        Backend::RunEventLoop();
+    stopper.join();
 }

@@ -27,8 +27,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Grid paints while the analyzer reads `device` for `seconds`, after a
-// second for the window to settle.
-int AnalyzerRepaints(const std::string& device, int seconds)
+// second for the window to settle; `lineRate` gets the frames per second
+// its line status showed at the end.
+int AnalyzerRepaints(const std::string& device, int seconds, std::string& lineRate)
 {
     OpenAnalyzer(device);
     int paints = 0;
@@ -37,6 +38,9 @@ int AnalyzerRepaints(const std::string& device, int seconds)
     paints = 0;
     RunEventsFor(std::chrono::seconds(seconds));
     const int counted = paints;
+    for (int i = 0; i < AnalyzerForm->status->PartCount(); ++i)
+        if (AnalyzerForm->status->Part(i).Name == UnicodeString("Frames per second"))
+            lineRate = UiToUtf8(AnalyzerForm->status->Part(i).Value);
     CloseAnalyzer();
     return counted;
 }
@@ -88,12 +92,14 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     Application->Initialize();
 
-    const int repaints = AnalyzerRepaints(device, seconds);
+    std::string lineRate;
+    const int repaints = AnalyzerRepaints(device, seconds, lineRate);
     const int refreshes = MonitorRefreshes(seconds);
     const double repaintRate = repaints / double(seconds);
     const double refreshRate = refreshes / double(seconds);
     std::printf("analyzer_repaints: %d s each, %s\n", seconds, line);
-    std::printf("  analyzer's grid repaints:              %6.2f /s (goal at least 40)\n", repaintRate);
+    std::printf("  analyzer's grid repaints:              %6.2f /s (goal at least 40; the line: %s frames/s)\n",
+                repaintRate, lineRate.c_str());
     std::printf("  main window's monitor refreshes (ref.): %6.2f /s\n", refreshRate);
     std::printf("  ratio: %.1f\n", refreshRate > 0 ? repaintRate / refreshRate : 0.0);
     return 0;

@@ -58,6 +58,21 @@ void ChooseDumpBackend(const std::string& device)
         SetEnvironmentValue("LUMIVANE_DEVICES", device);
 }
 
+std::string DumpBackendSetting()
+{
+    return EnvironmentValue("LUMIVANE_DEVICES");
+}
+
+bool SwitchDumpBackend(const std::string& setting)
+{
+    const std::string before = DumpBackendSetting();
+    SetEnvironmentValue("LUMIVANE_DEVICES", setting);
+    if (FtChooseBackendAgain())
+        return true;
+    SetEnvironmentValue("LUMIVANE_DEVICES", before);
+    return false;
+}
+
 bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error)
 {
     ChooseDumpBackend(device);

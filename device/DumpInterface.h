@@ -27,6 +27,14 @@ std::vector<ListedInterface> ListDumpInterfaces();
 // first.
 void ChooseDumpBackend(const std::string& device);
 
+// The setting the backend is chosen from now (LUMIVANE_DEVICES), which the
+// interfaces listed now belong to.
+std::string DumpBackendSetting();
+// Chooses the backend again, from `setting`; only while no interface is open
+// (false otherwise, and nothing changes). A window whose source changes to
+// another kind closes the old interface first.
+bool SwitchDumpBackend(const std::string& setting);
+
 // How long one read waits for the first byte: short enough that a stop
 // request, the line status and a lost interface are noticed at once.
 constexpr ULONG DumpReadTimeoutMs = 100;

@@ -165,6 +165,15 @@ std::string CutTo(const std::string& text, std::size_t size)
 
 } // namespace ftd2xx
 
+bool FtChooseBackendAgain()
+{
+    if (std::any_of(OpenDevices.begin(), OpenDevices.end(), [](const OpenDevice& d) { return d.device != nullptr; }))
+        return false;
+    TheList.reset();
+    TheBackend.reset();
+    return true;
+}
+
 void FtResetBackendForTests()
 {
     for (auto& d : OpenDevices)

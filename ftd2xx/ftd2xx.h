@@ -7,6 +7,8 @@
 //   virtual, virtual:N   N emulated interfaces VIRT0001, VIRT0002, ...
 //   path[,path...]       exactly those serial ports (on Windows COM5 or \\.\COM5)
 // A handle is an index into the backend's table, never reused after close.
+// FtChooseBackendAgain lets a program read the variable again (a window whose
+// source changes from a port to the emulated interface).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,11 @@ enum : FT_STATUS {
     FT_INVALID_ARGS = 16,
     FT_OTHER_ERROR = 17,
 };
+
+// Forgets the backend and the list of its last count query, so that the next
+// FT_* call chooses the backend from LUMIVANE_DEVICES again. Refused (false)
+// while a device is open: its handle belongs to the backend it came from.
+bool FtChooseBackendAgain();
 
 // FT_ListDevices flags.
 constexpr DWORD FT_LIST_NUMBER_ONLY = 0x80000000u;

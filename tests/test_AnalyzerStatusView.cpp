@@ -1,8 +1,10 @@
 // The line status's lines from the line figures, and its histogram's bars.
+#include "analyzer/window/AnalyzerPaint.h"
 #include "analyzer/window/StatusView.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,15 +72,108 @@ TEST(StatusView, EmptyFigures)
     EXPECT_EQ(TextOf(lines, "Interval histogram"), "none yet");
 }
 
+// A canvas that takes every character as 5.5 pixels wide (a little wider
+// than the window's 8-point font on average) and keeps the texts drawn in
+// their rectangles.
+class TextCanvas : public TCanvas {
+public:
+    struct Drawn {
+        TRect rect;
+        std::string text;
+    };
+    std::vector<Drawn> texts;
+
+    static int Width(const std::string& text) { return (11 * static_cast<int>(Utf8ToUi(text).Length()) + 1) / 2; }
+    TRect ClipRect() const override { return {0, 0, 4000, 4000}; }
+    void FillRect(const TRect&, TColor) override {}
+    void FrameRect(const TRect&, TColor) override {}
+    void TextRect(const TRect& r, const UnicodeString& text, TColor, TAlignment) override
+    {
+        texts.push_back({r, UiToUtf8(text)});
+    }
+    void Polyline(std::span<const TPoint>, TColor) override {}
+    TSize TextExtent(const UnicodeString& text) override { return {Width(UiToUtf8(text)), 13}; }
+};
+
+TEST(StatusView, EveryTextOfTheBoxIsPaintedWhole)
+{
+    // The box is 400 pixels wide in the window.
+    constexpr int BoxWidth = 400;
+    IntervalFigures steady{440, 22'700us, 22'700us, 22'800us, 23'000us, {}};
+    steady.histogram[2] = 440;
+    IntervalFigures unsteady{4660, 1'000us, 24'000us, 900'000us, 1'900'000us, {}};
+    for (std::size_t bin = 0; bin < IntervalBins; ++bin)
+        unsteady.histogram[bin] = 1000 + 111 * bin; // every bin, four digits each
+    struct Row {
+        const char* name;
+        LineSnapshot line;
+    };
+    const Row rows[] = {
+        {"a steady line", {44, SlotRange{512, 512}, {{0x00, 4400}}, 0, steady, 23'000us, ""}},
+        {"a line with every interval",
+         {41, SlotRange{24, 512}, {{0x00, 4600}, {0x17, 3}, {0xCC, 12}, {0xCF, 1}}, 12, unsteady, 1'900'000us, ""}},
+        {"a stopped line", {0, SlotRange{512, 512}, {{0x00, 9999}}, 0, unsteady, 123'400'000us, "No DMX for 123.4 s"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::vector<StatusLine> lines = StatusLines(r.line);
+        TextCanvas canvas;
+        PaintStatus(canvas, BoxWidth, lines, r.line.intervals);
+        std::string painted;
+        for (const auto& drawn : canvas.texts) {
+            EXPECT_LE(TextCanvas::Width(drawn.text), drawn.rect.Width) << "cut off: " << drawn.text;
+            EXPECT_LE(drawn.rect.Left + drawn.rect.Width, BoxWidth) << drawn.text;
+            painted += drawn.text + " ";
+        }
+        // Every line's title and every entry of its text is there.
+        for (const StatusLine& line : lines) {
+            EXPECT_NE(painted.find(line.title), std::string::npos) << line.title;
+            std::size_t from = 0;
+            while (from < line.text.size()) {
+                const std::size_t comma = line.text.find(", ", from);
+                const std::string entry =
+                    line.text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+                EXPECT_NE(painted.find(entry), std::string::npos) << line.title << ": " << entry;
+                from = comma == std::string::npos ? line.text.size() : comma + 2;
+            }
+        }
+    }
+}
+
 TEST(StatusView, LinesStackWithTheHistogramTaller)
 {
     EXPECT_EQ(StatusLineRect(0, 200), (TRect{0, 0, 200, 17}));
-    EXPECT_EQ(StatusLineRect(HistogramLine, 200), (TRect{0, 85, 200, 17 + HistogramBarsHeight}));
-    EXPECT_EQ(StatusLineRect(HistogramLine + 1, 200).Top, 102 + HistogramBarsHeight);
+    const int histogramHeight = HistogramTextRows * 17 + HistogramBarsHeight;
+    EXPECT_EQ(StatusLineRect(HistogramLine, 200), (TRect{0, 85, 200, histogramHeight}));
+    EXPECT_EQ(StatusLineRect(HistogramLine + 1, 200).Top, 85 + histogramHeight);
+    // The text's first row beside the title, the others below it over the
+    // width, then the bars.
+    EXPECT_EQ(StatusTextRect(0, 0, 200), (TRect{StatusTitleWidth, 0, 200 - StatusTitleWidth - 4, 17}));
+    EXPECT_EQ(StatusTextRect(HistogramLine, 1, 200), (TRect{4, 102, 192, 17}));
     const TRect area = HistogramArea(200);
     const TRect line = StatusLineRect(HistogramLine, 200);
-    EXPECT_GE(area.Top, line.Top + StatusRowHeight);
+    EXPECT_GE(area.Top, StatusTextRect(HistogramLine, HistogramTextRows - 1, 200).Top + StatusRowHeight);
     EXPECT_LE(area.Top + area.Height, line.Top + line.Height);
+}
+
+TEST(StatusView, TextRowsBreakAfterACommaWhereTheNextEntryWouldNotFit)
+{
+    const auto extent = [](const std::string& text) { return static_cast<int>(text.size()); }; // a pixel a byte
+    struct Row {
+        const char* text;
+        int firstWidth, width;
+        std::vector<std::string> rows;
+    };
+    const Row rows[] = {
+        {"", 10, 20, {""}},
+        {"none yet", 10, 20, {"none yet"}},
+        {"aa: 1, bb: 2", 12, 20, {"aa: 1, bb: 2"}}, // exactly as wide as its row
+        {"aa: 1, bb: 2", 11, 20, {"aa: 1,", "bb: 2"}},
+        {"aa: 1, bb: 2, cc: 3, dd: 4", 6, 13, {"aa: 1,", "bb: 2, cc: 3,", "dd: 4"}},
+        {"a-very-long-entry: 1, b: 2", 5, 8, {"a-very-long-entry: 1,", "b: 2"}}, // kept whole on its row
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(TextRows(r.text, r.firstWidth, r.width, extent), r.rows) << r.text;
 }
 
 TEST(StatusView, HistogramBarsScaleToTheFullestBin)

@@ -42,6 +42,15 @@ struct CountedForm {
     }
 };
 
+// Handles the messages waiting, then says whether a quit request was among
+// them, and takes it.
+bool QuitRequestWaits()
+{
+    win32::ProcessWaitingMessages();
+    MSG quit;
+    return PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+}
+
 class Win32Frontend : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { win32::InitializeApplication(); }
@@ -205,8 +214,9 @@ TEST_F(Win32Frontend, CloseRoadAsksTheFormAndARefusalKeepsTheWindow)
     SendMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(form));
     EXPECT_TRUE(destroyed);
-    // The destroyed form ends the message loop.
-    EXPECT_EQ(win32::RunMessageLoop(), 0);
+    // A form window's end is no quit request: a program's second form (a
+    // dialog form) goes without ending the loop.
+    EXPECT_FALSE(QuitRequestWaits());
 }
 
 // Windows asks whether the session may end, then tells whether it does: a
@@ -232,7 +242,7 @@ TEST_F(Win32Frontend, TheEndOfTheSessionClosesTheFormOnlyWhenItReallyEnds)
         EXPECT_EQ(asked, 1);
         EXPECT_FALSE(IsWindow(form));
         EXPECT_TRUE(destroyed);
-        EXPECT_EQ(win32::RunMessageLoop(), 0);
+        EXPECT_FALSE(QuitRequestWaits());
     }
 }
 
@@ -258,7 +268,7 @@ TEST_F(Win32Frontend, AnExceptionInAHandlerShowsTheErrorBoxAndTheWindowGoesOn)
     SendMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(form));
     SetDialogHook(previous);
-    win32::RunMessageLoop();
+    win32::ProcessWaitingMessages();
 
     ASSERT_EQ(shown.size(), 2u);
     for (const TDialogRequest& r : shown) {
@@ -291,7 +301,7 @@ TEST_F(Win32Frontend, ACloseRequestFromInsideTheCloseQueryIsRefused)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(keptByTheEndOfTheSession);
     EXPECT_FALSE(IsWindow(form));
-    win32::RunMessageLoop();
+    win32::ProcessWaitingMessages();
 }
 
 TEST_F(Win32Frontend, FormWindowIsScaledToTheScreenDpi)
@@ -305,7 +315,7 @@ TEST_F(Win32Frontend, FormWindowIsScaledToTheScreenDpi)
     EXPECT_EQ(client.right, win32::ScaleToDpi(485, dpi));
     EXPECT_EQ(client.bottom, win32::ScaleToDpi(300, dpi));
     DestroyWindow(form);
-    win32::RunMessageLoop();
+    win32::ProcessWaitingMessages();
 }
 
 // The form's controls on a hidden form.
@@ -315,7 +325,7 @@ protected:
     void TearDown() override
     {
         DestroyWindow(form);
-        win32::RunMessageLoop();
+        win32::ProcessWaitingMessages();
     }
     win32::FormCallbacks callbacks;
     HWND form = nullptr;

@@ -185,6 +185,26 @@ TEST_F(Win32PaintBox, RepaintsAskedForTogetherArePaintedOnceAndOnlyWhereAskedFor
     EXPECT_EQ(paints, 2);
 }
 
+TEST_F(Win32PaintBox, ManyCellsAskedForInOneHandlerReachTheWindowSystemTogetherAfterIt)
+{
+    ShowAndPaint();
+    paints = 0;
+    clips.clear();
+    // A frame's handler asks for 512 cells of 8 by 4 pixels: 25 a row.
+    for (int cell = 0; cell < 512; ++cell)
+        box->InvalidateRect({(cell % 25) * 8, (cell / 25) * 4, 8, 4});
+    // None is handed over one by one while the handler runs (under Wine
+    // each would be a round trip to the window server)...
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(BoxWindow(), &update, FALSE));
+    // ...but all together once the messages waiting are handled: one paint.
+    Application->ProcessMessages();
+    ASSERT_EQ(paints, 1);
+    EXPECT_EQ(clips[0], (TRect{0, 0, 200, 84}));
+    Application->ProcessMessages();
+    EXPECT_EQ(paints, 1);
+}
+
 struct KeyRow {
     WPARAM VirtualKey;
     TKey Key;
@@ -689,10 +709,6 @@ TEST_F(Win32PaintBox, TheSaveDialogAnswersWithTheChosenPathOrNothingWhenCancelle
     const std::wstring folder = std::wstring(temp) + L"lumivane-save-" + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     ShowAndPaint();
-    // The forms of the tests before were destroyed, and each asked the
-    // message loop to end: a modal dialog's loop would end at once.
-    MSG quit;
-    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     TSaveRequest request;
     request.Title = "Export CSV";
     request.FileName = FromWide(folder + L"\\scope.csv");

@@ -142,6 +142,42 @@ TEST_F(Win32Toolkit, ARefusedCloseKeepsTheWindowAndAnAllowedOneHidesIt)
     EXPECT_FALSE(form->Showing());
 }
 
+// A form of the application's own, made by CreateForm: its main form.
+struct MainTestForm : TForm {
+    MainTestForm() : TForm(200, 100) { SetCaption("Main test form"); }
+};
+
+// Handles the messages waiting, then says whether a quit request was among
+// them, and takes it.
+bool QuitRequestWaits()
+{
+    Application->ProcessMessages();
+    MSG quit;
+    return PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+}
+
+TEST_F(Win32Toolkit, OnlyTheMainFormsCloseEndsTheMessageLoop)
+{
+    MainTestForm* main = nullptr;
+    Application->CreateForm(main);
+    ASSERT_EQ(Application->MainForm(), main);
+    main->Show();
+    form->Show(); // a second form, as a dialog form would be
+    ASSERT_FALSE(QuitRequestWaits());
+
+    SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form->Showing());
+    EXPECT_FALSE(QuitRequestWaits()) << "the second form's close ended the loop";
+    delete form;
+    form = nullptr;
+    EXPECT_FALSE(QuitRequestWaits()) << "the second form's end ended the loop";
+
+    SendMessageW(FindWindowW(nullptr, L"Main test form"), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(QuitRequestWaits()) << "the main form's close must end the loop";
+    Application->DestroyMainForm();
+    EXPECT_FALSE(QuitRequestWaits()) << "the loop is asked to end once";
+}
+
 TEST_F(Win32Toolkit, TheEndOfTheSessionRunsTheCloseQueryOnlyWhenTheSessionEnds)
 {
     int asked = 0;

@@ -259,17 +259,23 @@ void TAnalyzerForm::SaveSettings()
 // the last one listed, as lumivane-dump does.
 void TAnalyzerForm::ListSources(const std::string& chosen)
 {
+    // The interfaces listed belong to the backend chosen now; "virtual" and
+    // a port choose their own.
+    const std::string listedBackend = DumpBackendSetting();
     for (const ListedInterface& listed : ListDumpInterfaces()) {
         source->Items()->Add(Utf8ToUi(listed.serialNumber + "-" + listed.description));
         FSourceDevices.push_back(listed.serialNumber);
+        FSourceBackends.push_back(listedBackend);
     }
     const int listedCount = static_cast<int>(FSourceDevices.size());
     source->Items()->Add("virtual");
     FSourceDevices.push_back("virtual");
+    FSourceBackends.push_back("virtual");
     auto found = std::find(FSourceDevices.begin(), FSourceDevices.end(), chosen);
     if (!chosen.empty() && found == FSourceDevices.end()) {
         source->Items()->Add(Utf8ToUi(chosen));
         FSourceDevices.push_back(chosen);
+        FSourceBackends.push_back(chosen);
         found = FSourceDevices.end() - 1;
     }
     int index = static_cast<int>(found - FSourceDevices.begin());
@@ -294,7 +300,17 @@ void TAnalyzerForm::SourceChanged()
     const int chosen = source->ItemIndex();
     if (chosen < 0 || chosen >= static_cast<int>(FSourceDevices.size()))
         return;
-    StartReading(FSourceDevices[static_cast<std::size_t>(chosen)]);
+    const auto i = static_cast<std::size_t>(chosen);
+    // The old interface goes back to output only and is closed before the
+    // backend of the new one is chosen: a backend changes only with no
+    // interface open.
+    FSession.Stop();
+    if (!SwitchDumpBackend(FSourceBackends[i])) {
+        FMessage = "Cannot change to " + FSourceDevices[i] + " while another interface is open";
+        ShowStatus();
+        return;
+    }
+    StartReading(FSourceDevices[i]);
 }
 
 // ---- frames -----------------------------------------------------------------

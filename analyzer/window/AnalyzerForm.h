@@ -93,6 +93,7 @@ private:
     LineSnapshot FLine;
     std::vector<StatusLine> FStatus;
     std::vector<std::string> FSourceDevices;
+    std::vector<std::string> FSourceBackends; // the backend setting each source is read through
     std::string FMessage; // a lost or unopened interface, in the line status
     int FSelected = 1;
     ValueFormat FFormat = ValueFormat::Decimal;

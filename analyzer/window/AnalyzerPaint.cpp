@@ -110,8 +110,19 @@ void PaintStatus(TCanvas& canvas, int width, const std::vector<StatusLine>& line
         const TColor title = l.kind == StatusKind::Plain ? Palette::DimText : colours.text;
         canvas.TextRect({4, row.Top, StatusTitleWidth - 8, row.Height}, Text(l.title), title,
                         TAlignment::taLeftJustify);
-        canvas.TextRect({StatusTitleWidth, row.Top, width - StatusTitleWidth - 4, row.Height}, Text(l.text),
-                        colours.text, TAlignment::taLeftJustify);
+        // Only the histogram's line has rows for more than one row of text.
+        const int rowsShown = static_cast<int>(i) == HistogramLine ? HistogramTextRows : 1;
+        const std::vector<std::string> rows =
+            TextRows(l.text, StatusTextRect(0, 0, width).Width, StatusTextRect(0, 1, width).Width,
+                     [&canvas](const std::string& text) { return canvas.TextExtent(Text(text)).Width; });
+        for (int r = 0; r < rowsShown && r < static_cast<int>(rows.size()); ++r) {
+            // What finds no row of its own is cut off at the last one.
+            std::string shown = rows[static_cast<std::size_t>(r)];
+            for (std::size_t more = static_cast<std::size_t>(r) + 1; r == rowsShown - 1 && more < rows.size(); ++more)
+                shown += " " + rows[more];
+            canvas.TextRect(StatusTextRect(static_cast<int>(i), r, width), Text(shown), colours.text,
+                            TAlignment::taLeftJustify);
+        }
     }
     if (intervals) {
         const TRect area = HistogramArea(width);

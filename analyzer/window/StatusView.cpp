@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 LineSnapshot SnapshotOf(const LineFigures& figures, std::chrono::microseconds now)
 {
@@ -94,17 +95,58 @@ std::vector<StatusLine> StatusLines(const LineSnapshot& line)
     };
 }
 
+namespace {
+
+constexpr int HistogramExtra = (HistogramTextRows - 1) * StatusRowHeight + HistogramBarsHeight;
+
+} // namespace
+
 TRect StatusLineRect(int line, int width)
 {
-    const int top = line * StatusRowHeight + (line > HistogramLine ? HistogramBarsHeight : 0);
-    const int height = StatusRowHeight + (line == HistogramLine ? HistogramBarsHeight : 0);
+    const int top = line * StatusRowHeight + (line > HistogramLine ? HistogramExtra : 0);
+    const int height = StatusRowHeight + (line == HistogramLine ? HistogramExtra : 0);
     return {0, top, width, height};
+}
+
+TRect StatusTextRect(int line, int row, int width)
+{
+    const int top = StatusLineRect(line, width).Top + row * StatusRowHeight;
+    if (row == 0)
+        return {StatusTitleWidth, top, std::max(width - StatusTitleWidth - 4, 0), StatusRowHeight};
+    return {4, top, std::max(width - 8, 0), StatusRowHeight};
+}
+
+std::vector<std::string> TextRows(const std::string& text, int firstWidth, int width,
+                                  const std::function<int(const std::string&)>& extent)
+{
+    static constexpr std::string_view Separator = ", ";
+    std::vector<std::string> rows;
+    std::string row;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t at = text.find(Separator, from);
+        const std::size_t end = at == std::string::npos ? text.size() : at;
+        // An entry keeps its comma at the end of its row.
+        const std::string entry = text.substr(from, end - from) + (at == std::string::npos ? "" : ",");
+        const std::string joined = row.empty() ? entry : row + " " + entry;
+        if (!row.empty() && extent(joined) > (rows.empty() ? firstWidth : width)) {
+            rows.push_back(row);
+            row = entry;
+        } else {
+            row = joined;
+        }
+        if (at == std::string::npos)
+            break;
+        from = at + Separator.size();
+    }
+    rows.push_back(row);
+    return rows;
 }
 
 TRect HistogramArea(int width)
 {
     const TRect line = StatusLineRect(HistogramLine, width);
-    return {StatusTitleWidth, line.Top + StatusRowHeight, std::max(width - StatusTitleWidth - 4, 0),
+    return {StatusTitleWidth, line.Top + HistogramTextRows * StatusRowHeight, std::max(width - StatusTitleWidth - 4, 0),
             HistogramBarsHeight - 4};
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,11 +55,22 @@ std::string StartCodesText(const std::vector<std::pair<std::uint8_t, std::uint64
 // "min 22.7, median 22.8, 99% 23.1, max 40.0 ms", "none yet".
 std::string IntervalText(const std::optional<IntervalFigures>& intervals);
 
-// The box's layout: one row per line, the histogram's taller.
+// The box's layout: one row per line, the histogram's taller: its text has
+// rows below its title's (all nine bins with their counts do not fit on one),
+// then its bars.
 constexpr int StatusRowHeight = 17;
+constexpr int HistogramTextRows = 3;
 constexpr int HistogramBarsHeight = 48;
 constexpr int StatusTitleWidth = 124; // "Interval histogram" with room to spare
 TRect StatusLineRect(int line, int width);
+// Where the rows of a line's text go: the first beside the title, the others
+// (the histogram's) below it over the box's width.
+TRect StatusTextRect(int line, int row, int width);
+// A line's text cut into rows at its ", " separators, each row as wide as
+// `extent` measures it at most (the first row `firstWidth`, the others
+// `width`); an entry wider than its row keeps a row of its own.
+std::vector<std::string> TextRows(const std::string& text, int firstWidth, int width,
+                                  const std::function<int(const std::string&)>& extent);
 // The bars' area inside the histogram line's rectangle.
 TRect HistogramArea(int width);
 // One bar per interval bin side by side, each as high as its count against

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -283,6 +284,29 @@ TEST_F(AnalyzerWindow, ARecordingReplayedShowsTheSameValues)
     for (int channel = 1; channel <= 100; ++channel)
         EXPECT_EQ(Value(channel), std::to_string(still[static_cast<std::size_t>(channel - 1)])) << channel;
     EXPECT_EQ(Value(101), "");
+}
+
+TEST_F(AnalyzerWindow, ChoosingASourceOfAnotherKindReadsItAndBack)
+{
+    EmulatorProcess tool({"--slots", "24"});
+    OpenWindow(tool);
+    ASSERT_TRUE(WaitUntil([] { return StatusText("Slots") == "24"; })) << StatusText("Slots");
+    const auto choose = [](const std::string& device) {
+        const auto& devices = AnalyzerForm->SourceDevices();
+        const auto found = std::find(devices.begin(), devices.end(), device);
+        ASSERT_NE(found, devices.end()) << device << " is not in the source list";
+        AnalyzerForm->source->SetItemIndex(static_cast<int>(found - devices.begin()));
+        AnalyzerForm->source->Change();
+    };
+    // From the tool's port to the emulated interface, whose line has 512
+    // slots...
+    choose("virtual");
+    EXPECT_TRUE(WaitUntil([] { return StatusText("Slots") == "512"; })) << StatusText("Slots");
+    EXPECT_EQ(AnalyzerForm->Session().InterfaceName().rfind("VIRT", 0), 0u) << AnalyzerForm->Session().InterfaceName();
+    // ...and back: the port again, asked for the line once more.
+    choose(tool.Path());
+    EXPECT_TRUE(WaitUntil([] { return StatusText("Slots") == "24"; })) << StatusText("Slots");
+    EXPECT_NE(AnalyzerForm->Session().InterfaceName().rfind("VIRT", 0), 0u);
 }
 
 TEST_F(AnalyzerWindow, SettingsComeBackAtTheNextStart)

@@ -142,7 +142,9 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             Guarded([&] { cb->Destroyed(); });
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         RemovePropW(hwnd, L"LumivaneFont");
-        PostQuitMessage(0);
+        // No quit request here: a program may have more forms than its main
+        // one (a dialog form), and only the main form's close ends the loop
+        // (TApplication::MainFormClosed).
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);

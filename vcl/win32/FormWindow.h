@@ -15,7 +15,8 @@ struct FormCallbacks {
     // true lets it close, and when the session ends (WM_ENDSESSION), where
     // the window closes whatever the answer.
     std::function<bool()> CloseQuery;
-    // The window is being destroyed; the message loop ends after it.
+    // The window is being destroyed. The message loop goes on: only the
+    // application's main form closing ends it.
     std::function<void()> Destroyed;
     // Set: a close the query allows hides the window and calls this instead
     // of destroying it (the toolkit's form outlives its window's closing).

@@ -76,6 +76,27 @@ void PaintBuffered(HWND window, HDC target, const RECT& paint)
     BitBlt(target, paint.left, paint.top, width, height, memory, paint.left, paint.top, SRCCOPY);
 }
 
+// The rectangles marked since they were last handed over, kept in the
+// window's extra bytes: reading them is no round trip to the window server,
+// as a window property would be under Wine.
+struct Gathered {
+    HRGN Region = CreateRectRgn(0, 0, 0, 0);
+    HRGN Scratch = CreateRectRgn(0, 0, 0, 0);
+    bool Any = false;
+    ~Gathered()
+    {
+        DeleteObject(Region);
+        DeleteObject(Scratch);
+    }
+};
+
+constexpr UINT HandOverGathered = WM_APP + 1;
+
+Gathered* GatheredOf(HWND window)
+{
+    return reinterpret_cast<Gathered*>(GetWindowLongPtrW(window, 0));
+}
+
 void TellKey(HWND window, TKey key, char16_t typed = 0)
 {
     if (PaintBoxCallbacks* callbacks = CallbacksOf(window); callbacks && callbacks->Key)
@@ -98,8 +119,13 @@ LRESULT CALLBACK PaintBoxWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_NCCREATE:
         SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new Gathered));
         break;
+    case HandOverGathered:
+        InvalidateGathered(hwnd);
+        return 0;
     case WM_PAINT: {
+        InvalidateGathered(hwnd); // painted now, with the rest
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         PaintBuffered(hwnd, dc, ps.rcPaint);
@@ -150,6 +176,8 @@ LRESULT CALLBACK PaintBoxWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_NCDESTROY:
         RemovePropW(hwnd, FontProp);
         DropBuffer(hwnd);
+        delete GatheredOf(hwnd);
+        SetWindowLongPtrW(hwnd, 0, 0);
         break;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
@@ -164,6 +192,7 @@ HWND CreatePaintBoxWindow(HWND parent, PaintBoxCallbacks* callbacks)
         wc.cbSize = sizeof wc;
         // No CS_HREDRAW/CS_VREDRAW: a wider window paints only what it gained.
         wc.lpfnWndProc = PaintBoxWindowProc;
+        wc.cbWndExtra = sizeof(Gathered*);
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         wc.lpszClassName = PaintBoxClass;
@@ -173,6 +202,30 @@ HWND CreatePaintBoxWindow(HWND parent, PaintBoxCallbacks* callbacks)
         return nullptr;
     return CreateWindowExW(0, PaintBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                            parent, nullptr, GetModuleHandleW(nullptr), callbacks);
+}
+
+void InvalidateSoon(HWND window, const RECT& r)
+{
+    Gathered* gathered = GatheredOf(window);
+    if (!gathered) {
+        InvalidateRect(window, &r, FALSE);
+        return;
+    }
+    SetRectRgn(gathered->Scratch, r.left, r.top, r.right, r.bottom);
+    CombineRgn(gathered->Region, gathered->Region, gathered->Scratch, RGN_OR);
+    if (!gathered->Any)
+        PostMessageW(window, HandOverGathered, 0, 0);
+    gathered->Any = true;
+}
+
+void InvalidateGathered(HWND window)
+{
+    Gathered* gathered = GatheredOf(window);
+    if (!gathered || !gathered->Any)
+        return;
+    InvalidateRgn(window, gathered->Region, FALSE);
+    SetRectRgn(gathered->Region, 0, 0, 0, 0);
+    gathered->Any = false;
 }
 
 void DetachPaintBox(HWND window)

@@ -31,6 +31,16 @@ struct PaintBoxCallbacks {
 HWND CreatePaintBoxWindow(HWND parent, PaintBoxCallbacks* callbacks);
 void DetachPaintBox(HWND window);
 
+// Marks a rectangle (client pixels) for repainting. The rectangles marked are
+// gathered and handed to the window system in one go, once the messages
+// already waiting are handled, or at the next paint, whichever comes first:
+// a frame may mark hundreds of cells, and under Wine every InvalidateRect is
+// a round trip to the window server.
+void InvalidateSoon(HWND window, const RECT& r);
+// Hands the rectangles gathered to the window system now (before an
+// UpdateWindow that must paint them).
+void InvalidateGathered(HWND window);
+
 // The control's key for a virtual-key code; Other for every key not named.
 TKey KeyOfVirtualKey(WPARAM virtualKey);
 

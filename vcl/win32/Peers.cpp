@@ -561,13 +561,10 @@ public:
         ServePaintedElements(FWindow, nullptr);
         DetachPaintBox(FWindow);
     }
-    void Invalidate(const TRect& r) override
-    {
-        const RECT pixels = PixelRect(r);
-        InvalidateRect(FWindow, &pixels, FALSE);
-    }
+    void Invalidate(const TRect& r) override { InvalidateSoon(FWindow, PixelRect(r)); }
     void Update() override
     {
+        InvalidateGathered(FWindow);
         if (IsWindowVisible(FWindow))
             UpdateWindow(FWindow);
     }
