@@ -48,11 +48,12 @@ FrameSource::StartResult NetworkSource::Start(std::string& error)
     if (!spec)
         return StartResult::CannotOpen;
     FReceiver = net::MakeUniverseReceiver(*spec);
-    FName = FReceiver->Description();
     if (!FReceiver->Open(error)) {
         FReceiver.reset();
         return StartResult::CannotOpen;
     }
+    // Named once open: the description says the address and port bound.
+    FName = FReceiver->Description();
     return StartResult::Started;
 }
 
