@@ -2,3 +2,11 @@
 # of the slots.
 add_executable(net_merge net_merge.cpp)
 target_link_libraries(net_merge PRIVATE net)
+
+# 64 sACN universes received at 44 packets/s each on loopback: packets lost,
+# and the receivers' CPU per packet beside a bare receive loop.
+if(NOT WIN32)
+  add_executable(net_receive net_receive.cpp)
+  target_include_directories(net_receive PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(net_receive PRIVATE net os Threads::Threads)
+endif()

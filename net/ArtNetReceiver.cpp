@@ -52,15 +52,9 @@ ArtPollReplyData LumivanePollReply(std::uint16_t portAddress, const UdpAddress& 
 }
 
 ArtNetReceiver::ArtNetReceiver(const NetSpec& spec)
-    : UniverseReceiver({spec.address, spec.ipv6, spec.port, std::nullopt}), FUniverse(spec.portAddress)
+    : UniverseReceiver({spec.address, spec.ipv6, spec.port, std::nullopt}, UniverseName(spec)),
+      FUniverse(spec.portAddress)
 {}
-
-std::string ArtNetReceiver::Description() const
-{
-    const std::uint16_t pa = FUniverse.PortAddress();
-    return "Art-Net " + std::to_string(pa >> 8) + "." + std::to_string((pa >> 4) & 0x0F) + "." +
-        std::to_string(pa & 0x0F) + " on " + Where();
-}
 
 std::vector<SourceFigures> ArtNetReceiver::Sources(std::chrono::microseconds now)
 {

@@ -23,7 +23,6 @@ public:
 
     explicit ArtNetReceiver(const NetSpec& spec);
 
-    std::string Description() const override;
     std::vector<SourceFigures> Sources(std::chrono::microseconds now) override;
     // Polls answered and polls left unanswered by the budget.
     std::uint64_t PollsAnswered() const { return FPollsAnswered; }

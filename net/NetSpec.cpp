@@ -3,6 +3,7 @@
 #include "net/ArtNetPacket.h"
 #include "net/Decimal.h"
 #include "net/SacnPacket.h"
+#include "os/UdpAddress.h"
 
 #include <string_view>
 
@@ -169,6 +170,23 @@ std::optional<NetSpec> ParseNetSpec(const std::string& text, std::string& error)
         return std::nullopt;
     spec.port = *port;
     return spec;
+}
+
+std::string UniverseName(const NetSpec& spec)
+{
+    if (spec.protocol == NetSpec::Sacn)
+        return "sACN universe " + std::to_string(spec.universe);
+    const std::uint16_t pa = spec.portAddress;
+    return "Art-Net " + std::to_string(pa >> 8) + "." + std::to_string((pa >> 4) & 0x0F) + "." +
+        std::to_string(pa & 0x0F);
+}
+
+std::string NetSpecDescription(const NetSpec& spec)
+{
+    const std::optional<UdpAddress> where = spec.address.empty()
+        ? std::optional<UdpAddress>(spec.ipv6 ? UdpAddress::AnyV6(spec.port) : UdpAddress::AnyV4(spec.port))
+        : UdpAddress::Parse(spec.address, spec.port);
+    return UniverseName(spec) + " on " + (where ? where->Text() : spec.address);
 }
 
 } // namespace net

@@ -23,6 +23,12 @@ struct NetSpec {
 // The spec `text` names, or none with `error` saying what is wrong with it.
 std::optional<NetSpec> ParseNetSpec(const std::string& text, std::string& error);
 
+// The universe as people read it: "sACN universe 7", "Art-Net 0.0.1".
+std::string UniverseName(const NetSpec& spec);
+// What a receiver of `spec` is shown as before it listens: "sACN universe 7
+// on 127.0.0.1:5568" (the any-address when none was named).
+std::string NetSpecDescription(const NetSpec& spec);
+
 // Whether `text` is an IPv4 address in dotted decimal (four numbers 0-255
 // without leading zeros), or an IPv6 address in its text form (no zone).
 bool IsIpv4Address(const std::string& text);

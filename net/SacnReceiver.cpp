@@ -44,14 +44,10 @@ UdpAddress SacnGroup(std::uint16_t universe, bool ipv6, std::uint16_t port)
 }
 
 SacnReceiver::SacnReceiver(const NetSpec& spec)
-    : UniverseReceiver({spec.address, spec.ipv6, spec.port, SacnGroup(spec.universe, spec.ipv6, spec.port)}),
+    : UniverseReceiver({spec.address, spec.ipv6, spec.port, SacnGroup(spec.universe, spec.ipv6, spec.port)},
+                       UniverseName(spec)),
       FUniverse(spec.universe)
 {}
-
-std::string SacnReceiver::Description() const
-{
-    return "sACN universe " + std::to_string(FUniverse.Universe()) + " on " + Where();
-}
 
 std::vector<SourceFigures> SacnReceiver::Sources(std::chrono::microseconds now)
 {

@@ -18,7 +18,6 @@ class SacnReceiver final : public UniverseReceiver {
 public:
     explicit SacnReceiver(const NetSpec& spec);
 
-    std::string Description() const override;
     std::vector<SourceFigures> Sources(std::chrono::microseconds now) override;
 
 private:

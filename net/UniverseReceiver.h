@@ -41,7 +41,10 @@ public:
     // so that a flood cannot keep it from returning.
     static constexpr int MaxDatagramsPerReceive = 256;
 
-    explicit UniverseReceiver(ListenPlace place) : FPlace(std::move(place)) {}
+    // `universeName` as UniverseName gives it ("sACN universe 7").
+    UniverseReceiver(ListenPlace place, std::string universeName)
+        : FPlace(std::move(place)), FUniverseName(std::move(universeName))
+    {}
     virtual ~UniverseReceiver() = default;
     UniverseReceiver(const UniverseReceiver&) = delete;
     UniverseReceiver& operator=(const UniverseReceiver&) = delete;
@@ -55,8 +58,8 @@ public:
     bool Receive(std::chrono::milliseconds timeout, const NetFrameSink& sink);
     const std::string& Error() const { return FListener.Error(); }
 
-    // "sACN universe 7 on 127.0.0.1:5568".
-    virtual std::string Description() const = 0;
+    // "sACN universe 7 on 127.0.0.1:5568", with the port bound once open.
+    std::string Description() const { return FUniverseName + " on " + Where(); }
     // Every sender heard, lost and terminated ones included, at `now`.
     virtual std::vector<SourceFigures> Sources(std::chrono::microseconds now) = 0;
     // Datagrams refused so far, by reason, in the order of the reasons' first
@@ -74,6 +77,7 @@ protected:
 
 private:
     ListenPlace FPlace;
+    std::string FUniverseName;
     Listener FListener;
     std::vector<std::pair<std::string, std::uint64_t>> FRefused;
 };

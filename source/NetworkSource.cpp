@@ -41,6 +41,17 @@ bool IsNetworkName(const std::string& device)
     return device.starts_with("sacn:") || device.starts_with("artnet:");
 }
 
+std::optional<std::string> NetworkDescription(const std::string& device)
+{
+    if (!IsNetworkName(device))
+        return std::nullopt;
+    std::string error;
+    const std::optional<net::NetSpec> spec = net::ParseNetSpec(device, error);
+    if (!spec)
+        return std::nullopt;
+    return net::NetSpecDescription(*spec);
+}
+
 FrameSource::StartResult NetworkSource::Start(std::string& error)
 {
     Stop();
@@ -48,11 +59,12 @@ FrameSource::StartResult NetworkSource::Start(std::string& error)
     if (!spec)
         return StartResult::CannotOpen;
     FReceiver = net::MakeUniverseReceiver(*spec);
-    FName = FReceiver->Description();
     if (!FReceiver->Open(error)) {
         FReceiver.reset();
         return StartResult::CannotOpen;
     }
+    // Named once open: the description says the address and port bound.
+    FName = FReceiver->Description();
     return StartResult::Started;
 }
 

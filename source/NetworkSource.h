@@ -8,10 +8,14 @@
 #include "source/FrameSource.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // Whether `device` names a network universe rather than a USB interface.
 bool IsNetworkName(const std::string& device);
+// The network universe `device` names as people read it ("sACN universe 7 on
+// 127.0.0.1:5568"); none when it names no valid one.
+std::optional<std::string> NetworkDescription(const std::string& device);
 
 class NetworkSource final : public FrameSource {
 public:

@@ -59,3 +59,9 @@ if(NOT WIN32)
   set_tests_properties(DumpReadsTheSacnPeer PROPERTIES LABELS "net;dump;e2e" TIMEOUT 120
     SKIP_RETURN_CODE 77 ENVIRONMENT "LUMIVANE_PEERS=${PROJECT_BINARY_DIR}/peers")
 endif()
+# An sACN universe read through its multicast group, inside a network
+# namespace the test makes: the group joined, sources merged by priority.
+if(NOT WIN32)
+  lumivane_test(test_NetMulticast_linux SOURCES test_NetMulticast_linux.cpp
+    LIBS framesource GTest::gtest_main LABELS net)
+endif()

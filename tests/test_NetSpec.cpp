@@ -100,4 +100,21 @@ TEST(NetSpec, SaysWhatIsWrongWithABadSpec)
     }
 }
 
+TEST(NetSpec, DescribesTheUniverseAndWhereItIsHeard)
+{
+    const struct {
+        NetSpec spec;
+        const char* description;
+    } cases[] = {
+        {Sacn(7, "127.0.0.1", false, 6000), "sACN universe 7 on 127.0.0.1:6000"},
+        {Sacn(63999), "sACN universe 63999 on 0.0.0.0:5568"},
+        {Sacn(1, "::1", true), "sACN universe 1 on [::1]:5568"},
+        {ArtNet(1, "10.0.0.2"), "Art-Net 0.0.1 on 10.0.0.2:6454"},
+        {ArtNet(32767, "", true), "Art-Net 127.15.15 on [::]:6454"},
+        {ArtNet(0x12), "Art-Net 0.1.2 on 0.0.0.0:6454"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(net::NetSpecDescription(c.spec), c.description);
+}
+
 } // namespace

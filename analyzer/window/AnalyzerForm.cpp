@@ -5,6 +5,7 @@
 #include "device/DumpInterface.h"
 #include "os/MonotonicClock.h"
 #include "settings/Settings.h"
+#include "source/NetworkSource.h"
 #include "vcl/Dialogs.h"
 #include "vcl/FileDialogs.h"
 #include "vcl/IniFile.h"
@@ -25,6 +26,23 @@ const UnicodeString RecordCaption = "Record\u2026";
 const UnicodeString StopRecordingCaption = "Stop recording";
 // The scope is redrawn at most this often: its copy is the largest.
 constexpr std::chrono::microseconds ScopeRefresh{33'000};
+// Network universes kept in the Source list.
+constexpr std::size_t KeptNetworkSources = 8;
+
+// The settings' list of network universes: -d names separated by spaces,
+// which none of them holds.
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
 
 template <class T>
 T* Place(TWinControl* parent, const char* name, const char* accessibleName, int left, int top, int width, int height,
@@ -228,6 +246,9 @@ void TAnalyzerForm::LoadSettings()
     trigger->SetItemIndex(0);
     triggerLevel->SetValue(128);
     ScopeChanged();
+    for (const std::string& kept : SplitWords(ini.ReadString(AnalyzerSection, "NetworkSources", "")))
+        if (NetworkDescription(kept) && FNetworkSources.size() < KeptNetworkSources)
+            FNetworkSources.push_back(kept);
     const std::string device =
         AnalyzerStartDevice.empty() ? ini.ReadString(AnalyzerSection, "Source", "") : AnalyzerStartDevice;
     // Listing the sources fixes the backend: a port or "virtual" must choose
@@ -246,6 +267,10 @@ void TAnalyzerForm::SaveSettings()
     const int chosen = source->ItemIndex();
     if (chosen >= 0 && chosen < static_cast<int>(FSourceDevices.size()))
         ini.WriteString(AnalyzerSection, "Source", FSourceDevices[static_cast<std::size_t>(chosen)]);
+    std::string networkSources;
+    for (const std::string& kept : FNetworkSources)
+        networkSources += (networkSources.empty() ? "" : " ") + kept;
+    ini.WriteString(AnalyzerSection, "NetworkSources", networkSources);
     ini.WriteString(AnalyzerSection, "Format", std::string(FormatName(FFormat)));
     for (std::size_t i = 0; i < scopeChannels.size(); ++i)
         ini.WriteInteger(AnalyzerSection, "ScopeChannel" + std::to_string(i + 1), scopeChannels[i]->ValueAsInt());
@@ -254,9 +279,10 @@ void TAnalyzerForm::SaveSettings()
 
 // ---- source -----------------------------------------------------------------
 
-// The interfaces as the main window lists them, then "virtual", and the
-// device asked for when it is neither (a port path). An empty device chooses
-// the last one listed, as lumivane-dump does.
+// The interfaces as the main window lists them, then "virtual", the network
+// universes read before, and the device asked for when it is none of them (a
+// port path). An empty device chooses the last interface listed, as
+// lumivane-dump does.
 void TAnalyzerForm::ListSources(const std::string& chosen)
 {
     // The interfaces listed belong to the backend chosen now; "virtual" and
@@ -271,6 +297,18 @@ void TAnalyzerForm::ListSources(const std::string& chosen)
     source->Items()->Add("virtual");
     FSourceDevices.push_back("virtual");
     FSourceBackends.push_back("virtual");
+    if (NetworkDescription(chosen)) {
+        std::erase(FNetworkSources, chosen);
+        FNetworkSources.insert(FNetworkSources.begin(), chosen);
+        if (FNetworkSources.size() > KeptNetworkSources)
+            FNetworkSources.pop_back();
+    }
+    for (const std::string& network : FNetworkSources) {
+        source->Items()->Add(Utf8ToUi(*NetworkDescription(network)));
+        FSourceDevices.push_back(network);
+        // A network universe needs no interface: the backend stays as it is.
+        FSourceBackends.push_back(listedBackend);
+    }
     auto found = std::find(FSourceDevices.begin(), FSourceDevices.end(), chosen);
     if (!chosen.empty() && found == FSourceDevices.end()) {
         source->Items()->Add(Utf8ToUi(chosen));

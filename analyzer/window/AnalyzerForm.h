@@ -60,7 +60,8 @@ public:
     int SelectedChannel() const { return FSelected; }
     ValueFormat Format() const { return FFormat; }
     AnalyzerSession& Session() { return FSession; }
-    // The device each Source item reads ("virtual", a serial number, a port).
+    // The device each Source item reads ("virtual", a serial number, a port,
+    // a network universe as -d names it).
     const std::vector<std::string>& SourceDevices() const { return FSourceDevices; }
 
 private:
@@ -94,6 +95,9 @@ private:
     std::vector<StatusLine> FStatus;
     std::vector<std::string> FSourceDevices;
     std::vector<std::string> FSourceBackends; // the backend setting each source is read through
+    // The network universes read before, newest first, kept in the settings
+    // so that each stays in the Source list.
+    std::vector<std::string> FNetworkSources;
     std::string FMessage; // a lost or unopened interface, in the line status
     int FSelected = 1;
     ValueFormat FFormat = ValueFormat::Decimal;

@@ -4,6 +4,8 @@
 // painted control's parts, and Qt's accessible children.
 #include "EmulatorProcess.h"
 #include "analyzer/window/AnalyzerForm.h"
+#include "net/SacnPacket.h"
+#include "os/UdpSocket.h"
 #include "settings/Settings.h"
 #include "support/DialogRecorder.h"
 #include "support/WaitUntil.h"
@@ -333,6 +335,80 @@ TEST_F(AnalyzerWindow, SettingsComeBackAtTheNextStart)
     const int chosen = AnalyzerForm->source->ItemIndex();
     ASSERT_GE(chosen, 0);
     EXPECT_EQ(AnalyzerForm->SourceDevices()[static_cast<std::size_t>(chosen)], tool.Path());
+}
+
+// An sACN universe on loopback: a test socket sends packets of known levels
+// to the port the window listens on; the cells show them, the Source list
+// names the universe readably, and the settings keep it in the list after
+// another source was chosen.
+TEST_F(AnalyzerWindow, AnSacnUniverseShowsItsLevelsAndStaysInTheSourceList)
+{
+    UdpSocket sender;
+    ASSERT_TRUE(sender.Open(UdpAddress::V4(127, 0, 0, 1))) << sender.Error();
+    // A port nobody listens on: the one the system gave a socket just closed.
+    UdpSocket probe;
+    ASSERT_TRUE(probe.Open(UdpAddress::V4(127, 0, 0, 1))) << probe.Error();
+    const std::uint16_t port = probe.LocalAddress().port;
+    probe.Close();
+    const std::string device = "sacn:7@127.0.0.1:" + std::to_string(port);
+    const std::string described = "sACN universe 7 on 127.0.0.1:" + std::to_string(port);
+    const auto chosenItem = [] {
+        const int chosen = AnalyzerForm->source->ItemIndex();
+        return chosen < 0 ? std::string() : UiToUtf8((*AnalyzerForm->source->Items())[chosen]);
+    };
+
+    AnalyzerStartDevice = device;
+    Application->CreateForm(AnalyzerForm);
+    AnalyzerForm->Show();
+    EXPECT_EQ(chosenItem(), described);
+    EXPECT_EQ(AnalyzerForm->SourceDevices()[static_cast<std::size_t>(AnalyzerForm->source->ItemIndex())], device);
+
+    // Built in field order: the Qt headers take the slot data's member name
+    // for a keyword of their own.
+    std::uint8_t sequence = 0;
+    const auto send = [&](std::vector<std::uint8_t> levels) {
+        net::Cid cid;
+        cid.fill(0x42);
+        const net::SacnData packet{cid, "Desk", 100, 0, ++sequence, false, false, false, 7, 0, std::move(levels)};
+        EXPECT_TRUE(sender.SendTo(net::EncodeSacnData(packet), *UdpAddress::Parse("127.0.0.1", port)));
+    };
+    // Sent again until the cells show it: the window reads on its own thread.
+    ASSERT_TRUE(WaitUntil([&] {
+        send({0, 17, 128, 255});
+        return Value(2) == "17";
+    })) << Value(2);
+    EXPECT_EQ(Value(1), "0");
+    EXPECT_EQ(Value(3), "128");
+    EXPECT_EQ(Value(4), "255");
+    EXPECT_EQ(Value(5), "");
+    // The line status counts the universe's slots as it does a line's.
+    EXPECT_TRUE(WaitUntil([&] {
+        send({0, 17, 128, 255});
+        return StatusText("Slots") == "4";
+    })) << StatusText("Slots");
+
+    // Another source chosen and the window closed: the universe is still
+    // listed when the window comes back.
+    const auto& devices = AnalyzerForm->SourceDevices();
+    const int virtualItem = static_cast<int>(std::find(devices.begin(), devices.end(), "virtual") - devices.begin());
+    AnalyzerForm->source->SetItemIndex(virtualItem);
+    AnalyzerForm->source->Change();
+    CloseWindow();
+    Application->CreateForm(AnalyzerForm);
+    AnalyzerForm->Show();
+    EXPECT_EQ(chosenItem(), "virtual");
+    const auto& listed = AnalyzerForm->SourceDevices();
+    const auto kept = std::find(listed.begin(), listed.end(), device);
+    ASSERT_NE(kept, listed.end());
+    const int keptItem = static_cast<int>(kept - listed.begin());
+    EXPECT_EQ(UiToUtf8((*AnalyzerForm->source->Items())[keptItem]), described);
+    // Chosen again, it is read again.
+    AnalyzerForm->source->SetItemIndex(keptItem);
+    AnalyzerForm->source->Change();
+    ASSERT_TRUE(WaitUntil([&] {
+        send({9});
+        return Value(1) == "9";
+    })) << Value(1);
 }
 
 } // namespace
