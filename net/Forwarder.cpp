@@ -5,31 +5,27 @@
 
 namespace net {
 
-std::string DestinationText(const Destination& to)
+std::optional<UdpAddress> ForwardDestination(const NetSpec& spec, const std::optional<UdpAddress>& broadcast,
+                                             std::string& error)
 {
-    const std::string port = ":" + std::to_string(to.port);
-    return to.ipv6 ? "[" + to.address + "]" + port : to.address + port;
-}
-
-std::optional<Destination> ForwardDestination(const NetSpec& spec, const std::string& broadcast, std::string& error)
-{
-    Destination to{spec.address, spec.ipv6, spec.port};
-    if (to.port == 0)
-        to.port = spec.protocol == NetSpec::Sacn ? SacnPort : ArtNetPort;
-    if (!to.address.empty())
-        return to;
-    if (spec.protocol == NetSpec::Sacn) {
-        const auto group = SacnMulticastGroup(spec.universe);
-        to.address = std::to_string(group[0]) + "." + std::to_string(group[1]) + "." + std::to_string(group[2]) + "." +
-            std::to_string(group[3]);
+    const std::uint16_t port = spec.port != 0 ? spec.port : spec.protocol == NetSpec::Sacn ? SacnPort : ArtNetPort;
+    if (!spec.address.empty()) {
+        auto to = UdpAddress::Parse(spec.address, port);
+        if (!to)
+            error = "not an address: " + spec.address;
         return to;
     }
-    if (broadcast.empty()) {
+    if (spec.protocol == NetSpec::Sacn) {
+        const auto group = SacnMulticastGroup(spec.universe);
+        return UdpAddress::V4(group[0], group[1], group[2], group[3], port);
+    }
+    if (!broadcast) {
         error = "an Art-Net target without an address goes to the broadcast address of --iface's interface: "
                 "give --iface or the target's address";
         return std::nullopt;
     }
-    to.address = broadcast;
+    UdpAddress to = *broadcast;
+    to.port = port;
     return to;
 }
 
@@ -38,7 +34,7 @@ std::string ForwardTargetText(const ForwardTarget& target)
     const NetSpec& spec = target.spec;
     const std::string what = spec.protocol == NetSpec::Sacn ? "sacn:" + std::to_string(spec.universe)
                                                             : "artnet:" + std::to_string(spec.portAddress);
-    return what + " to " + DestinationText(target.to);
+    return what + " to " + target.to.Text();
 }
 
 Forwarder::Forwarder(const std::vector<ForwardTarget>& targets, const SacnIdentity& identity, DatagramOutput& output,

@@ -24,14 +24,15 @@ namespace net {
 // Port-Address of `spec`) and where its datagrams go.
 struct ForwardTarget {
     NetSpec spec;
-    Destination to;
+    UdpAddress to;
 };
 
 // Where a target's datagrams go: the address and port it names; without an
 // address an sACN universe goes to its multicast group and an Art-Net
 // Port-Address to `broadcast` (the broadcast address of the chosen
-// interface), none when that is empty (`error` says so).
-std::optional<Destination> ForwardDestination(const NetSpec& spec, const std::string& broadcast, std::string& error);
+// interface), none without it (`error` says so).
+std::optional<UdpAddress> ForwardDestination(const NetSpec& spec, const std::optional<UdpAddress>& broadcast,
+                                             std::string& error);
 
 // "sacn:7 to 127.0.0.1:5568", for messages.
 std::string ForwardTargetText(const ForwardTarget& target);

@@ -3,6 +3,7 @@
 // that fail.
 #include "net/Cid.h"
 #include "net/Forwarder.h"
+#include "support/UdpPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,14 @@ namespace {
 // fail.
 struct FakeOutput : DatagramOutput {
     struct Sent {
-        Destination to;
+        UdpAddress to;
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Sent> sent;
     std::set<std::string> failing;
-    bool Send(const Destination& to, std::span<const std::uint8_t> datagram, std::string& error) override
+    bool Send(const UdpAddress& to, std::span<const std::uint8_t> datagram, std::string& error) override
     {
-        if (failing.count(to.address)) {
+        if (failing.count(to.HostText())) {
             error = "Network is unreachable";
             return false;
         }
@@ -44,13 +45,22 @@ NetSpec Spec(const std::string& text)
     return spec.value_or(NetSpec{});
 }
 
-ForwardTarget Target(const std::string& text, const std::string& broadcast = "")
+ForwardTarget Target(const std::string& text)
 {
     std::string error;
     const NetSpec spec = Spec(text);
-    auto to = ForwardDestination(spec, broadcast, error);
+    auto to = ForwardDestination(spec, std::nullopt, error);
     EXPECT_TRUE(to) << text << ": " << error;
-    return {spec, to.value_or(Destination{})};
+    return {spec, to.value_or(UdpAddress{})};
+}
+
+UdpAddress Address(const std::string& text)
+{
+    const auto colon = text.rfind(':');
+    auto address =
+        UdpAddress::Parse(text.substr(0, colon), static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1))));
+    EXPECT_TRUE(address) << text;
+    return address.value_or(UdpAddress{});
 }
 
 const SacnIdentity Identity{ParseCid("00112233-4455-6677-8899-aabbccddeeff").value(), "Lumivane on desk", 120};
@@ -58,14 +68,14 @@ const SacnIdentity Identity{ParseCid("00112233-4455-6677-8899-aabbccddeeff").val
 SacnData Sacn(const FakeOutput::Sent& sent)
 {
     const SacnDecoded decoded = DecodeSacnData(sent.bytes);
-    EXPECT_TRUE(decoded.packet) << "not an sACN data packet to " << DestinationText(sent.to);
+    EXPECT_TRUE(decoded.packet) << "not an sACN data packet to " << sent.to.Text();
     return decoded.packet.value_or(SacnData{});
 }
 
 ArtDmxData ArtDmx(const FakeOutput::Sent& sent)
 {
     const ArtDmxDecoded decoded = DecodeArtDmx(sent.bytes);
-    EXPECT_TRUE(decoded.packet) << "not an ArtDmx packet to " << DestinationText(sent.to);
+    EXPECT_TRUE(decoded.packet) << "not an ArtDmx packet to " << sent.to.Text();
     return decoded.packet.value_or(ArtDmxData{});
 }
 
@@ -75,31 +85,31 @@ TEST(Forwarder, WhereEachTargetsDatagramsGo)
 {
     struct Case {
         const char* spec;
-        const char* broadcast;
-        const char* address; // empty: refused
-        std::uint16_t port;
-        bool ipv6;
+        bool broadcasts; // whether --iface's interface has the broadcast address 10.0.0.255
+        const char* to; // empty: refused
     };
     const Case cases[] = {
-        {"sacn:7@127.0.0.1:6000", "", "127.0.0.1", 6000, false},
-        {"sacn:7@127.0.0.1", "", "127.0.0.1", 5568, false},
-        {"sacn:7@[::1]:6000", "", "::1", 6000, true},
-        {"sacn:7", "", "239.255.0.7", 5568, false}, // the universe's multicast group
-        {"sacn:300:6000", "", "239.255.1.44", 6000, false},
-        {"sacn:63999", "", "239.255.249.255", 5568, false},
-        {"artnet:1@127.0.0.1:6001", "10.0.0.255", "127.0.0.1", 6001, false},
-        {"artnet:0.1.2", "10.0.0.255", "10.0.0.255", 6454, false}, // the interface's broadcast address
-        {"artnet:1", "", "", 0, false}, // no interface named: refused, not guessed
+        {"sacn:7@127.0.0.1:6000", false, "127.0.0.1:6000"},
+        {"sacn:7@127.0.0.1", false, "127.0.0.1:5568"},
+        {"sacn:7@[::1]:6000", false, "[::1]:6000"},
+        {"sacn:7", false, "239.255.0.7:5568"}, // the universe's multicast group
+        {"sacn:300:6000", false, "239.255.1.44:6000"},
+        {"sacn:63999", false, "239.255.249.255:5568"},
+        {"artnet:1@127.0.0.1:6001", true, "127.0.0.1:6001"},
+        {"artnet:0.1.2", true, "10.0.0.255:6454"}, // the interface's broadcast address
+        {"artnet:0.1.2:6001", true, "10.0.0.255:6001"},
+        {"artnet:1", false, ""}, // no interface named: refused, not guessed
     };
     for (const Case& c : cases) {
         std::string error;
-        const auto to = ForwardDestination(Spec(c.spec), c.broadcast, error);
-        ASSERT_EQ(to.has_value(), *c.address != '\0') << c.spec;
+        const auto broadcast = c.broadcasts ? std::optional(UdpAddress::V4(10, 0, 0, 255)) : std::nullopt;
+        const auto to = ForwardDestination(Spec(c.spec), broadcast, error);
+        ASSERT_EQ(to.has_value(), *c.to != '\0') << c.spec;
         if (!to) {
             EXPECT_NE(error.find("--iface"), std::string::npos) << error;
             continue;
         }
-        EXPECT_EQ(*to, (Destination{c.address, c.ipv6, c.port})) << c.spec << " to " << DestinationText(*to);
+        EXPECT_EQ(to->Text(), c.to) << c.spec;
     }
 }
 
@@ -115,7 +125,7 @@ TEST(Forwarder, EveryFrameGoesToEveryTargetAtOnce)
         const auto sent = out.Take();
         ASSERT_EQ(sent.size(), 3u) << "frame " << frame;
 
-        EXPECT_EQ(sent[0].to, (Destination{"127.0.0.1", false, 6000}));
+        EXPECT_EQ(sent[0].to, Address("127.0.0.1:6000"));
         const SacnData first = Sacn(sent[0]);
         EXPECT_EQ(first.universe, 7);
         EXPECT_EQ(first.slots, slots);
@@ -125,14 +135,14 @@ TEST(Forwarder, EveryFrameGoesToEveryTargetAtOnce)
         EXPECT_EQ(first.cid, Identity.cid);
         EXPECT_FALSE(first.terminated);
 
-        EXPECT_EQ(sent[1].to, (Destination{"127.0.0.2", false, 6001}));
+        EXPECT_EQ(sent[1].to, Address("127.0.0.2:6001"));
         const ArtDmxData art = ArtDmx(sent[1]);
         EXPECT_EQ(art.portAddress, 0x12);
         EXPECT_EQ(art.slots, slots);
         EXPECT_EQ(art.sequence, frame % 255 + 1);
         EXPECT_EQ(art.physical, 0);
 
-        EXPECT_EQ(sent[2].to, (Destination{"239.255.0.9", false, 5568}));
+        EXPECT_EQ(sent[2].to, Address("239.255.0.9:5568"));
         EXPECT_EQ(Sacn(sent[2]).universe, 9);
         // Each universe counts its own sequence.
         EXPECT_EQ(Sacn(sent[2]).sequence, first.sequence);
