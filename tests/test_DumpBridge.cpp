@@ -1,6 +1,10 @@
-// lumivane-dump as a bridge, without a line: the options that name its
-// targets and its identity, and the CID it keeps in its settings file.
+// lumivane-dump as a bridge on every system: the options that name its
+// targets and its identity, the CID it keeps in its settings file, and a run
+// over the emulated interface forwarding to sockets on loopback.
+#include "net/ArtNetPacket.h"
 #include "net/Cid.h"
+#include "support/DumpRun.h"
+#include "support/UdpCatcher.h"
 #include "tools/dump/DumpOptions.h"
 #include "tools/dump/ForwardCid.h"
 #include "vcl/IniFile.h"
@@ -153,4 +157,40 @@ TEST_F(KeptCidTest, AFileThatCannotBeWrittenIsSaidAndTheRunGoesOn)
     EXPECT_EQ(cid[6] >> 4, 4) << "a new CID all the same";
     ASSERT_EQ(FSaid.size(), 1u);
     EXPECT_NE(FSaid[0].find("Unable to write"), std::string::npos) << FSaid[0];
+}
+
+// The emulated interface's frames count up from frame to frame: the values
+// the dump shows, forwarded as sACN and ArtDmx through the system's sockets.
+TEST(DumpBridge, TheEmulatedInterfacesFramesGoOutOnLoopback)
+{
+    Catcher sacn, art;
+    const auto r = RunDumpHere({"-d", "virtual", "-n", "5", "--channels", "1-2", "--forward",
+                                "sacn:5@127.0.0.1:" + sacn.Port(), "--forward", "artnet:5@127.0.0.1:" + art.Port()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Bytes> shown; // channels 1 and 2 of each line
+    for (const auto& line : LinesOf(r.out)) {
+        const auto w = Words(line);
+        ASSERT_EQ(w.size(), 5u) << line;
+        shown.push_back({static_cast<std::uint8_t>(std::stoi(w[3].substr(2), nullptr, 16)),
+                         static_cast<std::uint8_t>(std::stoi(w[4].substr(2), nullptr, 16))});
+    }
+    ASSERT_EQ(shown.size(), 5u) << r.out;
+
+    const auto packets = Sacn(sacn.Drain());
+    ASSERT_EQ(packets.size(), 5u + 3u) << r.err;
+    const auto artDmx = art.Drain();
+    ASSERT_EQ(artDmx.size(), 5u);
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i].universe, 5);
+        EXPECT_EQ(packets[i].sequence, i);
+        EXPECT_EQ(packets[i].terminated, i >= 5);
+        ASSERT_EQ(packets[i].slots.size(), 512u) << "every slot goes out, whatever the lines show";
+        EXPECT_EQ(Bytes(packets[i].slots.begin(), packets[i].slots.begin() + 2), shown[std::min<std::size_t>(i, 4)]);
+    }
+    for (std::size_t i = 0; i < artDmx.size(); ++i) {
+        const auto decoded = net::DecodeArtDmx(artDmx[i]);
+        ASSERT_TRUE(decoded.packet);
+        EXPECT_EQ(decoded.packet->sequence, i + 1);
+        EXPECT_EQ(decoded.packet->slots, packets[i].slots);
+    }
 }
