@@ -1,9 +1,51 @@
-# The network unit: what a sender sends per universe and when, and the
-# forwarder that sends a line's frames to its targets.
+# The network unit: the sACN and Art-Net packets over bytes, the texts that
+# name a network universe.
+lumivane_test(test_NetSacnPacket
+  SOURCES test_NetSacnPacket.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+lumivane_test(test_NetArtNetPacket
+  SOURCES test_NetArtNetPacket.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+lumivane_test(test_NetSpec
+  SOURCES test_NetSpec.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+# A decoder nobody here wrote reads our packets (tshark, from Debian).
+if(NOT WIN32)
+  lumivane_test(test_NetPacketsUnderTshark
+    SOURCES test_NetPacketsUnderTshark.cpp
+    LIBS net GTest::gtest_main
+    LABELS net peer)
+endif()
+# What a sender puts on the network per universe, and the CID it keeps.
 lumivane_test(test_NetStreams
   SOURCES test_NetStreams.cpp
   LIBS net GTest::gtest_main
   LABELS net)
+# The network unit and the UDP sockets under it.
+lumivane_test(test_UdpSocket SOURCES test_UdpSocket.cpp
+  LIBS os GTest::gtest_main LABELS net)
+# Multicast and broadcast only inside a network namespace the test makes.
+if(NOT WIN32)
+  lumivane_test(test_UdpMulticast_linux SOURCES test_UdpMulticast_linux.cpp
+    LIBS os GTest::gtest_main LABELS net)
+endif()
+# The network unit, without sockets: the receivers' rules and merges as tables.
+lumivane_test(test_NetSourceTable
+  SOURCES test_NetSourceTable.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+lumivane_test(test_NetSacnUniverse
+  SOURCES test_NetSacnUniverse.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+lumivane_test(test_NetArtNetUniverse
+  SOURCES test_NetArtNetUniverse.cpp
+  LIBS net GTest::gtest_main
+  LABELS net)
+# The forwarder, with a fake datagram output.
 lumivane_test(test_NetForwarder
   SOURCES test_NetForwarder.cpp
   LIBS net GTest::gtest_main

@@ -10,6 +10,10 @@ LUMIVANE_PACKAGES=(
   xvfb dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
   # The network tests' peers: the npm package sacn runs on Node.js.
   nodejs
+  # A decoder nobody here wrote reads the network unit's packets from a pcap
+  # file (its question about capture rights is answered by the
+  # non-interactive install below; reading a file needs none).
+  tshark
 )
 
 # The Windows cross build and its test run (scripts/windows).

@@ -1,0 +1,70 @@
+// One Art-Net Port-Address as a receiver sees it: its senders (by address
+// and physical port), each with its sequence, loss and start codes, and the
+// merge of their levels: at most two senders, each slot the highest of
+// their values (Art-Net's default merge). Time is passed in, never read.
+#pragma once
+
+#include "net/ArtNetPacket.h"
+#include "net/SourceFigures.h"
+#include "net/SourceTable.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+
+// What became of a packet.
+enum class ArtNetVerdict {
+    Levels, // an ArtDmx taken: the merged frame comes with it
+    OtherUniverse, // refused and counted
+    SequenceError, // late or repeated: dropped, counted
+    TooManySources, // a new sender while the Port-Address holds its bound of live ones: counted
+    ThirdSender, // levels of a sender beyond the two merged: counted, ignored
+    OtherStartCode, // an ArtNzs: counted by its start code
+};
+
+struct ArtNetReceipt {
+    ArtNetVerdict verdict;
+    std::optional<MergedFrame> frame; // with Levels only
+};
+
+class ArtNetUniverse {
+public:
+    using Time = std::chrono::microseconds;
+    // Senders held, live or lost; most of them can only be counted, as two
+    // are merged, but a monitor lists them all.
+    static constexpr std::size_t MaxSources = 64;
+    // Art-Net merges two senders of one Port-Address.
+    static constexpr std::size_t MaxMerged = 2;
+
+    explicit ArtNetUniverse(std::uint16_t portAddress) : FPortAddress(portAddress) {}
+
+    // An ArtDmx or ArtNzs that came at `time` from `address`. Senders silent
+    // for the loss timeout are lost first: 2.5 s as in sACN, a choice of
+    // ours, as Art-Net sets no timeout for a receiver's merge.
+    ArtNetReceipt Receive(Time time, const ArtDmxData& packet, std::string_view address);
+    // Senders silent for the loss timeout at `now` are lost.
+    void Check(Time now) { FSources.LoseSilent(now); }
+
+    // The merge of the live senders as it stands.
+    MergedFrame Merged() const;
+    // Every sender held, lost ones included, in the order they came.
+    std::vector<SourceFigures> Sources(Time now) const { return FSources.Figures(now); }
+    std::uint16_t PortAddress() const { return FPortAddress; }
+    // Packets of other Port-Addresses refused.
+    std::uint64_t OtherUniverse() const { return FOtherUniverse; }
+    // Packets of new senders refused because MaxSources live ones were held.
+    std::uint64_t RefusedSources() const { return FSources.Refused(); }
+
+private:
+    std::uint16_t FPortAddress;
+    SourceTable FSources{MaxSources};
+    std::uint64_t FOtherUniverse = 0;
+};
+
+} // namespace net
