@@ -3,13 +3,16 @@
 #include "protocol/WidgetMessage.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,8 +51,9 @@ using Micros = std::chrono::duration<double, std::micro>;
 }
 
 // Waits for the reader's request, then sends the frames on time and times
-// each line that comes back through `lines`.
-Result Measure(const Terminal& t, pid_t reader, int lines, int frames)
+// each line that comes back through `lines` (each datagram, when `lines` is
+// a datagram socket).
+Result Measure(const Terminal& t, pid_t reader, int lines, int frames, bool datagrams = false)
 {
     std::vector<Clock::time_point> sent;
     std::vector<Clock::time_point> answered;
@@ -82,7 +86,9 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames)
             const auto at = Clock::now();
             if (n <= 0)
                 break;
-            for (ssize_t i = 0; i < n; ++i)
+            if (datagrams)
+                answered.push_back(at);
+            for (ssize_t i = 0; i < n && !datagrams; ++i)
                 if (in[i] == '\n')
                     answered.push_back(at);
         }
@@ -198,6 +204,28 @@ Result RunDump(const Terminal& t, int frames)
     close(pipeFds[1]);
     Result r = Measure(t, child, pipeFds[0], frames);
     close(pipeFds[0]);
+    return r;
+}
+
+Result RunBridge(const Terminal& t, int frames)
+{
+    const int receiver = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof local;
+    if (receiver < 0 || bind(receiver, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        getsockname(receiver, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
+        std::perror("receiving socket");
+        std::exit(1);
+    }
+    const int discard = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t child = Spawn(
+        {LUMIVANE_DUMP_TOOL, "-d", t.path, "--forward", "sacn:1@127.0.0.1:" + std::to_string(ntohs(local.sin_port))},
+        discard);
+    close(discard);
+    Result r = Measure(t, child, receiver, frames, true);
+    close(receiver);
     return r;
 }
 

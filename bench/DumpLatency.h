@@ -50,6 +50,9 @@ pid_t Spawn(std::vector<std::string> args, int output);
 pid_t StartDump(const std::string& device, int output);
 // lumivane-dump -d <terminal>, one line per frame.
 Result RunDump(const Terminal& t, int frames);
+// lumivane-dump -d <terminal> as a bridge, --forward sacn:1 to a socket of
+// this process on 127.0.0.1, its lines discarded: each sACN packet timed.
+Result RunBridge(const Terminal& t, int frames);
 
 // The q-quantile (0.5 the median) of the samples, 0 for none.
 double Percentile(std::vector<double> v, double q);

@@ -4,7 +4,9 @@
 // own that reports each frame through a pipe. This program plays the
 // interface: it writes one 512-slot received-DMX packet every 1/44 s to the
 // terminal's master side and times each line (or report) coming back.
-// Also the CPU time each reader used per second of its run.
+// Also the CPU time each reader used per second of its run. Last the bridge:
+// lumivane-dump forwarding each frame as sACN, timed until this process has
+// received the packet on 127.0.0.1, beside the dump's own line.
 //
 //   dump_latency [frames]     (1000 by default)
 #include "DumpLatency.h"
@@ -24,7 +26,13 @@ int main(int argc, char** argv)
     std::printf("dump_latency: %d frames of %d slots at %.0f frames/s through %s\n", frames, Slots, FramesPerSecond,
                 t.path.c_str());
     const auto [floor, dump] = MeasureFloorAndDump(t, frames);
+    const Result bridge = RunBridge(t, frames);
+    Print("bridge (sACN packet)", bridge, frames);
+    std::printf("(the bridge: lumivane-dump --forward sacn:1@127.0.0.1, its lines counted as the packets received)\n");
     std::printf("median above the floor: %.3f ms (goal: at most 0.5 ms)\n",
                 (Percentile(dump.latencies, 0.5) - Percentile(floor.latencies, 0.5)) / 1000);
-    return dump.lines == static_cast<std::size_t>(frames) ? 0 : 1;
+    std::printf("bridge: sACN packet's median above the dump's own line: %.3f ms (goal: at most 0.5 ms)\n",
+                (Percentile(bridge.latencies, 0.5) - Percentile(dump.latencies, 0.5)) / 1000);
+    const auto all = static_cast<std::size_t>(frames);
+    return dump.lines == all && bridge.lines == all ? 0 : 1;
 }

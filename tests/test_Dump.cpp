@@ -1,6 +1,7 @@
 // lumivane-dump against the emulator tool on a pseudo-terminal, through the
 // real serial backend: in this process (RunDump) and as its own process.
 #include "e2e/EmulatorProcess.h"
+#include "support/DumpProgram.h"
 #include "support/DumpRun.h"
 
 #include <gtest/gtest.h>
@@ -340,77 +341,7 @@ TEST(Dump, NamedInterfacesAndMissingOnes)
     EXPECT_TRUE(Contains(r.err, "cannot open the DMX interface")) << r.err;
 }
 
-// lumivane-dump as its own process, its output in files.
-class DumpProcess {
-public:
-    // Its standard output goes to a file, or to `outputPipe` (a pipe's write
-    // end; its read end `readEnd` is closed in the program).
-    explicit DumpProcess(const std::vector<std::string>& options, int outputPipe = -1, int readEnd = -1)
-        : FOut(TempFile("stdout-" + std::to_string(++Count))), FErr(TempFile("stderr-" + std::to_string(Count)))
-    {
-        std::vector<std::string> args{LUMIVANE_DUMP_TOOL};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (outputPipe >= 0) {
-            posix_spawn_file_actions_adddup2(&actions, outputPipe, STDOUT_FILENO);
-            posix_spawn_file_actions_addclose(&actions, outputPipe);
-            posix_spawn_file_actions_addclose(&actions, readEnd);
-        } else {
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, FOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        }
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, FErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&FPid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            FPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~DumpProcess()
-    {
-        if (FPid > 0 && Wait(0ms) == -1) {
-            kill(FPid, SIGKILL);
-            Wait(5s);
-        }
-        std::filesystem::remove(FOut);
-        std::filesystem::remove(FErr);
-    }
-
-    // The exit status, or -1 when it still runs after `limit` (or it died of a signal).
-    int Wait(std::chrono::milliseconds limit)
-    {
-        const auto end = Clock::now() + limit;
-        for (;;) {
-            int status = 0;
-            if (waitpid(FPid, &status, WNOHANG) == FPid) {
-                FPid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            if (Clock::now() >= end)
-                return -1;
-            std::this_thread::sleep_for(5ms);
-        }
-    }
-    void Signal(int sig) { kill(FPid, sig); }
-    pid_t Pid() const { return FPid; }
-    std::string Out() const { return Read(FOut); }
-    std::string Err() const { return Read(FErr); }
-
-private:
-    static std::string Read(const std::filesystem::path& p)
-    {
-        std::ifstream in(p);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
-    static inline int Count = 0;
-    pid_t FPid = -1;
-    std::filesystem::path FOut;
-    std::filesystem::path FErr;
-};
-
-bool WaitForText(const DumpProcess& dump, const std::string& text, std::chrono::milliseconds limit = 10s)
+bool WaitForText(const DumpProgram& dump, const std::string& text, std::chrono::milliseconds limit = 10s)
 {
     const auto end = Clock::now() + limit;
     while (!Contains(dump.Out(), text)) {
@@ -431,7 +362,7 @@ bool HasSummary(const std::string& err)
 TEST(DumpProcess, InterfaceLostEndsWithStatusOneAndNamesIt)
 {
     EmulatorProcess tool({"--slots", "8"});
-    DumpProcess dump({"-d", tool.Path()});
+    DumpProgram dump({"-d", tool.Path()});
     ASSERT_TRUE(WaitForText(dump, " 00 8 ")) << dump.Err();
     tool.Stop(SIGKILL);
     const auto lost = Clock::now();
@@ -444,7 +375,7 @@ TEST(DumpProcess, StopRequestEndsWithSummaryAndOutputOnly)
 {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         EmulatorProcess tool({"--echo-requests", "--slots", "8"});
-        DumpProcess dump({"-d", tool.Path()});
+        DumpProgram dump({"-d", tool.Path()});
         ASSERT_TRUE(WaitForText(dump, " 00 8 ")) << dump.Err();
         dump.Signal(sig);
         EXPECT_EQ(dump.Wait(10s), 0) << sig;
@@ -507,7 +438,7 @@ TEST(DumpProcess, StopRequestWhileTheOutputIsBlockedIsAStop)
 {
     EmulatorProcess tool({"--echo-requests", "--slots", "512", "--rate", "44"});
     SmallPipe output;
-    DumpProcess dump({"-d", tool.Path()}, output.write, output.read);
+    DumpProgram dump({"-d", tool.Path()}, output.write, output.read);
     output.CloseWrite();
     ASSERT_TRUE(WaitUntilItWaitsInWrite(std::to_string(dump.Pid()))) << dump.Err();
     dump.Signal(SIGINT);
@@ -614,15 +545,15 @@ TEST(DumpProcess, BadCommandLinesGiveTheUsageAndStatusTwo)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--bogus"}, {"-f", "yaml"}, {"-n"}, {"--channels", "600"}, {"-t", "soon"}}) {
-        DumpProcess dump(args);
+        DumpProgram dump(args);
         EXPECT_EQ(dump.Wait(10s), 2) << testing::PrintToString(args);
         EXPECT_TRUE(Contains(dump.Err(), "Usage: lumivane-dump")) << dump.Err();
         EXPECT_TRUE(dump.Out().empty());
     }
-    DumpProcess help({"--help"});
+    DumpProgram help({"--help"});
     EXPECT_EQ(help.Wait(10s), 0);
     EXPECT_TRUE(Contains(help.Out(), "Usage: lumivane-dump"));
-    DumpProcess version({"--version"});
+    DumpProgram version({"--version"});
     EXPECT_EQ(version.Wait(10s), 0);
     EXPECT_TRUE(version.Out().starts_with("lumivane-dump ")) << version.Out();
 }

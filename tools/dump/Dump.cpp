@@ -2,7 +2,9 @@
 
 #include "os/MonotonicClock.h"
 #include "os/StopSignal.h"
+#include "settings/Settings.h"
 #include "source/FrameSources.h"
+#include "tools/dump/DumpBridge.h"
 #include "tools/dump/DumpOutput.h"
 #include "tools/dump/DumpStats.h"
 #include "protocol/FrameFormat.h"
@@ -38,6 +40,7 @@ struct Run {
     const DumpOptions& options;
     std::FILE* err;
     FrameSource& source;
+    net::Forwarder* forwarder; // null without --forward
     FrameFormatter formatter{options};
     StatsFormatter statsFormatter{options.format, source.Senders().has_value()};
     DumpStats stats;
@@ -46,7 +49,9 @@ struct Run {
     std::string line;
     DumpTime nextStats = StatsPeriod; // the end of the second being counted
 
-    Run(const DumpOptions& o, std::FILE* e, FrameSource& s) : options(o), err(e), source(s) {}
+    Run(const DumpOptions& o, std::FILE* e, FrameSource& s, net::Forwarder* f)
+        : options(o), err(e), source(s), forwarder(f)
+    {}
 
     bool CountReached() const { return options.count && stats.Total().frames >= *options.count; }
 
@@ -64,11 +69,14 @@ struct Run {
         return Ending::WriteFailed;
     }
 
-    // One received-DMX packet.
-    // One received-DMX packet, from `origin` when the source names its sender.
+    // One received-DMX packet, from `origin` when the source names its
+    // sender. A frame of levels goes to the bridge's targets first, before
+    // its line is made and written.
     std::optional<Ending> OnPacket(DumpTime time, const ReceivedDmx& packet, const FrameOrigin* origin,
                                    LineWatch& watch)
     {
+        if (forwarder && packet.status == 0 && packet.startCode == 0)
+            forwarder->Frame(packet.slots, time);
         if (auto back = watch.Frame(time))
             Say(err, *back);
         stats.Frame(time, packet);
@@ -140,6 +148,8 @@ struct Run {
                 t = *options.time; // the last second is the one the time limit ends
                 break;
             }
+            if (forwarder)
+                forwarder->Tick(t);
             if (auto warning = watch.Check(t))
                 Say(err, *warning);
             if (auto outputEnded = WriteWholeSeconds(t))
@@ -175,10 +185,16 @@ std::FILE* CreateOutputFile(const std::string& name, std::FILE* err)
 
 int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
 {
+    const auto say = [err](const std::string& text) { Say(err, text); };
+    DumpBridge bridge;
+    std::string error;
+    if (!StartBridge(options, SettingsFileName("Lumivane-Dump"), say, bridge, error)) {
+        Say(err, error);
+        return 1;
+    }
     const std::unique_ptr<FrameSource> reading = MakeFrameSource(options.device);
     FrameSource& source = *reading;
-    Run run(options, err, source);
-    std::string error;
+    Run run(options, err, source, bridge.forwarder ? &*bridge.forwarder : nullptr);
     const FrameSource::StartResult started = source.Start(error);
     if (started == FrameSource::StartResult::CannotOpen) {
         Say(err, error);
@@ -196,6 +212,9 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
             ending = run.Start(file ? file : out, origin);
     }
     const DumpTime elapsed = MonotonicNow() - origin;
+    // The targets' receivers learn at once that the stream has ended.
+    if (bridge.forwarder)
+        bridge.forwarder->End();
     source.Stop();
     if (ending == Ending::NoOutputFile)
         return 1;

@@ -27,6 +27,19 @@ const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "  -s, --stats          one line of figures a second instead of the frames,\n"
                               "                       in the format chosen; a network universe's\n"
                               "                       senders each in a line of their own\n"
+                              "      --forward sacn:U[@HOST][:PORT]\n"
+                              "      --forward artnet:N[@HOST][:PORT]\n"
+                              "                       also send every frame of levels at once as sACN\n"
+                              "                       universe U (1-63999) or Art-Net Port-Address N\n"
+                              "                       (0-32767 or net.subnet.universe) to HOST (IPv6 in\n"
+                              "                       brackets), port 5568 or 6454 by default; without\n"
+                              "                       HOST to the universe's multicast group (sACN) or the\n"
+                              "                       broadcast address (Art-Net) of --iface; repeatable\n"
+                              "      --iface ADDR     the local IPv4 address whose interface multicast and\n"
+                              "                       broadcast go out on\n"
+                              "      --source-name NAME  the sACN source name, at most 63 bytes (default:\n"
+                              "                       Lumivane on <host name>)\n"
+                              "      --priority P     the sACN priority, 0-200 (default 100)\n"
                               "  -h, --help           show this text\n"
                               "  -v, --version        show the version\n"
                               "\n"
@@ -43,9 +56,11 @@ struct OptionName {
 };
 
 constexpr OptionName Known[] = {
-    {"-d", "--device", true}, {"-f", "--format", true},   {"-c", "--changes", false}, {nullptr, "--channels", true},
-    {"-n", "--count", true},  {"-t", "--time", true},     {"-o", "--output", true},   {"-s", "--stats", false},
-    {"-h", "--help", false},  {"-v", "--version", false},
+    {"-d", "--device", true},         {"-f", "--format", true},      {"-c", "--changes", false},
+    {nullptr, "--channels", true},    {"-n", "--count", true},       {"-t", "--time", true},
+    {"-o", "--output", true},         {"-s", "--stats", false},      {"-h", "--help", false},
+    {"-v", "--version", false},       {nullptr, "--forward", true},  {nullptr, "--iface", true},
+    {nullptr, "--source-name", true}, {nullptr, "--priority", true},
 };
 
 const OptionName* Find(const std::string& name)
@@ -95,6 +110,69 @@ bool ParseSeconds(const std::string& text, std::chrono::microseconds& time)
         return false;
     time = std::chrono::microseconds{std::llround(seconds * 1e6)};
     return time.count() > 0;
+}
+
+// The options of the bridge, which say more than "bad value" when refused.
+bool ApplyForwarding(const std::string& name, const std::string& value, DumpOptions& options, std::string& error)
+{
+    if (name == "--forward") {
+        auto spec = net::ParseNetSpec(value, error);
+        if (!spec)
+            return false;
+        options.forward.push_back(std::move(*spec));
+        return true;
+    }
+    if (name == "--iface") {
+        if (!net::IsIpv4Address(value)) {
+            error = "not the IPv4 address of a local interface: " + value;
+            return false;
+        }
+        options.iface = value;
+        return true;
+    }
+    if (name == "--source-name") {
+        if (value.empty() || value.size() > MaxSourceNameBytes) {
+            error = "the source name must be 1 to " + std::to_string(MaxSourceNameBytes) +
+                " bytes of UTF-8, this one has " + std::to_string(value.size());
+            return false;
+        }
+        options.sourceName = value;
+        return true;
+    }
+    long long priority = 0;
+    if (!ParseWhole(value, 0, 200, priority)) {
+        error = "the sACN priority is 0 to 200, not " + value;
+        return false;
+    }
+    options.priority = static_cast<int>(priority);
+    return true;
+}
+
+bool IsForwardingOption(const std::string& name)
+{
+    return name == "--forward" || name == "--iface" || name == "--source-name" || name == "--priority";
+}
+
+// What the bridge's options need of each other, once all are read.
+bool CheckForwarding(const DumpOptions& options, std::string& error)
+{
+    if (options.forward.empty()) {
+        if (!options.iface.empty() || !options.sourceName.empty() || options.priority != 100) {
+            error = "--iface, --source-name and --priority go with --forward";
+            return false;
+        }
+        return true;
+    }
+    for (const net::NetSpec& spec : options.forward) {
+        if (spec.address.empty() && options.iface.empty()) {
+            const std::string what = spec.protocol == net::NetSpec::Sacn
+                ? "sacn:" + std::to_string(spec.universe) + " without HOST goes to its multicast group"
+                : "artnet:" + std::to_string(spec.portAddress) + " without HOST goes to the broadcast address";
+            error = "--forward " + what + " on the interface --iface names: give --iface ADDR, or a HOST";
+            return false;
+        }
+    }
+    return true;
 }
 
 // `why` may say what is wrong with the value.
@@ -185,11 +263,18 @@ ParseResult ParseDumpOptions(const std::vector<std::string>& args, DumpOptions& 
             }
             value = args[++i];
         }
+        if (IsForwardingOption(o->longName)) {
+            if (!ApplyForwarding(o->longName, *value, options, error)) {
+                error = name + ": " + error;
+                return ParseResult::Bad;
+            }
+            continue;
+        }
         std::string why;
         if (!Apply(*o, *value, options, why)) {
             error = "bad value '" + *value + "' for " + name + (why.empty() ? "" : ": " + why);
             return ParseResult::Bad;
         }
     }
-    return ParseResult::Run;
+    return CheckForwarding(options, error) ? ParseResult::Run : ParseResult::Bad;
 }

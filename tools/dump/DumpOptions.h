@@ -1,9 +1,11 @@
 // lumivane-dump's command line.
 #pragma once
 
+#include "net/NetSpec.h"
 #include "protocol/FrameFormat.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +18,15 @@ struct DumpOptions : FrameFormatOptions {
     std::optional<std::chrono::microseconds> time;
     std::string output; // empty: standard output
     bool stats = false;
+    // The bridge: every frame of levels also goes out to these targets.
+    std::vector<net::NetSpec> forward;
+    std::string iface; // the local address whose interface multicast and broadcast leave by
+    std::string sourceName; // empty: "Lumivane on <host name>"
+    int priority = 100;
 };
+
+// The longest sACN source name, in bytes of UTF-8.
+constexpr std::size_t MaxSourceNameBytes = 63;
 
 enum class ParseResult { Run, Help, Version, Bad };
 

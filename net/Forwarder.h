@@ -1,0 +1,79 @@
+// The bridge's sending half: every frame of levels read from the line goes
+// out at once to each target, as sACN (with the keep-alive and the
+// terminating packets of its stream) or as ArtDmx. It only sends; nothing it
+// could receive is read. A send that fails is counted and said once per
+// target, and the forwarding goes on.
+#pragma once
+
+#include "net/ArtDmxStream.h"
+#include "net/DatagramOutput.h"
+#include "net/NetSpec.h"
+#include "net/SacnStream.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace net {
+
+// One --forward target: what it sends (the protocol and the universe or
+// Port-Address of `spec`) and where its datagrams go.
+struct ForwardTarget {
+    NetSpec spec;
+    UdpAddress to;
+};
+
+// Where a target's datagrams go: the address and port it names; without an
+// address an sACN universe goes to its multicast group and an Art-Net
+// Port-Address to `broadcast` (the broadcast address of the chosen
+// interface), none without it (`error` says so).
+std::optional<UdpAddress> ForwardDestination(const NetSpec& spec, const std::optional<UdpAddress>& broadcast,
+                                             std::string& error);
+
+// "sacn:7 to 127.0.0.1:5568", for messages.
+std::string ForwardTargetText(const ForwardTarget& target);
+
+class Forwarder {
+public:
+    using Say = std::function<void(const std::string&)>;
+
+    // Sends through `output`, which must outlive the forwarder; `say` gets
+    // each message once.
+    Forwarder(const std::vector<ForwardTarget>& targets, const SacnIdentity& identity, DatagramOutput& output, Say say);
+
+    // A frame of levels (start code 0) read at `now`: out to every target at
+    // once. ArtDmx cannot carry a frame without slots; sACN can.
+    void Frame(std::span<const std::uint8_t> slots, std::chrono::microseconds now);
+    // What is due at `now` without a frame: sACN's keep-alive, or its three
+    // terminating packets once the line has been gone 2.5 s.
+    void Tick(std::chrono::microseconds now);
+    // The run ends: the terminating packets of every live sACN stream, and a
+    // word on the sends that failed, if any.
+    void End();
+
+    std::uint64_t Sent() const { return FSent; }
+    std::uint64_t Failed() const { return FFailed; }
+
+private:
+    struct Sender {
+        ForwardTarget target;
+        std::optional<SacnStream> sacn;
+        std::optional<ArtDmxStream> artDmx;
+        bool failedBefore = false;
+    };
+    void Send(Sender& sender, std::span<const std::uint8_t> datagram);
+    void SendAll(Sender& sender, const Datagrams& datagrams);
+
+    std::vector<Sender> FSenders;
+    DatagramOutput& FOutput;
+    Say FSay;
+    std::uint64_t FSent = 0;
+    std::uint64_t FFailed = 0;
+    std::string FError; // the last send's error, kept to spare its allocation
+};
+
+} // namespace net

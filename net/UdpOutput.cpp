@@ -1,0 +1,47 @@
+#include "net/UdpOutput.h"
+
+#include <algorithm>
+
+namespace net {
+
+namespace {
+
+bool Needs(const std::vector<UdpAddress>& destinations, UdpFamily family)
+{
+    return std::any_of(destinations.begin(), destinations.end(),
+                       [&](const UdpAddress& to) { return to.family == family; });
+}
+
+} // namespace
+
+bool UdpOutput::Open(const std::vector<UdpAddress>& destinations, const std::optional<UdpAddress>& iface,
+                     std::string& error)
+{
+    if (Needs(destinations, UdpFamily::V4)) {
+        // Broadcast is allowed whether or not a target is one: an Art-Net
+        // HOST is often the network's broadcast address, written out.
+        bool ready = FV4.Open(UdpAddress::AnyV4()) && FV4.EnableBroadcast() && FV4.SetMulticastLoopback(true);
+        if (ready && iface)
+            ready = FV4.SetMulticastInterface(*iface);
+        if (!ready) {
+            error = FV4.Error();
+            return false;
+        }
+    }
+    if (Needs(destinations, UdpFamily::V6) && !FV6.Open(UdpAddress::AnyV6())) {
+        error = FV6.Error();
+        return false;
+    }
+    return true;
+}
+
+bool UdpOutput::Send(const UdpAddress& to, std::span<const std::uint8_t> datagram, std::string& error)
+{
+    UdpSocket& socket = to.family == UdpFamily::V4 ? FV4 : FV6;
+    if (socket.SendTo(datagram, to))
+        return true;
+    error = socket.Error();
+    return false;
+}
+
+} // namespace net

@@ -1,0 +1,321 @@
+// lumivane-dump as a bridge, whole: the emulator tool plays the line on a
+// pseudo-terminal and what the dump forwards is caught on loopback by sockets
+// of the test (read with our decoders) and by the npm package sacn, a
+// receiver nobody here wrote. Multicast, broadcast and unreachable targets
+// only inside a network namespace of the test's own.
+#include "e2e/EmulatorProcess.h"
+#include "net/ArtNetPacket.h"
+#include "net/Cid.h"
+#include "net/SacnPacket.h"
+#include "os/UdpSocket.h"
+#include "settings/Settings.h"
+#include "support/DumpProgram.h"
+#include "support/DumpRun.h"
+#include "support/PrivateNetwork.h"
+#include "support/UdpCatcher.h"
+#include "tools/dump/DumpBridge.h"
+#include "tools/dump/ForwardCid.h"
+#include "vcl/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The frames' values as the dump's text lines show them.
+std::vector<Bytes> ValuesOfLines(const std::string& out)
+{
+    std::vector<Bytes> frames;
+    for (const auto& line : LinesOf(out)) {
+        const auto w = Words(line);
+        Bytes values;
+        for (std::size_t i = 3; i < w.size(); ++i)
+            values.push_back(static_cast<std::uint8_t>(std::stoi(w[i], nullptr, 16)));
+        frames.push_back(values);
+    }
+    return frames;
+}
+
+// The CID the dump run in this process keeps in its settings file.
+std::string KeptCidText()
+{
+    return TIniFile(SettingsFileName("Lumivane-Dump")).ReadString(NetworkSection, CidKey, "");
+}
+
+// The stream of frames `frames` carried, then its three terminating packets.
+void ExpectFramesThenTerminated(const std::vector<net::SacnData>& packets, const std::vector<Bytes>& frames)
+{
+    ASSERT_EQ(packets.size(), frames.size() + 3);
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i].sequence, static_cast<std::uint8_t>(packets[0].sequence + i)) << "packet " << i;
+        EXPECT_EQ(packets[i].terminated, i >= frames.size()) << "packet " << i;
+        EXPECT_EQ(packets[i].slots, frames[std::min(i, frames.size() - 1)]) << "packet " << i;
+    }
+}
+
+TEST(DumpForward, EveryFrameGoesOutAsTheDumpShowsItThenThreeTerminatingPackets)
+{
+    EmulatorProcess tool({"--slots", "24", "--rate", "44"});
+    ASSERT_FALSE(tool.Path().empty()) << tool.Error();
+    struct Case {
+        std::vector<std::string> identity;
+        std::string name;
+        int priority;
+    };
+    const Case cases[] = {
+        {{}, DefaultSourceName(), 100},
+        {{"--source-name", "Stage left", "--priority", "150"}, "Stage left", 150},
+    };
+    std::string cid;
+    for (const Case& c : cases) {
+        Catcher sacn, art;
+        std::vector<std::string> args{"-d",        tool.Path(),
+                                      "-n",        "20",
+                                      "--forward", "sacn:7@127.0.0.1:" + sacn.Port(),
+                                      "--forward", "artnet:0.1.2@127.0.0.1:" + art.Port()};
+        args.insert(args.end(), c.identity.begin(), c.identity.end());
+        const auto r = RunDumpHere(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("cannot send"), std::string::npos) << r.err;
+        const auto frames = ValuesOfLines(r.out);
+        ASSERT_EQ(frames.size(), 20u);
+
+        const auto packets = Sacn(sacn.Drain());
+        ExpectFramesThenTerminated(packets, frames);
+        EXPECT_EQ(packets.at(0).sequence, 0) << "a new stream starts at 0";
+        for (const auto& p : packets) {
+            EXPECT_EQ(p.universe, 7);
+            EXPECT_EQ(p.sourceName, c.name);
+            EXPECT_EQ(p.priority, c.priority);
+            EXPECT_EQ(net::CidText(p.cid), KeptCidText()) << "the CID kept in the settings file";
+        }
+        // The same CID in the next run.
+        if (!cid.empty()) {
+            EXPECT_EQ(net::CidText(packets.at(0).cid), cid);
+        }
+        cid = net::CidText(packets.at(0).cid);
+
+        const auto artDmx = art.Drain();
+        ASSERT_EQ(artDmx.size(), 20u) << "ArtDmx has no keep-alive and no termination";
+        for (std::size_t i = 0; i < artDmx.size(); ++i) {
+            const auto decoded = net::DecodeArtDmx(artDmx[i]);
+            ASSERT_TRUE(decoded.packet) << i;
+            EXPECT_EQ(decoded.packet->sequence, i + 1);
+            EXPECT_EQ(decoded.packet->physical, 0);
+            EXPECT_EQ(decoded.packet->portAddress, 0x12);
+            EXPECT_EQ(decoded.packet->slots, frames[i]);
+        }
+    }
+}
+
+TEST(DumpForward, OtherStartCodesAndReceiveErrorsAreNotForwarded)
+{
+    const std::string recording =
+        (std::filesystem::temp_directory_path() / ("lumivane-forward-" + std::to_string(getpid()) + ".txt")).string();
+    std::ofstream(recording) << "0.000000 00 4 01 02 03 04\n"
+                                "0.030000 CC 4 AA BB CC DD\n"
+                                "0.060000 00 4 status=02 05 06 07 08\n"
+                                "0.090000 00 4 09 0A 0B 0C\n";
+    EmulatorProcess tool({"--replay", recording});
+    Catcher sacn;
+    const auto r = RunDumpHere({"-d", tool.Path(), "-n", "4", "--forward", "sacn:1@127.0.0.1:" + sacn.Port()});
+    std::filesystem::remove(recording);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectFramesThenTerminated(Sacn(sacn.Drain()), {{1, 2, 3, 4}, {9, 10, 11, 12}});
+}
+
+TEST(DumpForward, WhileTheLineIsStillTheLastFrameAgainThenTerminatedWhenItIsGone)
+{
+    const std::string recording =
+        (std::filesystem::temp_directory_path() / ("lumivane-forward-still-" + std::to_string(getpid()) + ".txt"))
+            .string();
+    std::ofstream(recording) << "0.000000 00 2 10 20\n0.030000 00 2 11 21\n";
+    EmulatorProcess tool({"--replay", recording});
+    Catcher sacn;
+    // The line stops after two frames; the dump runs on for 4 s.
+    const auto r = RunDumpHere({"-d", tool.Path(), "-t", "4", "--forward", "sacn:1@127.0.0.1:" + sacn.Port()});
+    std::filesystem::remove(recording);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto packets = Sacn(sacn.Drain());
+    // Two frames, the last one again about once a second (at 1 s and 2 s),
+    // then three terminating packets at 2.5 s, and nothing at the end.
+    ASSERT_EQ(packets.size(), 2u + 2u + 3u);
+    const Bytes first{0x10, 0x20};
+    const Bytes last{0x11, 0x21};
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i].sequence, i) << i;
+        EXPECT_EQ(packets[i].terminated, i >= 4) << i;
+        EXPECT_EQ(packets[i].slots, i == 0 ? first : last) << i;
+    }
+}
+
+TEST(DumpForward, AStopRequestSendsTheTerminatingPackets)
+{
+    EmulatorProcess tool({"--slots", "8"});
+    Catcher sacn;
+    DumpProgram dump({"-d", tool.Path(), "--forward", "sacn:3@127.0.0.1:" + sacn.Port()});
+    Bytes first;
+    ASSERT_TRUE(sacn.WaitForOne(first, 10s)) << dump.Err();
+    dump.Signal(SIGINT);
+    EXPECT_EQ(dump.Wait(10s), 0) << dump.Err();
+    auto packets = Sacn(sacn.Drain());
+    ASSERT_GE(packets.size(), 3u);
+    for (std::size_t i = packets.size() - 3; i < packets.size(); ++i)
+        EXPECT_TRUE(packets[i].terminated) << i;
+    packets.resize(packets.size() - 3);
+    for (const auto& p : packets)
+        EXPECT_FALSE(p.terminated);
+}
+
+// The npm package sacn, where scripts/test installed it (LUMIVANE_PEERS);
+// an empty text (a skip) where it is missing, unless LUMIVANE_REQUIRE_PEERS=1.
+bool PeerInstalled()
+{
+    const char* peers = std::getenv("LUMIVANE_PEERS");
+    return peers && std::filesystem::exists(std::filesystem::path(peers) / "node_modules" / "sacn" / "package.json") &&
+        std::system("node --version >/dev/null 2>&1") == 0;
+}
+
+bool PeersRequired()
+{
+    const char* required = std::getenv("LUMIVANE_REQUIRE_PEERS");
+    return required && std::string(required) == "1";
+}
+
+// A field of one of the peer's JSON lines.
+std::string Field(const std::string& line, const std::string& name)
+{
+    std::smatch m;
+    const std::regex field("\"" + name + "\":(\"[^\"]*\"|\\[[^\\]]*\\]|[^,}]*)");
+    return std::regex_search(line, m, field) ? m[1].str() : "";
+}
+
+TEST(DumpForward, TheNpmSacnReceiverGetsWhatTheDumpSends)
+{
+    if (!PeerInstalled()) {
+        if (PeersRequired())
+            FAIL() << "the npm package sacn is not installed (LUMIVANE_PEERS)";
+        GTEST_SKIP() << "the npm package sacn is not installed (LUMIVANE_PEERS)";
+    }
+    // A free port for the peer: one the system picked, given back.
+    std::string port;
+    {
+        Catcher probe;
+        port = probe.Port();
+    }
+    const std::string command = "node " LUMIVANE_SACN_PEER " receive " + port + " 9 13 20";
+    std::FILE* peer = popen(command.c_str(), "r");
+    ASSERT_NE(peer, nullptr);
+    char buffer[8192];
+    ASSERT_NE(std::fgets(buffer, sizeof buffer, peer), nullptr);
+    ASSERT_EQ(std::string(buffer), "{\"listening\":true}\n");
+
+    EmulatorProcess tool({"--slots", "16", "--rate", "44"});
+    const auto r = RunDumpHere({"-d", tool.Path(), "-n", "10", "--forward", "sacn:9@127.0.0.1:" + port, "--source-name",
+                                "Lumivane peer test", "--priority", "77"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto frames = ValuesOfLines(r.out);
+
+    std::vector<std::string> lines;
+    while (std::fgets(buffer, sizeof buffer, peer))
+        lines.emplace_back(buffer);
+    EXPECT_EQ(pclose(peer), 0) << "the peer did not get all 13 packets";
+    ASSERT_EQ(lines.size(), 13u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        ASSERT_EQ(Field(line, "error"), "") << line;
+        EXPECT_EQ(Field(line, "universe"), "9") << line;
+        EXPECT_EQ(Field(line, "sourceName"), "\"Lumivane peer test\"") << line;
+        EXPECT_EQ(Field(line, "priority"), "77") << line;
+        EXPECT_EQ(Field(line, "sequence"), std::to_string(i)) << line;
+        EXPECT_EQ(Field(line, "terminated"), i >= 10 ? "true" : "false") << line;
+        EXPECT_EQ(Field(line, "cid"), [] {
+            std::string hex = KeptCidText();
+            std::erase(hex, '-');
+            return "\"" + hex + "\"";
+        }()) << line;
+        std::string values = "[";
+        for (const std::uint8_t v : frames[std::min<std::size_t>(i, 9)])
+            values += (values.size() > 1 ? "," : "") + std::to_string(v);
+        EXPECT_EQ(Field(line, "values"), values + "]") << line;
+    }
+}
+
+void ExpectPassedOrSkip(const PrivateNetworkRun& run)
+{
+    if (run.outcome == PrivateNetworkOutcome::Unavailable)
+        GTEST_SKIP() << run.reason;
+    EXPECT_EQ(run.outcome, PrivateNetworkOutcome::Passed) << run.reason;
+}
+
+TEST(DumpForwardInPrivateNetwork, WithoutHostSacnGoesToTheUniversesGroupOnTheInterfaceOfIface)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        Catcher group(UdpAddress::AnyV4(net::SacnPort));
+        ASSERT_TRUE(group.Socket().JoinGroup(UdpAddress::V4(239, 255, 1, 44), Loopback)) << group.Socket().Error();
+        EmulatorProcess tool({"--slots", "24"});
+        const auto r = RunDumpHere({"-d", tool.Path(), "-n", "5", "--forward", "sacn:300", "--iface", "127.0.0.1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto packets = Sacn(group.Drain());
+        ExpectFramesThenTerminated(packets, ValuesOfLines(r.out));
+        for (const auto& p : packets)
+            EXPECT_EQ(p.universe, 300);
+    }));
+}
+
+TEST(DumpForwardInPrivateNetwork, WithoutHostArtNetGoesToTheBroadcastAddressOfIface)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        if (!AddBroadcastInterface("lvbr0", "10.77.0.1", "255.255.255.0", "10.77.0.255"))
+            GTEST_SKIP() << "no interface that broadcasts can be made here";
+        Catcher broadcast(UdpAddress::AnyV4(net::ArtNetPort));
+        EmulatorProcess tool({"--slots", "24"});
+        const auto r = RunDumpHere({"-d", tool.Path(), "-n", "5", "--forward", "artnet:1", "--iface", "10.77.0.1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto frames = ValuesOfLines(r.out);
+        const auto got = broadcast.Drain();
+        ASSERT_EQ(got.size(), frames.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const auto decoded = net::DecodeArtDmx(got[i]);
+            ASSERT_TRUE(decoded.packet);
+            EXPECT_EQ(decoded.packet->slots, frames[i]);
+        }
+    }));
+}
+
+TEST(DumpForwardInPrivateNetwork, ATargetThatCannotBeReachedIsSaidOnceAndTheOthersGoOn)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        // The namespace has no route but loopback's: 10.1.2.3 is unreachable.
+        Catcher sacn;
+        EmulatorProcess tool({"--slots", "8"});
+        const auto r = RunDumpHere({"-d", tool.Path(), "-n", "10", "--forward", "sacn:1@10.1.2.3", "--forward",
+                                    "sacn:2@127.0.0.1:" + sacn.Port()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(LinesOf(r.out).size(), 10u);
+        const std::regex once("cannot send sacn:1 to 10\\.1\\.2\\.3:5568: .*\\(said once");
+        EXPECT_EQ(std::distance(std::sregex_iterator(r.err.begin(), r.err.end(), once), std::sregex_iterator()), 1)
+            << r.err;
+        EXPECT_NE(r.err.find("13 of 26 datagrams could not be sent"), std::string::npos) << r.err;
+        ExpectFramesThenTerminated(Sacn(sacn.Drain()), ValuesOfLines(r.out));
+    }));
+}
+
+TEST(DumpForward, AnIfaceThatNoInterfaceHasEndsTheRunBeforeTheLineIsOpened)
+{
+    EmulatorProcess tool({"--echo-requests", "--slots", "8"});
+    const auto r = RunDumpHere({"-d", tool.Path(), "-n", "1", "--forward", "sacn:1", "--iface", "192.0.2.1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--iface 192.0.2.1: no network interface of this machine has that address"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(tool.Lines().empty()) << "the interface was asked for nothing";
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// The forwarder: where each target's datagrams go, what goes out for a frame
+// and while no frame comes, the terminating packets at the end, and sends
+// that fail.
+#include "net/Cid.h"
+#include "net/Forwarder.h"
+#include "support/UdpPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+using namespace net;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records every datagram it is handed; sends to the addresses in `failing`
+// fail.
+struct FakeOutput : DatagramOutput {
+    struct Sent {
+        UdpAddress to;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Sent> sent;
+    std::set<std::string> failing;
+    bool Send(const UdpAddress& to, std::span<const std::uint8_t> datagram, std::string& error) override
+    {
+        if (failing.count(to.HostText())) {
+            error = "Network is unreachable";
+            return false;
+        }
+        sent.push_back({to, {datagram.begin(), datagram.end()}});
+        return true;
+    }
+    std::vector<Sent> Take() { return std::exchange(sent, {}); }
+};
+
+NetSpec Spec(const std::string& text)
+{
+    std::string error;
+    auto spec = ParseNetSpec(text, error);
+    EXPECT_TRUE(spec) << text << ": " << error;
+    return spec.value_or(NetSpec{});
+}
+
+ForwardTarget Target(const std::string& text)
+{
+    std::string error;
+    const NetSpec spec = Spec(text);
+    auto to = ForwardDestination(spec, std::nullopt, error);
+    EXPECT_TRUE(to) << text << ": " << error;
+    return {spec, to.value_or(UdpAddress{})};
+}
+
+UdpAddress Address(const std::string& text)
+{
+    const auto colon = text.rfind(':');
+    auto address =
+        UdpAddress::Parse(text.substr(0, colon), static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1))));
+    EXPECT_TRUE(address) << text;
+    return address.value_or(UdpAddress{});
+}
+
+const SacnIdentity Identity{ParseCid("00112233-4455-6677-8899-aabbccddeeff").value(), "Lumivane on desk", 120};
+
+SacnData Sacn(const FakeOutput::Sent& sent)
+{
+    const SacnDecoded decoded = DecodeSacnData(sent.bytes);
+    EXPECT_TRUE(decoded.packet) << "not an sACN data packet to " << sent.to.Text();
+    return decoded.packet.value_or(SacnData{});
+}
+
+ArtDmxData ArtDmx(const FakeOutput::Sent& sent)
+{
+    const ArtDmxDecoded decoded = DecodeArtDmx(sent.bytes);
+    EXPECT_TRUE(decoded.packet) << "not an ArtDmx packet to " << sent.to.Text();
+    return decoded.packet.value_or(ArtDmxData{});
+}
+
+} // namespace
+
+TEST(Forwarder, WhereEachTargetsDatagramsGo)
+{
+    struct Case {
+        const char* spec;
+        bool broadcasts; // whether --iface's interface has the broadcast address 10.0.0.255
+        const char* to; // empty: refused
+    };
+    const Case cases[] = {
+        {"sacn:7@127.0.0.1:6000", false, "127.0.0.1:6000"},
+        {"sacn:7@127.0.0.1", false, "127.0.0.1:5568"},
+        {"sacn:7@[::1]:6000", false, "[::1]:6000"},
+        {"sacn:7", false, "239.255.0.7:5568"}, // the universe's multicast group
+        {"sacn:300:6000", false, "239.255.1.44:6000"},
+        {"sacn:63999", false, "239.255.249.255:5568"},
+        {"artnet:1@127.0.0.1:6001", true, "127.0.0.1:6001"},
+        {"artnet:0.1.2", true, "10.0.0.255:6454"}, // the interface's broadcast address
+        {"artnet:0.1.2:6001", true, "10.0.0.255:6001"},
+        {"artnet:1", false, ""}, // no interface named: refused, not guessed
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto broadcast = c.broadcasts ? std::optional(UdpAddress::V4(10, 0, 0, 255)) : std::nullopt;
+        const auto to = ForwardDestination(Spec(c.spec), broadcast, error);
+        ASSERT_EQ(to.has_value(), *c.to != '\0') << c.spec;
+        if (!to) {
+            EXPECT_NE(error.find("--iface"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(to->Text(), c.to) << c.spec;
+    }
+}
+
+TEST(Forwarder, EveryFrameGoesToEveryTargetAtOnce)
+{
+    FakeOutput out;
+    std::vector<std::string> said;
+    Forwarder forwarder({Target("sacn:7@127.0.0.1:6000"), Target("artnet:0.1.2@127.0.0.2:6001"), Target("sacn:9")},
+                        Identity, out, [&](const std::string& s) { said.push_back(s); });
+    for (int frame = 0; frame < 300; ++frame) {
+        const std::vector<std::uint8_t> slots(24, static_cast<std::uint8_t>(frame));
+        forwarder.Frame(slots, std::chrono::microseconds(frame * 22'727));
+        const auto sent = out.Take();
+        ASSERT_EQ(sent.size(), 3u) << "frame " << frame;
+
+        EXPECT_EQ(sent[0].to, Address("127.0.0.1:6000"));
+        const SacnData first = Sacn(sent[0]);
+        EXPECT_EQ(first.universe, 7);
+        EXPECT_EQ(first.slots, slots);
+        EXPECT_EQ(first.sequence, static_cast<std::uint8_t>(frame));
+        EXPECT_EQ(first.priority, 120);
+        EXPECT_EQ(first.sourceName, "Lumivane on desk");
+        EXPECT_EQ(first.cid, Identity.cid);
+        EXPECT_FALSE(first.terminated);
+
+        EXPECT_EQ(sent[1].to, Address("127.0.0.2:6001"));
+        const ArtDmxData art = ArtDmx(sent[1]);
+        EXPECT_EQ(art.portAddress, 0x12);
+        EXPECT_EQ(art.slots, slots);
+        EXPECT_EQ(art.sequence, frame % 255 + 1);
+        EXPECT_EQ(art.physical, 0);
+
+        EXPECT_EQ(sent[2].to, Address("239.255.0.9:5568"));
+        EXPECT_EQ(Sacn(sent[2]).universe, 9);
+        // Each universe counts its own sequence.
+        EXPECT_EQ(Sacn(sent[2]).sequence, first.sequence);
+    }
+    EXPECT_TRUE(said.empty());
+}
+
+TEST(Forwarder, AFrameWithoutSlotsGoesOutAsSacnOnly)
+{
+    FakeOutput out;
+    Forwarder forwarder({Target("sacn:7@127.0.0.1"), Target("artnet:1@127.0.0.1")}, Identity, out,
+                        [](const std::string&) {});
+    forwarder.Frame({}, 0us);
+    const auto sent = out.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(Sacn(sent[0]).slots.empty());
+}
+
+TEST(Forwarder, WithoutFramesSacnKeepsAliveThenTerminatesAndResumes)
+{
+    FakeOutput out;
+    Forwarder forwarder({Target("sacn:7@127.0.0.1"), Target("artnet:1@127.0.0.1")}, Identity, out,
+                        [](const std::string&) {});
+    const std::vector<std::uint8_t> levels{1, 2, 3, 4};
+    forwarder.Frame(levels, 10s);
+    out.Take();
+
+    struct Step {
+        std::chrono::microseconds at;
+        std::size_t packets; // sACN only: Art-Net sends frames alone
+        bool terminated;
+    };
+    const Step steps[] = {
+        {10s + 999ms, 0, false}, {11s, 1, false}, // the last frame again
+        {11s + 500ms, 0, false}, {12s, 1, false}, {12s + 500ms, 3, true}, // the line is gone
+        {20s, 0, false}, // terminated once only
+    };
+    for (const Step& s : steps) {
+        forwarder.Tick(s.at);
+        const auto sent = out.Take();
+        ASSERT_EQ(sent.size(), s.packets) << s.at.count();
+        for (const auto& datagram : sent) {
+            const SacnData packet = Sacn(datagram);
+            EXPECT_EQ(packet.terminated, s.terminated) << s.at.count();
+            EXPECT_EQ(packet.slots, levels);
+        }
+    }
+
+    // The line is back: sending resumes, and the end terminates again.
+    forwarder.Frame(levels, 30s);
+    ASSERT_EQ(out.Take().size(), 2u);
+    forwarder.End();
+    const auto end = out.Take();
+    ASSERT_EQ(end.size(), 3u);
+    std::uint8_t sequence = Sacn(end[0]).sequence;
+    for (const auto& datagram : end) {
+        EXPECT_TRUE(Sacn(datagram).terminated);
+        EXPECT_EQ(Sacn(datagram).sequence, sequence++);
+    }
+    forwarder.End();
+    EXPECT_TRUE(out.Take().empty()) << "a terminated stream says nothing more";
+}
+
+TEST(Forwarder, AFailingSendIsCountedAndSaidOnceAndTheOthersGoOn)
+{
+    FakeOutput out;
+    out.failing = {"127.0.0.9"};
+    std::vector<std::string> said;
+    Forwarder forwarder({Target("sacn:7@127.0.0.9:6000"), Target("artnet:1@127.0.0.1")}, Identity, out,
+                        [&](const std::string& s) { said.push_back(s); });
+    for (int frame = 0; frame < 5; ++frame)
+        forwarder.Frame(std::vector<std::uint8_t>(2, 7), std::chrono::milliseconds(frame * 25));
+    EXPECT_EQ(out.Take().size(), 5u); // the Art-Net target got every frame
+    EXPECT_EQ(forwarder.Failed(), 5u);
+    EXPECT_EQ(forwarder.Sent(), 5u);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0],
+              "cannot send sacn:7 to 127.0.0.9:6000: Network is unreachable (said once; the forwarding "
+              "goes on)");
+
+    forwarder.End(); // three more terminating packets fail
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "8 of 13 datagrams could not be sent");
+}
