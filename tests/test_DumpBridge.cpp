@@ -56,6 +56,8 @@ TEST(DumpForwardOptions, GoodTargets)
         // Without HOST: to the group or the broadcast address of --iface's interface.
         {{"--forward", "sacn:1", "--forward", "artnet:32767", "--iface", "192.168.1.20"},
          [](const DumpOptions& o) { return o.forward.size() == 2 && o.iface == "192.168.1.20"; }},
+        // sACN without HOST nor --iface: to the group, on the system's multicast interface.
+        {{"--forward", "sacn:9"}, [](const DumpOptions& o) { return o.forward.size() == 1 && o.iface.empty(); }},
         {{"--forward", "sacn:1@127.0.0.1", "--priority", "0", "--source-name", std::string(63, 'n')},
          [](const DumpOptions& o) { return o.priority == 0 && o.sourceName == std::string(63, 'n'); }},
         {{"--forward", "sacn:1@127.0.0.1", "--priority=200", "--source-name=Bühne links"},
@@ -88,9 +90,9 @@ TEST(DumpForwardOptions, BadOnesAreRefusedSayingWhy)
          "--source-name: the source name must be 1 to 63 bytes of UTF-8, this one has 64"},
         {{"--forward", "sacn:1@127.0.0.1", "--source-name", ""}, "this one has 0"},
         {{"--forward", "sacn:1@127.0.0.1", "--iface", "eth0"}, "--iface: not the IPv4 address"},
-        // Without HOST and without --iface: refused rather than an interface guessed.
+        // Art-Net without HOST and without --iface: refused rather than an interface guessed.
         {{"--forward", "artnet:1"}, "--forward artnet:1 without HOST goes to the broadcast address"},
-        {{"--forward", "sacn:7"}, "--forward sacn:7 without HOST goes to its multicast group"},
+        {{"--forward", "sacn:7", "--forward", "artnet:1"}, "--forward artnet:1 without HOST"},
         {{"--priority", "150"}, "go with --forward"},
         {{"--iface", "127.0.0.1"}, "go with --forward"},
     };

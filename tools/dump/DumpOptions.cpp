@@ -33,8 +33,9 @@ const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "                       universe U (1-63999) or Art-Net Port-Address N\n"
                               "                       (0-32767 or net.subnet.universe) to HOST (IPv6 in\n"
                               "                       brackets), port 5568 or 6454 by default; without\n"
-                              "                       HOST to the universe's multicast group (sACN) or the\n"
-                              "                       broadcast address (Art-Net) of --iface; repeatable\n"
+                              "                       HOST to the universe's multicast group (sACN, on\n"
+                              "                       --iface's interface if given) or the broadcast\n"
+                              "                       address of --iface's interface (Art-Net); repeatable\n"
                               "      --iface ADDR     the local IPv4 address whose interface multicast and\n"
                               "                       broadcast go out on\n"
                               "      --source-name NAME  the sACN source name, at most 63 bytes (default:\n"
@@ -163,12 +164,14 @@ bool CheckForwarding(const DumpOptions& options, std::string& error)
         }
         return true;
     }
+    // sACN without HOST goes to its group on the interface the system sends
+    // multicast on, unless --iface names one; a broadcast needs an interface
+    // named, since there is no system's choice for it.
     for (const net::NetSpec& spec : options.forward) {
-        if (spec.address.empty() && options.iface.empty()) {
-            const std::string what = spec.protocol == net::NetSpec::Sacn
-                ? "sacn:" + std::to_string(spec.universe) + " without HOST goes to its multicast group"
-                : "artnet:" + std::to_string(spec.portAddress) + " without HOST goes to the broadcast address";
-            error = "--forward " + what + " on the interface --iface names: give --iface ADDR, or a HOST";
+        if (spec.protocol == net::NetSpec::ArtNet && spec.address.empty() && options.iface.empty()) {
+            error = "--forward artnet:" + std::to_string(spec.portAddress) +
+                " without HOST goes to the broadcast address of the interface --iface names: give --iface ADDR, "
+                "or a HOST";
             return false;
         }
     }
