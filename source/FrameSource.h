@@ -1,5 +1,5 @@
 // Where the frames lumivane-dump and the analyzer show come from: the USB
-// line read through the frame parser, or (later) a universe on the network.
+// line read through the frame parser, or a universe on the network.
 // A source hands every packet it reads to a sink, in the order they came,
 // each with the monotonic time of the read that brought it.
 #pragma once
