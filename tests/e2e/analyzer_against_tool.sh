@@ -7,8 +7,9 @@
 # 0xCC frames between the levels, then stops for six seconds and resumes:
 # the cells show the frame's values and the flicker, the line status "No
 # DMX" in the gap and "DMX back" after it; R resets the flicker finder, F
-# shows the values in hexadecimal; closing the window switches the interface
-# back to output only. Needs a display (scripts/windows runs everything in a
+# shows the values in hexadecimal; "Record…" records the line to a text file
+# chosen in the save dialog; closing the window switches the interface back
+# to output only. Needs a display (scripts/windows runs everything in a
 # virtual X server).
 #
 #   analyzer_against_tool.sh <emulator tool> <lumivane-analyzer.exe> <lumivane-drive.exe> [COM name]
@@ -30,8 +31,8 @@ gap=6              # seconds without a frame after the first two
 
 # A lumivane-dump text recording: two seconds of 24 still levels at 40
 # frames a second (channel N holds (7N - 4) mod 256) with the jump, and a
-# frame of start code 0xCC after every tenth; six seconds of nothing; twenty
-# seconds of the still levels.
+# frame of start code 0xCC after every tenth; six seconds of nothing; a
+# minute of the still levels, which the recording takes.
 awk -v slots=$slots -v flicker=$flicker -v gap=$gap 'function frame(time, code, count, levels) {
     printf "%.6f %s %d%s\n", time, code, count, levels
   }
@@ -44,7 +45,7 @@ awk -v slots=$slots -v flicker=$flicker -v gap=$gap 'function frame(time, code, 
       frame(f / 40, "00", slots, still(f >= 20 && f < 30))
       if (f % 10 == 5) frame(f / 40 + 0.01, "CC", 3, " FF FF FF")
     }
-    for (f = 0; f < 800; f++) frame(2 + gap + f / 40, "00", slots, still(0))
+    for (f = 0; f < 2400; f++) frame(2 + gap + f / 40, "00", slots, still(0))
   }' >"$work/flicker.txt"
 
 # The cells as lumivane-drive prints them, in the format asked for (%d or
@@ -109,6 +110,27 @@ status=$(d parts "Line status")
 # before the jump).
 cells_are "after the gap" "$(d parts Channels)" %d $flicker
 
+# Recording: "Record…" opens the save dialog, and its click returns only when
+# the dialog has closed, so it runs beside the drive that fills the dialog
+# with a text file in this run's folder. Two seconds of frames, then "Stop
+# recording" (there only while recording), which returns when the file is
+# written out: every line is a still frame of the replay, its time counted
+# from the first.
+recorded=$work/recorded.txt
+d click "Record…" >/dev/null &
+clicker=$!
+d save-as "Record the line" "$(winepath -w "$recorded" | tr -d '\r')" 30 ||
+  fail "could not fill the save dialog of \"Record…\""
+wait $clicker || fail "no \"Record…\" button"
+sleep 2
+d click "Stop recording" >/dev/null || fail "no \"Stop recording\" button after the save dialog"
+still_frame=$(tail -n 1 "$work/flicker.txt" | cut -d' ' -f2-)
+[ -s "$recorded" ] || fail "no recording in $recorded"
+unlike=$(awk -v still="$still_frame" '{ time = $1; $1 = "" }
+  substr($0, 2) != still || (NR == 1 && time != "0.000000") { print "line " NR ": " time $0; bad = 1; exit }
+  END { if (!bad && NR < 20) print "only " NR " frames in two seconds" }' "$recorded")
+[ -z "$unlike" ] || fail "the recording differs from the replay's still frames ($still_frame): $unlike"
+
 # R resets the flicker finder; F shows the values in hexadecimal.
 cells_are "after R" "$(d key Channels r parts Channels)" %d 0
 cells_are "after F" "$(d key Channels F parts Channels)" %02X 0
@@ -122,4 +144,4 @@ programpid=
 took_only "receive, then output only" "$receive_request"$'\n'"$output_only_request" ||
   fail "the interface was not switched back to output only"
 echo "Analyzer against the tool on $port: the cells, the flicker, No DMX and DMX back, the start codes," \
-  "R and F, and output only at the end: fine."
+  "a recording through the save dialog, R and F, and output only at the end: fine."

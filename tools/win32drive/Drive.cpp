@@ -31,6 +31,13 @@
 //                                  up, down, home, end, pageup, pagedown,
 //                                  space, enter (WM_KEYDOWN), or one
 //                                  character it types (WM_CHAR)
+//     save-as <caption> <path> <s> waits up to s seconds for the program's
+//                                  save dialog so captioned, puts the path
+//                                  into its file name field and presses
+//                                  Save; done when the dialog has closed
+//                                  within s seconds more. The click that
+//                                  opens the dialog returns only when it
+//                                  has closed: run it in a drive of its own.
 //     rect                         prints the window's left top width height
 //     work-area                    prints the left top width height of the
 //                                  work area of the screen nearest the window
@@ -42,7 +49,9 @@
 //                                  its end was cancelled, 0 (WM_ENDSESSION)
 // Exit code 0 when every command did what it says, 1 otherwise.
 #include <windows.h>
+#include <dlgs.h>
 #include <oleacc.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -259,6 +268,85 @@ void PrintLabels(const std::vector<std::pair<std::wstring, std::wstring>>& child
         std::printf("%s: %s\n", Utf8(label).c_str(), Utf8(value).c_str());
 }
 
+// A shown dialog of the program's own process so captioned; null for none.
+HWND FindDialogOf(HWND window, const std::wstring& caption)
+{
+    struct Search {
+        DWORD process;
+        const std::wstring& caption;
+        HWND found;
+    } search{0, caption, nullptr};
+    GetWindowThreadProcessId(window, &search.process);
+    EnumWindows(
+        [](HWND top, LPARAM state) {
+            auto& s = *reinterpret_cast<Search*>(state);
+            DWORD process = 0;
+            GetWindowThreadProcessId(top, &process);
+            if (process != s.process || !IsWindowVisible(top) || ClassOf(top) != L"#32770" || TextOf(top) != s.caption)
+                return TRUE;
+            s.found = top;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The edit that holds a save dialog's file name: in the explorer-style
+// dialog the one inside its combo box cmb13 (Wine's nests an extended combo
+// box, a combo box and the edit there, all of that number); in the old
+// style the edit edt1.
+HWND FileNameField(HWND dialog)
+{
+    if (HWND combo = GetDlgItem(dialog, cmb13)) {
+        if (_wcsicmp(ClassOf(combo).c_str(), L"Edit") == 0)
+            return combo;
+        for (HWND inner : Children(combo))
+            if (_wcsicmp(ClassOf(inner).c_str(), L"Edit") == 0)
+                return inner;
+    }
+    return GetDlgItem(dialog, edt1);
+}
+
+// Fills the program's save dialog with `path` and presses Save. Posted, not
+// sent: the press may open a question of its own and must not block here.
+bool SaveAs(HWND window, const std::wstring& caption, const std::wstring& path, int seconds)
+{
+    HWND dialog = nullptr;
+    if (!PollFor(seconds, [&] { return (dialog = FindDialogOf(window, caption)) != nullptr; })) {
+        std::fprintf(stderr, "lumivane-drive: no save dialog \"%s\" after %d s\n", Utf8(caption).c_str(), seconds);
+        return false;
+    }
+    HWND field = FileNameField(dialog);
+    if (!field) {
+        std::fprintf(stderr, "lumivane-drive: the save dialog has no file name field; its controls:\n");
+        for (HWND child : Children(dialog))
+            std::fprintf(stderr, "  %#x %s \"%s\"\n", GetDlgCtrlID(child), Utf8(ClassOf(child)).c_str(),
+                         Utf8(TextOf(child)).c_str());
+        return false;
+    }
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (!PollFor(seconds, [&] { return !IsWindow(dialog); })) {
+        std::fprintf(stderr, "lumivane-drive: the save dialog stayed open after Save with \"%s\"\n",
+                     Utf8(TextOf(field)).c_str());
+        return false;
+    }
+    return true;
+}
+
+// The arguments in UTF-8 as given, whatever the system's code page: a
+// caption such as "Record…" reaches the window as typed.
+std::vector<std::string> ArgumentsInUtf8()
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; wide && i < count; ++i)
+        arguments.push_back(Utf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
 HWND WaitForWindow(const std::wstring& caption, int seconds)
 {
     HWND window = nullptr;
@@ -271,8 +359,13 @@ HWND WaitForWindow(const std::wstring& caption, int seconds)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
+    const std::vector<std::string> arguments = ArgumentsInUtf8();
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    const int argc = static_cast<int>(argv.size());
     if (argc < 2) {
         std::fprintf(stderr, "usage: lumivane-drive <caption> <command>...\n");
         return 2;
@@ -380,6 +473,11 @@ int main(int argc, char** argv)
                 }
                 PrintPart(last);
             }
+        } else if (command == "save-as") {
+            const std::wstring caption = Wide(arg("a dialog caption"));
+            const std::wstring path = Wide(arg("a path"));
+            if (!SaveAs(window, caption, path, std::atoi(arg("seconds"))))
+                return 1;
         } else if (command == "rect") {
             RECT r{};
             GetWindowRect(window, &r);
