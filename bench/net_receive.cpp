@@ -126,11 +126,11 @@ Outcome Receivers()
     std::vector<std::unique_ptr<net::SacnReceiver>> receivers;
     std::vector<std::uint16_t> ports;
     for (int u = 0; u < Universes; ++u) {
-        net::NetSpec spec;
-        spec.universe = static_cast<std::uint16_t>(u + 1);
-        spec.address = "127.0.0.1";
-        spec.port = 0;
-        receivers.push_back(std::make_unique<net::SacnReceiver>(spec));
+        net::UniverseAddress named;
+        named.universe = static_cast<std::uint16_t>(u + 1);
+        named.address = "127.0.0.1";
+        named.port = 0;
+        receivers.push_back(std::make_unique<net::SacnReceiver>(named));
         std::string error;
         if (!receivers.back()->Open(error))
             std::fprintf(stderr, "%s\n", error.c_str());

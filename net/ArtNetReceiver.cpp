@@ -51,9 +51,9 @@ ArtPollReplyData LumivanePollReply(std::uint16_t portAddress, const UdpAddress& 
     return reply;
 }
 
-ArtNetReceiver::ArtNetReceiver(const NetSpec& spec)
-    : UniverseReceiver({spec.address, spec.ipv6, spec.port, std::nullopt}, UniverseName(spec)),
-      FUniverse(spec.portAddress)
+ArtNetReceiver::ArtNetReceiver(const UniverseAddress& named)
+    : UniverseReceiver({named.address, named.ipv6, named.port, std::nullopt}, UniverseName(named)),
+      FUniverse(named.portAddress)
 {}
 
 std::vector<SourceFigures> ArtNetReceiver::Sources(std::chrono::microseconds now)

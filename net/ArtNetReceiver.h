@@ -21,7 +21,7 @@ public:
     // Replies a second to polls, whatever arrives.
     static constexpr int PollRepliesPerSecond = 3;
 
-    explicit ArtNetReceiver(const NetSpec& spec);
+    explicit ArtNetReceiver(const UniverseAddress& named);
 
     std::vector<SourceFigures> Sources(std::chrono::microseconds now) override;
     // Polls answered and polls left unanswered by the budget.

@@ -5,18 +5,20 @@
 
 namespace net {
 
-std::optional<UdpAddress> ForwardDestination(const NetSpec& spec, const std::optional<UdpAddress>& broadcast,
+std::optional<UdpAddress> ForwardDestination(const UniverseAddress& named, const std::optional<UdpAddress>& broadcast,
                                              std::string& error)
 {
-    const std::uint16_t port = spec.port != 0 ? spec.port : spec.protocol == NetSpec::Sacn ? SacnPort : ArtNetPort;
-    if (!spec.address.empty()) {
-        auto to = UdpAddress::Parse(spec.address, port);
+    const std::uint16_t port = named.port != 0    ? named.port
+        : named.protocol == UniverseAddress::Sacn ? SacnPort
+                                                  : ArtNetPort;
+    if (!named.address.empty()) {
+        auto to = UdpAddress::Parse(named.address, port);
         if (!to)
-            error = "not an address: " + spec.address;
+            error = "not an address: " + named.address;
         return to;
     }
-    if (spec.protocol == NetSpec::Sacn) {
-        const auto group = SacnMulticastGroup(spec.universe);
+    if (named.protocol == UniverseAddress::Sacn) {
+        const auto group = SacnMulticastGroup(named.universe);
         return UdpAddress::V4(group[0], group[1], group[2], group[3], port);
     }
     if (!broadcast) {
@@ -31,9 +33,9 @@ std::optional<UdpAddress> ForwardDestination(const NetSpec& spec, const std::opt
 
 std::string ForwardTargetText(const ForwardTarget& target)
 {
-    const NetSpec& spec = target.spec;
-    const std::string what = spec.protocol == NetSpec::Sacn ? "sacn:" + std::to_string(spec.universe)
-                                                            : "artnet:" + std::to_string(spec.portAddress);
+    const UniverseAddress& named = target.named;
+    const std::string what = named.protocol == UniverseAddress::Sacn ? "sacn:" + std::to_string(named.universe)
+                                                                     : "artnet:" + std::to_string(named.portAddress);
     return what + " to " + target.to.Text();
 }
 
@@ -44,10 +46,10 @@ Forwarder::Forwarder(const std::vector<ForwardTarget>& targets, const SacnIdenti
     for (const ForwardTarget& target : targets) {
         Sender sender;
         sender.target = target;
-        if (target.spec.protocol == NetSpec::Sacn)
-            sender.sacn.emplace(identity, target.spec.universe);
+        if (target.named.protocol == UniverseAddress::Sacn)
+            sender.sacn.emplace(identity, target.named.universe);
         else
-            sender.artDmx.emplace(target.spec.portAddress);
+            sender.artDmx.emplace(target.named.portAddress);
         FSenders.push_back(std::move(sender));
     }
 }

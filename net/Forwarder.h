@@ -7,7 +7,7 @@
 
 #include "net/ArtDmxStream.h"
 #include "net/DatagramOutput.h"
-#include "net/NetSpec.h"
+#include "net/UniverseAddress.h"
 #include "net/SacnStream.h"
 
 #include <chrono>
@@ -21,9 +21,9 @@
 namespace net {
 
 // One --forward target: what it sends (the protocol and the universe or
-// Port-Address of `spec`) and where its datagrams go.
+// Port-Address of `named`) and where its datagrams go.
 struct ForwardTarget {
-    NetSpec spec;
+    UniverseAddress named;
     UdpAddress to;
 };
 
@@ -31,7 +31,7 @@ struct ForwardTarget {
 // address an sACN universe goes to its multicast group and an Art-Net
 // Port-Address to `broadcast` (the broadcast address of the chosen
 // interface), none without it (`error` says so).
-std::optional<UdpAddress> ForwardDestination(const NetSpec& spec, const std::optional<UdpAddress>& broadcast,
+std::optional<UdpAddress> ForwardDestination(const UniverseAddress& named, const std::optional<UdpAddress>& broadcast,
                                              std::string& error);
 
 // "sacn:7 to 127.0.0.1:5568", for messages.

@@ -43,10 +43,10 @@ UdpAddress SacnGroup(std::uint16_t universe, bool ipv6, std::uint16_t port)
     return group;
 }
 
-SacnReceiver::SacnReceiver(const NetSpec& spec)
-    : UniverseReceiver({spec.address, spec.ipv6, spec.port, SacnGroup(spec.universe, spec.ipv6, spec.port)},
-                       UniverseName(spec)),
-      FUniverse(spec.universe)
+SacnReceiver::SacnReceiver(const UniverseAddress& named)
+    : UniverseReceiver({named.address, named.ipv6, named.port, SacnGroup(named.universe, named.ipv6, named.port)},
+                       UniverseName(named)),
+      FUniverse(named.universe)
 {}
 
 std::vector<SourceFigures> SacnReceiver::Sources(std::chrono::microseconds now)

@@ -16,7 +16,7 @@ UdpAddress SacnGroup(std::uint16_t universe, bool ipv6, std::uint16_t port);
 
 class SacnReceiver final : public UniverseReceiver {
 public:
-    explicit SacnReceiver(const NetSpec& spec);
+    explicit SacnReceiver(const UniverseAddress& named);
 
     std::vector<SourceFigures> Sources(std::chrono::microseconds now) override;
 

@@ -40,11 +40,11 @@ void UniverseReceiver::CountRefused(std::string_view reason)
         FRefused.emplace_back(std::string(reason), 1);
 }
 
-std::unique_ptr<UniverseReceiver> MakeUniverseReceiver(const NetSpec& spec)
+std::unique_ptr<UniverseReceiver> MakeUniverseReceiver(const UniverseAddress& named)
 {
-    if (spec.protocol == NetSpec::Sacn)
-        return std::make_unique<SacnReceiver>(spec);
-    return std::make_unique<ArtNetReceiver>(spec);
+    if (named.protocol == UniverseAddress::Sacn)
+        return std::make_unique<SacnReceiver>(named);
+    return std::make_unique<ArtNetReceiver>(named);
 }
 
 } // namespace net

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "net/Listener.h"
-#include "net/NetSpec.h"
+#include "net/UniverseAddress.h"
 #include "net/SourceFigures.h"
 
 #include <chrono>
@@ -82,7 +82,7 @@ private:
     std::vector<std::pair<std::string, std::uint64_t>> FRefused;
 };
 
-// The receiver `spec` names (sACN or Art-Net), not yet open.
-std::unique_ptr<UniverseReceiver> MakeUniverseReceiver(const NetSpec& spec);
+// The receiver `named` names (sACN or Art-Net), not yet open.
+std::unique_ptr<UniverseReceiver> MakeUniverseReceiver(const UniverseAddress& named);
 
 } // namespace net

@@ -1,6 +1,6 @@
 #include "source/NetworkSource.h"
 
-#include "net/NetSpec.h"
+#include "net/UniverseAddress.h"
 #include "os/MonotonicClock.h"
 
 #include <chrono>
@@ -46,19 +46,19 @@ std::optional<std::string> NetworkDescription(const std::string& device)
     if (!IsNetworkName(device))
         return std::nullopt;
     std::string error;
-    const std::optional<net::NetSpec> spec = net::ParseNetSpec(device, error);
-    if (!spec)
+    const std::optional<net::UniverseAddress> named = net::ParseUniverseAddress(device, error);
+    if (!named)
         return std::nullopt;
-    return net::NetSpecDescription(*spec);
+    return net::DescribeUniverseAddress(*named);
 }
 
 FrameSource::StartResult NetworkSource::Start(std::string& error)
 {
     Stop();
-    const std::optional<net::NetSpec> spec = net::ParseNetSpec(FDevice, error);
-    if (!spec)
+    const std::optional<net::UniverseAddress> named = net::ParseUniverseAddress(FDevice, error);
+    if (!named)
         return StartResult::CannotOpen;
-    FReceiver = net::MakeUniverseReceiver(*spec);
+    FReceiver = net::MakeUniverseReceiver(*named);
     if (!FReceiver->Open(error)) {
         FReceiver.reset();
         return StartResult::CannotOpen;

@@ -8,8 +8,8 @@ lumivane_test(test_NetArtNetPacket
   SOURCES test_NetArtNetPacket.cpp
   LIBS net GTest::gtest_main
   LABELS net)
-lumivane_test(test_NetSpec
-  SOURCES test_NetSpec.cpp
+lumivane_test(test_UniverseAddress
+  SOURCES test_UniverseAddress.cpp
   LIBS net GTest::gtest_main
   LABELS net)
 # A decoder nobody here wrote reads our packets (tshark, from Debian).

@@ -45,12 +45,12 @@ TEST(DumpForwardOptions, GoodTargets)
         {{}, [](const DumpOptions& o) { return o.forward.empty() && o.priority == 100 && o.sourceName.empty(); }},
         {{"--forward", "sacn:7@127.0.0.1:6000"},
          [](const DumpOptions& o) {
-             return o.forward.size() == 1 && o.forward[0].protocol == net::NetSpec::Sacn &&
+             return o.forward.size() == 1 && o.forward[0].protocol == net::UniverseAddress::Sacn &&
                  o.forward[0].universe == 7 && o.forward[0].address == "127.0.0.1" && o.forward[0].port == 6000;
          }},
         {{"--forward=artnet:0.1.2@[::1]", "--forward", "sacn:63999@10.0.0.9"},
          [](const DumpOptions& o) {
-             return o.forward.size() == 2 && o.forward[0].protocol == net::NetSpec::ArtNet &&
+             return o.forward.size() == 2 && o.forward[0].protocol == net::UniverseAddress::ArtNet &&
                  o.forward[0].portAddress == 0x12 && o.forward[0].ipv6 && o.forward[1].universe == 63999;
          }},
         // Without HOST: to the group or the broadcast address of --iface's interface.

@@ -37,21 +37,21 @@ struct FakeOutput : DatagramOutput {
     std::vector<Sent> Take() { return std::exchange(sent, {}); }
 };
 
-NetSpec Spec(const std::string& text)
+UniverseAddress Named(const std::string& text)
 {
     std::string error;
-    auto spec = ParseNetSpec(text, error);
-    EXPECT_TRUE(spec) << text << ": " << error;
-    return spec.value_or(NetSpec{});
+    auto named = ParseUniverseAddress(text, error);
+    EXPECT_TRUE(named) << text << ": " << error;
+    return named.value_or(UniverseAddress{});
 }
 
 ForwardTarget Target(const std::string& text)
 {
     std::string error;
-    const NetSpec spec = Spec(text);
-    auto to = ForwardDestination(spec, std::nullopt, error);
+    const UniverseAddress named = Named(text);
+    auto to = ForwardDestination(named, std::nullopt, error);
     EXPECT_TRUE(to) << text << ": " << error;
-    return {spec, to.value_or(UdpAddress{})};
+    return {named, to.value_or(UdpAddress{})};
 }
 
 UdpAddress Address(const std::string& text)
@@ -84,7 +84,7 @@ ArtDmxData ArtDmx(const FakeOutput::Sent& sent)
 TEST(Forwarder, WhereEachTargetsDatagramsGo)
 {
     struct Case {
-        const char* spec;
+        const char* named;
         bool broadcasts; // whether --iface's interface has the broadcast address 10.0.0.255
         const char* to; // empty: refused
     };
@@ -103,13 +103,13 @@ TEST(Forwarder, WhereEachTargetsDatagramsGo)
     for (const Case& c : cases) {
         std::string error;
         const auto broadcast = c.broadcasts ? std::optional(UdpAddress::V4(10, 0, 0, 255)) : std::nullopt;
-        const auto to = ForwardDestination(Spec(c.spec), broadcast, error);
-        ASSERT_EQ(to.has_value(), *c.to != '\0') << c.spec;
+        const auto to = ForwardDestination(Named(c.named), broadcast, error);
+        ASSERT_EQ(to.has_value(), *c.to != '\0') << c.named;
         if (!to) {
             EXPECT_NE(error.find("--iface"), std::string::npos) << error;
             continue;
         }
-        EXPECT_EQ(to->Text(), c.to) << c.spec;
+        EXPECT_EQ(to->Text(), c.to) << c.named;
     }
 }
 

@@ -33,10 +33,10 @@ struct Loopback {
     UdpSocket sender;
     UdpAddress to;
 
-    explicit Loopback(const std::string& spec)
+    explicit Loopback(const std::string& named)
         : receiver([&] {
               std::string error;
-              auto parsed = net::ParseNetSpec(spec, error);
+              auto parsed = net::ParseUniverseAddress(named, error);
               EXPECT_TRUE(parsed) << error;
               parsed->port = 0;
               return *parsed;
@@ -44,7 +44,7 @@ struct Loopback {
     {
         std::string error;
         EXPECT_TRUE(receiver.Open(error)) << error;
-        const bool v6 = spec.find('[') != std::string::npos;
+        const bool v6 = named.find('[') != std::string::npos;
         to = *UdpAddress::Parse(v6 ? "::1" : "127.0.0.1", receiver.Port());
         EXPECT_TRUE(sender.Open(v6 ? *UdpAddress::Parse("::1") : UdpAddress::V4(127, 0, 0, 1))) << sender.Error();
     }
@@ -95,11 +95,11 @@ const std::string DeskCid = "10111213-1415-1617-1819-1a1b1c1d1e1f";
 
 TEST(SacnReceiver, GoodPacketsBecomeFramesWithTheirSender)
 {
-    for (const std::string spec : {"sacn:7@127.0.0.1", "sacn:7@[::1]"}) {
-        Loopback<net::SacnReceiver> net(spec);
+    for (const std::string named : {"sacn:7@127.0.0.1", "sacn:7@[::1]"}) {
+        Loopback<net::SacnReceiver> net(named);
         net.Send(net::EncodeSacnData(Sacn(1, {10, 20, 30})));
         const auto frames = net.Frames(1);
-        ASSERT_EQ(frames.size(), 1u) << spec;
+        ASSERT_EQ(frames.size(), 1u) << named;
         EXPECT_EQ(frames[0].startCode, 0);
         EXPECT_EQ(frames[0].slots, (Bytes{10, 20, 30}));
         EXPECT_EQ(frames[0].id, DeskCid);
@@ -168,9 +168,9 @@ TEST(SacnReceiver, WhatIsNotALiveFrameOfItsUniverseIsCountedNotDelivered)
 TEST(SacnReceiver, ASocketThatCannotListenSaysWhere)
 {
     std::string error;
-    auto spec = net::ParseNetSpec("sacn:7@192.0.2.1:5568", error); // an address this machine has not
-    ASSERT_TRUE(spec) << error;
-    net::SacnReceiver receiver(*spec);
+    auto named = net::ParseUniverseAddress("sacn:7@192.0.2.1:5568", error); // an address this machine has not
+    ASSERT_TRUE(named) << error;
+    net::SacnReceiver receiver(*named);
     EXPECT_FALSE(receiver.Open(error));
     EXPECT_EQ(error.rfind("cannot listen on 192.0.2.1:5568", 0), 0u) << error;
 }

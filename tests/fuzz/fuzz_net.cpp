@@ -1,10 +1,10 @@
 // libFuzzer target over the network unit's decoders: every decoder on the
 // datagram; whatever one takes, encoded again, decodes to the same packet
 // (the names cut to what their fields send) and to the same bytes where the
-// layout leaves no choice. The network universe texts likewise: a spec that
+// layout leaves no choice. The network universe texts likewise: a text that
 // parses, written out again, parses to itself.
 #include "net/ArtNetPacket.h"
-#include "net/NetSpec.h"
+#include "net/UniverseAddress.h"
 #include "net/SacnPacket.h"
 #include "net/WireFields.h"
 
@@ -122,23 +122,24 @@ void CheckArtPollReply(Datagram datagram)
     Require(Fields(*second.packet) == Fields(expected));
 }
 
-void CheckNetSpec(const std::string& text)
+void CheckUniverseAddress(const std::string& text)
 {
     std::string error;
-    const auto spec = net::ParseNetSpec(text, error);
-    if (!spec) {
+    const auto named = net::ParseUniverseAddress(text, error);
+    if (!named) {
         Require(!error.empty());
         return;
     }
-    const bool sacn = spec->protocol == net::NetSpec::Sacn;
-    Require(sacn ? spec->universe >= 1 && spec->universe <= 63999 : spec->portAddress <= 32767);
-    Require(spec->port >= 1);
-    std::string again = sacn ? "sacn:" + std::to_string(spec->universe) : "artnet:" + std::to_string(spec->portAddress);
-    if (!spec->address.empty())
-        again += spec->ipv6 ? "@[" + spec->address + "]" : "@" + spec->address;
-    again += ":" + std::to_string(spec->port);
-    const auto reparsed = net::ParseNetSpec(again, error);
-    Require(reparsed && *reparsed == *spec);
+    const bool sacn = named->protocol == net::UniverseAddress::Sacn;
+    Require(sacn ? named->universe >= 1 && named->universe <= 63999 : named->portAddress <= 32767);
+    Require(named->port >= 1);
+    std::string again =
+        sacn ? "sacn:" + std::to_string(named->universe) : "artnet:" + std::to_string(named->portAddress);
+    if (!named->address.empty())
+        again += named->ipv6 ? "@[" + named->address + "]" : "@" + named->address;
+    again += ":" + std::to_string(named->port);
+    const auto reparsed = net::ParseUniverseAddress(again, error);
+    Require(reparsed && *reparsed == *named);
 }
 
 } // namespace
@@ -150,6 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckArtDmx(datagram);
     CheckArtPoll(datagram);
     CheckArtPollReply(datagram);
-    CheckNetSpec(std::string(reinterpret_cast<const char*>(data), size));
+    CheckUniverseAddress(std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -47,14 +47,14 @@ bool StartBridge(const DumpOptions& options, const std::string& settingsFile,
         return false;
     std::vector<net::ForwardTarget> targets;
     std::vector<UdpAddress> destinations;
-    for (const net::NetSpec& spec : options.forward) {
-        auto to = net::ForwardDestination(spec, iface.broadcast, error);
+    for (const net::UniverseAddress& named : options.forward) {
+        auto to = net::ForwardDestination(named, iface.broadcast, error);
         if (!to) {
             if (iface.address && !iface.broadcast)
                 error = "--iface " + options.iface + ": its interface has no broadcast address for Art-Net";
             return false;
         }
-        targets.push_back({spec, *to});
+        targets.push_back({named, *to});
         destinations.push_back(*to);
     }
     if (!bridge.output.Open(destinations, iface.address, error))

@@ -1,6 +1,6 @@
 #include "tools/dump/DumpOptions.h"
 
-#include "net/NetSpec.h"
+#include "net/UniverseAddress.h"
 #include "source/NetworkSource.h"
 
 #include <algorithm>
@@ -117,10 +117,10 @@ bool ParseSeconds(const std::string& text, std::chrono::microseconds& time)
 bool ApplyForwarding(const std::string& name, const std::string& value, DumpOptions& options, std::string& error)
 {
     if (name == "--forward") {
-        auto spec = net::ParseNetSpec(value, error);
-        if (!spec)
+        auto named = net::ParseUniverseAddress(value, error);
+        if (!named)
             return false;
-        options.forward.push_back(std::move(*spec));
+        options.forward.push_back(std::move(*named));
         return true;
     }
     if (name == "--iface") {
@@ -167,9 +167,9 @@ bool CheckForwarding(const DumpOptions& options, std::string& error)
     // sACN without HOST goes to its group on the interface the system sends
     // multicast on, unless --iface names one; a broadcast needs an interface
     // named, since there is no system's choice for it.
-    for (const net::NetSpec& spec : options.forward) {
-        if (spec.protocol == net::NetSpec::ArtNet && spec.address.empty() && options.iface.empty()) {
-            error = "--forward artnet:" + std::to_string(spec.portAddress) +
+    for (const net::UniverseAddress& named : options.forward) {
+        if (named.protocol == net::UniverseAddress::ArtNet && named.address.empty() && options.iface.empty()) {
+            error = "--forward artnet:" + std::to_string(named.portAddress) +
                 " without HOST goes to the broadcast address of the interface --iface names: give --iface ADDR, "
                 "or a HOST";
             return false;
@@ -184,7 +184,7 @@ bool Apply(const OptionName& o, const std::string& value, DumpOptions& options, 
     const std::string name = o.longName;
     if (name == "--device") {
         options.device = value;
-        return !value.empty() && (!IsNetworkName(value) || net::ParseNetSpec(value, why));
+        return !value.empty() && (!IsNetworkName(value) || net::ParseUniverseAddress(value, why));
     }
     if (name == "--format") {
         if (value == "text")

@@ -1,7 +1,7 @@
 // lumivane-dump's command line.
 #pragma once
 
-#include "net/NetSpec.h"
+#include "net/UniverseAddress.h"
 #include "protocol/FrameFormat.h"
 
 #include <chrono>
@@ -19,7 +19,7 @@ struct DumpOptions : FrameFormatOptions {
     std::string output; // empty: standard output
     bool stats = false;
     // The bridge: every frame of levels also goes out to these targets.
-    std::vector<net::NetSpec> forward;
+    std::vector<net::UniverseAddress> forward;
     std::string iface; // the local address whose interface multicast and broadcast leave by
     std::string sourceName; // empty: "Lumivane on <host name>"
     int priority = 100;

@@ -681,7 +681,7 @@ public:
     }
     void SetFont(const TFont& font) override
     {
-        FFontSpec = font;
+        FFontAsked = font;
         ApplyFont();
     }
     void SetTabOrder(const std::vector<TWinControl*>& controls) override
@@ -738,9 +738,9 @@ private:
     void ApplyFont()
     {
         HFONT old = FFont;
-        FFont = CreateFontW(FontHeightFor(FFontSpec.Size, FDpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+        FFont = CreateFontW(FontHeightFor(FFontAsked.Size, FDpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                            DEFAULT_PITCH | FF_SWISS, WideFrom(FFontSpec.Name).c_str());
+                            DEFAULT_PITCH | FF_SWISS, WideFrom(FFontAsked.Name).c_str());
         FLabels.Font = FFont;
         SendMessageW(FWindow, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
         EnumChildWindows(
@@ -788,7 +788,7 @@ private:
     TForm& FOwner;
     FormCallbacks FCallbacks;
     LabelHost FLabels;
-    TFont FFontSpec{Utf8ToUi("Tahoma"), 8};
+    TFont FFontAsked{Utf8ToUi("Tahoma"), 8};
     HFONT FFont = nullptr;
     UINT FDpi = DesignedDpi;
     TWindowState FPendingState = TWindowState::wsNormal;

@@ -1,4 +1,4 @@
-#include "net/NetSpec.h"
+#include "net/UniverseAddress.h"
 
 #include "net/ArtNetPacket.h"
 #include "net/Decimal.h"
@@ -50,9 +50,9 @@ std::optional<std::uint16_t> ParsePort(std::string_view text, std::uint16_t defa
     return static_cast<std::uint16_t>(*port);
 }
 
-// Takes the address off the front of `text` (what follows '@') into `spec`
+// Takes the address off the front of `text` (what follows '@') into `named`
 // and leaves the rest (":PORT" or nothing) in `text`.
-bool TakeAddress(std::string_view& text, NetSpec& spec, std::string& error)
+bool TakeAddress(std::string_view& text, UniverseAddress& named, std::string& error)
 {
     if (!text.empty() && text[0] == '[') {
         const auto close = text.find(']');
@@ -60,11 +60,11 @@ bool TakeAddress(std::string_view& text, NetSpec& spec, std::string& error)
             error = "IPv6 address without its closing bracket: " + std::string(text);
             return false;
         }
-        spec.address = std::string(text.substr(1, close - 1));
-        spec.ipv6 = true;
+        named.address = std::string(text.substr(1, close - 1));
+        named.ipv6 = true;
         text.remove_prefix(close + 1);
-        if (!IsIpv6Address(spec.address)) {
-            error = "not an IPv6 address: " + spec.address;
+        if (!IsIpv6Address(named.address)) {
+            error = "not an IPv6 address: " + named.address;
             return false;
         }
         if (!text.empty() && text[0] != ':') {
@@ -78,29 +78,29 @@ bool TakeAddress(std::string_view& text, NetSpec& spec, std::string& error)
         error = "an IPv6 address goes in brackets, as [::1]: " + std::string(text);
         return false;
     }
-    spec.address = std::string(text.substr(0, colon));
+    named.address = std::string(text.substr(0, colon));
     text = colon == std::string_view::npos ? std::string_view() : text.substr(colon);
-    if (spec.address.empty()) {
+    if (named.address.empty()) {
         error = "address missing after @";
         return false;
     }
-    if (!IsIpv4Address(spec.address)) {
-        error = "not an IPv4 address: " + spec.address;
+    if (!IsIpv4Address(named.address)) {
+        error = "not an IPv4 address: " + named.address;
         return false;
     }
     return true;
 }
 
-// Takes the universe (sACN) or Port-Address (Art-Net) `number` into `spec`.
-bool TakeUniverse(std::string_view number, NetSpec& spec, std::string& error)
+// Takes the universe (sACN) or Port-Address (Art-Net) `number` into `named`.
+bool TakeUniverse(std::string_view number, UniverseAddress& named, std::string& error)
 {
-    if (spec.protocol == NetSpec::Sacn) {
+    if (named.protocol == UniverseAddress::Sacn) {
         const auto universe = ParseDecimal(number, 5);
         if (!universe || *universe < SacnMinUniverse || *universe > SacnMaxUniverse) {
             error = "sACN universe must be 1-63999: " + std::string(number);
             return false;
         }
-        spec.universe = static_cast<std::uint16_t>(*universe);
+        named.universe = static_cast<std::uint16_t>(*universe);
         return true;
     }
     const auto portAddress = ParsePortAddress(std::string(number));
@@ -108,7 +108,7 @@ bool TakeUniverse(std::string_view number, NetSpec& spec, std::string& error)
         error = "Art-Net Port-Address must be 0-32767 or net.subnet.universe (0-127.0-15.0-15): " + std::string(number);
         return false;
     }
-    spec.portAddress = *portAddress;
+    named.portAddress = *portAddress;
     return true;
 }
 
@@ -143,50 +143,50 @@ bool IsIpv6Address(const std::string& text)
     return before >= 0 && after >= 0 && before + after <= 7;
 }
 
-std::optional<NetSpec> ParseNetSpec(const std::string& text, std::string& error)
+std::optional<UniverseAddress> ParseUniverseAddress(const std::string& text, std::string& error)
 {
-    NetSpec spec;
+    UniverseAddress named;
     const auto colon = text.find(':');
     const std::string_view protocol = std::string_view(text).substr(0, colon);
     if (colon == std::string::npos || (protocol != "sacn" && protocol != "artnet")) {
         error = std::string("network universe must be ") + Form + ": " + text;
         return std::nullopt;
     }
-    spec.protocol = protocol == "sacn" ? NetSpec::Sacn : NetSpec::ArtNet;
+    named.protocol = protocol == "sacn" ? UniverseAddress::Sacn : UniverseAddress::ArtNet;
     std::string_view rest = std::string_view(text).substr(colon + 1);
 
     const auto at = rest.find('@');
     const auto numberEnd = at != std::string_view::npos ? at : rest.find(':');
-    if (!TakeUniverse(rest.substr(0, numberEnd), spec, error))
+    if (!TakeUniverse(rest.substr(0, numberEnd), named, error))
         return std::nullopt;
     rest = numberEnd == std::string_view::npos ? std::string_view() : rest.substr(numberEnd);
     if (at != std::string_view::npos) {
         rest.remove_prefix(1);
-        if (!TakeAddress(rest, spec, error))
+        if (!TakeAddress(rest, named, error))
             return std::nullopt;
     }
-    const auto port = ParsePort(rest, spec.protocol == NetSpec::Sacn ? SacnPort : ArtNetPort, error);
+    const auto port = ParsePort(rest, named.protocol == UniverseAddress::Sacn ? SacnPort : ArtNetPort, error);
     if (!port)
         return std::nullopt;
-    spec.port = *port;
-    return spec;
+    named.port = *port;
+    return named;
 }
 
-std::string UniverseName(const NetSpec& spec)
+std::string UniverseName(const UniverseAddress& named)
 {
-    if (spec.protocol == NetSpec::Sacn)
-        return "sACN universe " + std::to_string(spec.universe);
-    const std::uint16_t pa = spec.portAddress;
+    if (named.protocol == UniverseAddress::Sacn)
+        return "sACN universe " + std::to_string(named.universe);
+    const std::uint16_t pa = named.portAddress;
     return "Art-Net " + std::to_string(pa >> 8) + "." + std::to_string((pa >> 4) & 0x0F) + "." +
         std::to_string(pa & 0x0F);
 }
 
-std::string NetSpecDescription(const NetSpec& spec)
+std::string DescribeUniverseAddress(const UniverseAddress& named)
 {
-    const std::optional<UdpAddress> where = spec.address.empty()
-        ? std::optional<UdpAddress>(spec.ipv6 ? UdpAddress::AnyV6(spec.port) : UdpAddress::AnyV4(spec.port))
-        : UdpAddress::Parse(spec.address, spec.port);
-    return UniverseName(spec) + " on " + (where ? where->Text() : spec.address);
+    const std::optional<UdpAddress> where = named.address.empty()
+        ? std::optional<UdpAddress>(named.ipv6 ? UdpAddress::AnyV6(named.port) : UdpAddress::AnyV4(named.port))
+        : UdpAddress::Parse(named.address, named.port);
+    return UniverseName(named) + " on " + (where ? where->Text() : named.address);
 }
 
 } // namespace net

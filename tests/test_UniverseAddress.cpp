@@ -1,5 +1,5 @@
 // The texts that name a network universe for -d and --forward.
-#include "net/NetSpec.h"
+#include "net/UniverseAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +7,24 @@
 
 namespace {
 
-using net::NetSpec;
+using net::UniverseAddress;
 
-NetSpec Sacn(std::uint16_t universe, std::string address = "", bool ipv6 = false, std::uint16_t port = 5568)
+UniverseAddress Sacn(std::uint16_t universe, std::string address = "", bool ipv6 = false, std::uint16_t port = 5568)
 {
-    return {NetSpec::Sacn, universe, 0, std::move(address), ipv6, port};
+    return {UniverseAddress::Sacn, universe, 0, std::move(address), ipv6, port};
 }
 
-NetSpec ArtNet(std::uint16_t portAddress, std::string address = "", bool ipv6 = false, std::uint16_t port = 6454)
+UniverseAddress ArtNet(std::uint16_t portAddress, std::string address = "", bool ipv6 = false,
+                       std::uint16_t port = 6454)
 {
-    return {NetSpec::ArtNet, 0, portAddress, std::move(address), ipv6, port};
+    return {UniverseAddress::ArtNet, 0, portAddress, std::move(address), ipv6, port};
 }
 
-TEST(NetSpec, ParsesGoodSpecs)
+TEST(UniverseAddress, ParsesGoodNames)
 {
     const struct {
         const char* text;
-        NetSpec spec;
+        UniverseAddress named;
     } cases[] = {
         {"sacn:7", Sacn(7)},
         {"sacn:1", Sacn(1)},
@@ -45,13 +46,13 @@ TEST(NetSpec, ParsesGoodSpecs)
     };
     for (const auto& c : cases) {
         std::string error;
-        const auto spec = net::ParseNetSpec(c.text, error);
-        ASSERT_TRUE(spec) << c.text << ": " << error;
-        EXPECT_EQ(*spec, c.spec) << c.text;
+        const auto named = net::ParseUniverseAddress(c.text, error);
+        ASSERT_TRUE(named) << c.text << ": " << error;
+        EXPECT_EQ(*named, c.named) << c.text;
     }
 }
 
-TEST(NetSpec, SaysWhatIsWrongWithABadSpec)
+TEST(UniverseAddress, SaysWhatIsWrongWithABadName)
 {
     const struct {
         const char* text;
@@ -95,15 +96,15 @@ TEST(NetSpec, SaysWhatIsWrongWithABadSpec)
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(net::ParseNetSpec(c.text, error)) << c.text;
+        EXPECT_FALSE(net::ParseUniverseAddress(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
 
-TEST(NetSpec, DescribesTheUniverseAndWhereItIsHeard)
+TEST(UniverseAddress, DescribesTheUniverseAndWhereItIsHeard)
 {
     const struct {
-        NetSpec spec;
+        UniverseAddress named;
         const char* description;
     } cases[] = {
         {Sacn(7, "127.0.0.1", false, 6000), "sACN universe 7 on 127.0.0.1:6000"},
@@ -114,7 +115,7 @@ TEST(NetSpec, DescribesTheUniverseAndWhereItIsHeard)
         {ArtNet(0x12), "Art-Net 0.1.2 on 0.0.0.0:6454"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(net::NetSpecDescription(c.spec), c.description);
+        EXPECT_EQ(net::DescribeUniverseAddress(c.named), c.description);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace net {
 
-struct NetSpec {
+struct UniverseAddress {
     enum Protocol { Sacn, ArtNet };
     Protocol protocol = Sacn;
     std::uint16_t universe = 0; // sACN: 1-63999
@@ -17,17 +17,18 @@ struct NetSpec {
     std::string address; // IPv4 dotted or IPv6 (without its brackets); empty when not given
     bool ipv6 = false;
     std::uint16_t port = 0; // 5568 or 6454 when not given
-    bool operator==(const NetSpec&) const = default;
+    bool operator==(const UniverseAddress&) const = default;
 };
 
-// The spec `text` names, or none with `error` saying what is wrong with it.
-std::optional<NetSpec> ParseNetSpec(const std::string& text, std::string& error);
+// The universe and address `text` names, or none with `error` saying what is
+// wrong with it.
+std::optional<UniverseAddress> ParseUniverseAddress(const std::string& text, std::string& error);
 
 // The universe as people read it: "sACN universe 7", "Art-Net 0.0.1".
-std::string UniverseName(const NetSpec& spec);
-// What a receiver of `spec` is shown as before it listens: "sACN universe 7
+std::string UniverseName(const UniverseAddress& named);
+// What a receiver of `named` is shown as before it listens: "sACN universe 7
 // on 127.0.0.1:5568" (the any-address when none was named).
-std::string NetSpecDescription(const NetSpec& spec);
+std::string DescribeUniverseAddress(const UniverseAddress& named);
 
 // Whether `text` is an IPv4 address in dotted decimal (four numbers 0-255
 // without leading zeros), or an IPv6 address in its text form (no zone).
