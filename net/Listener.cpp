@@ -15,6 +15,14 @@ bool Listener::Open(const ListenPlace& place, std::string& error)
     FWhere = FAddress.Text();
     FGroup = place.group;
     FBroadcast.reset();
+    // An interface that carries no multicast (a loopback left as the system
+    // sets it up) gets nothing through a group: there the group is not
+    // joined and only what is sent to the address arrives.
+    if (FGroup && !FAddress.IsAny()) {
+        const std::optional<InterfaceAddress> interface = FindInterfaceAddress(FAddress);
+        if (interface && !interface->multicast)
+            FGroup.reset();
+    }
     if (!FSocket.Open(GroupReceiverBindAddress(FAddress)) || (FGroup && !FSocket.JoinGroup(*FGroup, FAddress))) {
         error = "cannot listen on " + FWhere + (FGroup ? " (group " + FGroup->HostText() + ")" : "") + ": " +
             FSocket.Error();

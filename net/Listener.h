@@ -7,7 +7,7 @@
 // what arrives there for another of the machine's addresses is dropped here,
 // by the destination the system tells with each datagram; on Windows the
 // address itself. Nothing is joined or listened to that the caller did not
-// name.
+// name, and no group is joined on an interface that carries no multicast.
 #pragma once
 
 #include "os/UdpSocket.h"

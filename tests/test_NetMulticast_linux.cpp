@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -155,3 +156,39 @@ TEST(SacnMulticast, SourcesOfTheGroupAreMergedByPriorityThenHighestLevel)
 }
 
 } // namespace
+
+// The groups the system has joined on the loopback interface, as
+// /proc/net/igmp lists them (each group's address as eight hex digits, its
+// bytes in the host's order).
+std::string LoopbackGroups()
+{
+    std::ifstream igmp("/proc/net/igmp");
+    std::string line, groups;
+    bool onLoopback = false;
+    while (std::getline(igmp, line)) {
+        if (!line.empty() && line[0] != '\t' && line[0] != ' ')
+            onLoopback = line.find("\tlo") != std::string::npos || line.find(" lo") != std::string::npos;
+        else if (onLoopback)
+            groups += line + "\n";
+    }
+    return groups;
+}
+
+// Outside any namespace of its own: the machine's loopback as the system
+// sets it up carries no multicast, so reading "sacn:7@127.0.0.1" there
+// joins no group; what is sent to 127.0.0.1 still arrives.
+TEST(SacnMulticast, NoGroupIsJoinedOnAnInterfaceWithoutMulticast)
+{
+    const std::optional<InterfaceAddress> loopback = FindInterfaceAddress(Loopback);
+    if (!loopback || loopback->multicast)
+        GTEST_SKIP() << "this machine's loopback carries multicast";
+    UdpSocket probe; // a port nobody listens on, for the receiver to take
+    ASSERT_TRUE(probe.Open(Loopback)) << probe.Error();
+    const std::string port = std::to_string(probe.LocalAddress().port);
+    probe.Close();
+    NetworkSource source("sacn:7@127.0.0.1:" + port);
+    std::string error;
+    ASSERT_EQ(source.Start(error), FrameSource::StartResult::Started) << error;
+    EXPECT_EQ(LoopbackGroups().find("0700FFEF"), std::string::npos) << LoopbackGroups();
+    source.Stop();
+}
