@@ -216,9 +216,11 @@ const char* SerialOpenFailureHint(int cause)
                "the computer access, or join the dialout group (sudo adduser $USER dialout, then log in again)";
     case EBUSY:
         return "another program is using the port; end it and start Lumivane again";
-    case ENOENT:
+    case ENOENT: // the path names nothing: mistyped, or an interface not plugged in
+        return "no port has this path: check its name (ls /dev/ttyUSB* lists the interfaces' ports), or plug the "
+               "interface in";
     case ENODEV:
-    case ENXIO:
+    case ENXIO: // the device behind the path has gone
         return "the port is gone; plug the interface in again";
     case ENOTTY:
         return "this is no serial port";

@@ -212,9 +212,11 @@ const char* SerialOpenFailureHint(int cause)
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
         return "another program is using the port; end it and start Lumivane again";
-    case ERROR_FILE_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND: // the name names no port: mistyped, or an interface not plugged in
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_DEVICE_NOT_CONNECTED:
+        return "no port has this name: check it (Device Manager > Ports lists the COM ports), or plug the "
+               "interface in";
+    case ERROR_DEVICE_NOT_CONNECTED: // the device behind the name has gone
         return "the port is gone; plug the interface in again";
     case NoSerialPort:
         return "this is no serial port";

@@ -28,13 +28,56 @@ set_tests_properties(VersionFromProjectEverywhere PROPERTIES LABELS layout TIMEO
 
 # The layers link only what they use: the dump and the analyzer take the line
 # watch, the texts of times and the line time from line/, so the dump carries
-# no analyzer and the analyzer names no emulator.
+# no analyzer and the analyzer names no emulator. A rule follows the links of
+# the libraries a target links, and theirs, down to the last, except through
+# the libraries named after THROUGH: what they bring is allowed.
+
+# The libraries `target` links, directly or through other targets of the
+# build, into `out`; the walk does not go past the targets in `through`.
+function(lumivane_links_of target through out)
+  set(_seen "")
+  set(_queue ${target})
+  while(_queue)
+    list(POP_FRONT _queue _t)
+    foreach(_property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(_libs ${_t} ${_property})
+      foreach(_lib IN LISTS _libs)
+        if(NOT TARGET ${_lib} OR _lib IN_LIST _seen)
+          continue()
+        endif()
+        list(APPEND _seen ${_lib})
+        if(NOT _lib IN_LIST through)
+          list(APPEND _queue ${_lib})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# lumivane_link_rule(<test> <target> <forbidden> [THROUGH <libraries>...])
 function(lumivane_link_rule name target forbidden)
-  get_target_property(_libs ${target} LINK_LIBRARIES)
+  cmake_parse_arguments(PARSE_ARGV 3 _rule "" "" "THROUGH")
+  lumivane_links_of(${target} "${_rule_THROUGH}" _libs)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DTARGET=${target} "-DLIBS=${_libs}" "-DFORBIDDEN=${forbidden}"
             -P ${CMAKE_CURRENT_SOURCE_DIR}/support/link_list_lacks.cmake)
   set_tests_properties(${name} PROPERTIES LABELS layout TIMEOUT 60)
 endfunction()
 lumivane_link_rule(LayoutDumpLinksNoAnalyzer dump analyzer)
-lumivane_link_rule(LayoutAnalyzerLinksNoEmulator analyzer emulator)
+# The emulated interfaces of the FT_* calls (LUMIVANE_DEVICES=virtual) are the
+# emulator's interface model: the analyzer gets that library through them,
+# and through them alone.
+if(TARGET lumivane-analyzer)
+  lumivane_link_rule(LayoutAnalyzerLinksNoEmulator lumivane-analyzer emulator THROUGH ftd2xx)
+else()
+  lumivane_link_rule(LayoutAnalyzerLinksNoEmulator analyzer emulator THROUGH ftd2xx)
+endif()
+# The rule sees a library linked only further down: the analyzer's model
+# reaches the FT_* calls through the frame sources alone.
+lumivane_link_rule(LayoutLinkRuleFollowsLinks analyzer ftd2xx)
+set_tests_properties(LayoutLinkRuleFollowsLinks PROPERTIES WILL_FAIL TRUE)
+
+# The manual pages say every sentence whole: no roff comment in a line of text.
+add_test(NAME ManualPagesHoldNoCommentInText COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/manpage_check.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(ManualPagesHoldNoCommentInText PROPERTIES LABELS layout TIMEOUT 60)

@@ -383,23 +383,31 @@ TEST(EmulatorReplay, ARecordingPlayedBackDumpsTheSameFrames)
 
 TEST(EmulatorReplay, ToolsStartLineSaysWhatItReplays)
 {
-    const std::string file = TempFile("scene.txt");
-    std::ofstream(file) << ThreeFrames;
-    const std::string name = std::filesystem::path(file).filename().string();
-    for (const bool loop : {false, true}) {
+    const struct {
+        const char* recording;
+        bool loop;
+        const char* said;
+    } cases[] = {
+        {ThreeFrames, false, "3 frames"},
+        {ThreeFrames, true, "3 frames, looped"},
+        {"5.000000 00 1 01\n", false, "1 frame"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = TempFile("scene.txt");
+        std::ofstream(file) << c.recording;
+        const std::string name = std::filesystem::path(file).filename().string();
         std::vector<std::string> args{"--replay", file};
-        if (loop)
+        if (c.loop)
             args.push_back("--loop");
         EmulatorProcess tool(args);
         ASSERT_FALSE(tool.Path().empty()) << tool.Error();
         const std::string path = tool.Path();
         tool.Stop(); // its standard error complete
         EXPECT_EQ(tool.ErrorOutput(),
-                  "lumivane-widget-emulator: interface VIRT0001 (firmware 1.44, replaying " + name + ", 3 frames" +
-                      (loop ? ", looped" : "") + ") on " + path + "\nRun Lumivane with LUMIVANE_DEVICES=" + path +
-                      "; Ctrl+C stops.\n");
+                  "lumivane-widget-emulator: interface VIRT0001 (firmware 1.44, replaying " + name + ", " + c.said +
+                      ") on " + path + "\nRun Lumivane with LUMIVANE_DEVICES=" + path + "; Ctrl+C stops.\n");
+        std::filesystem::remove(file);
     }
-    std::filesystem::remove(file);
 }
 
 TEST(EmulatorReplay, ToolRejectsWhatItCannotPlay)

@@ -379,7 +379,7 @@ TEST_F(SerialBackend, FailedOpensSayWhyOnStandardError)
         std::string hint;
     } cases[] = {
         {"/nonexist/ttyQ0", false, "lumivane: /nonexist/ttyQ0: No such file or directory\n",
-         "plug the interface in again"},
+         "no port has this path"},
         {standIn, false, "lumivane: " + std::string(file) + ": Inappropriate ioctl for device\n", "no serial port"},
         {standIn, true, "lumivane: " + std::string(file) + ": Permission denied\n", "dialout"},
     };

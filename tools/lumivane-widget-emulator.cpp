@@ -16,6 +16,7 @@
 // faster than a DMX line carries the frames; --loop plays it again and again.
 #include "emulator/Recording.h"
 #include "emulator/WidgetEmulator.h"
+#include "line/CountText.h"
 #include "os/PseudoTerminal.h"
 
 #include <algorithm>
@@ -210,7 +211,7 @@ std::string LineDescription(const Options& options)
     if (options.replay.empty())
         return std::to_string(s.slots) + " slots at " + std::to_string(s.framesPerSecond) + " frames/s";
     return "replaying " + std::filesystem::path(options.replay).filename().string() + ", " +
-        std::to_string(s.recording.size()) + " frames" + (s.loop ? ", looped" : "");
+        Counted(s.recording.size(), "frame") + (s.loop ? ", looped" : "");
 }
 
 // One stdout line per message from the host, flushed at once so that a reader

@@ -3,6 +3,7 @@
 #include "analyzer/window/AnalyzerPaint.h"
 #include "app/FormPlace.h"
 #include "device/DumpInterface.h"
+#include "line/CountText.h"
 #include "os/MonotonicClock.h"
 #include "settings/Settings.h"
 #include "source/NetworkSource.h"
@@ -435,13 +436,13 @@ void TAnalyzerForm::ShowRecording()
     std::string text;
     if (s.recording) {
         text = "Recording to " + s.file + ": " + std::to_string(s.time.count() / 1'000'000) + " s, " +
-            std::to_string(s.written) + " frames";
+            Counted(s.written, "frame");
         if (s.dropped)
             text += ", " + std::to_string(s.dropped) + " dropped";
     } else if (!s.error.empty()) {
         text = s.error;
     } else if (!s.file.empty()) {
-        text = "Recorded " + std::to_string(s.written) + " frames to " + s.file;
+        text = "Recorded " + Counted(s.written, "frame") + " to " + s.file;
     }
     recording->SetCaption(Utf8ToUi(text));
     record->SetCaption(s.recording ? StopRecordingCaption : RecordCaption);

@@ -1,5 +1,7 @@
 #include "tools/dump/DumpStats.h"
 
+#include "line/CountText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -16,12 +18,6 @@ void Add(FrameFigures& f, const ReceivedDmx& packet)
         f.startCodes.set(*packet.startCode);
     if (packet.status != 0)
         ++f.receiveErrors;
-}
-
-// "1 frame", "2 frames".
-std::string Counted(std::uint64_t n, const char* what)
-{
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
 } // namespace
