@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -50,13 +51,36 @@ using Micros = std::chrono::duration<double, std::micro>;
     }
 }
 
+// Where an sACN data packet holds its first slot: frame n's slot 1 is n mod 256.
+constexpr std::size_t SacnFirstSlot = 126;
+
+// The frame a datagram carries: the newest sent whose number matches its
+// first slot, once. A packet of a frame already answered (a keep-alive) or of
+// none sent gives none. Datagrams are matched by what they carry, not by
+// their count: a frame the reader never saw must not shift every later
+// packet onto the frame before it.
+std::optional<std::size_t> FrameOf(const unsigned char* datagram, ssize_t size, std::size_t sent,
+                                   const std::vector<bool>& done)
+{
+    if (size <= static_cast<ssize_t>(SacnFirstSlot) || sent == 0)
+        return std::nullopt;
+    const unsigned first = datagram[SacnFirstSlot];
+    for (std::size_t i = sent; i-- > 0 && i + 256 >= sent;) {
+        if ((i & 0xFF) == first)
+            return done[i] ? std::nullopt : std::optional<std::size_t>(i);
+    }
+    return std::nullopt;
+}
+
 // Waits for the reader's request, then sends the frames on time and times
 // each line that comes back through `lines` (each datagram, when `lines` is
-// a datagram socket).
+// a datagram socket, by the frame it carries).
 Result Measure(const Terminal& t, pid_t reader, int lines, int frames, bool datagrams = false)
 {
     std::vector<Clock::time_point> sent;
     std::vector<Clock::time_point> answered;
+    std::vector<bool> done(static_cast<std::size_t>(frames), false); // datagrams: the frames answered
+    std::vector<double> matched; // datagrams: each frame's latency, in microseconds
     const auto period = Period();
     unsigned char in[4096];
     bool requested = false;
@@ -86,8 +110,13 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames, bool data
             const auto at = Clock::now();
             if (n <= 0)
                 break;
-            if (datagrams)
-                answered.push_back(at);
+            if (datagrams) {
+                if (const auto frame = FrameOf(in, n, sent.size(), done)) {
+                    done[*frame] = true;
+                    answered.push_back(at);
+                    matched.push_back(Micros(at - sent[*frame]).count());
+                }
+            }
             for (ssize_t i = 0; i < n && !datagrams; ++i)
                 if (in[i] == '\n')
                     answered.push_back(at);
@@ -106,7 +135,9 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames, bool data
     wait4(reader, &status, 0, &usage);
     Result r;
     r.lines = answered.size();
-    for (std::size_t i = 0; i < std::min(sent.size(), answered.size()); ++i)
+    if (datagrams)
+        r.latencies = std::move(matched);
+    for (std::size_t i = 0; !datagrams && i < std::min(sent.size(), answered.size()); ++i)
         r.latencies.push_back(Micros(answered[i] - sent[i]).count());
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
