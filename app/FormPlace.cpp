@@ -2,16 +2,22 @@
 
 #include "WindowPlacement.h"
 
-void LoadFormPlace(TForm& form, const TIniFile& ini, const std::string& section)
+void LoadFormPlace(TForm& form, const TIniFile& ini, const std::string& section, TSize smallestClient)
 {
     // A stored size or position that cannot work is brought back; it would
     // be written back at closing and come again at every start.
     const TScreenExtent screen = LargestScreenExtent();
     const TRect systemPlaced = form.BoundsRect();
+    // The stored sizes are the frame's: the smallest client size with the frame.
+    const int smallestHeight =
+        smallestClient.Height > 0 ? smallestClient.Height + form.Height() - form.ClientHeight() : 0;
+    const int smallestWidth = smallestClient.Width > 0 ? smallestClient.Width + form.Width() - form.ClientWidth() : 0;
     form.SetTop(UsableWindowPosition(ini.ReadInteger(section, "Top", form.Top())));
     form.SetLeft(UsableWindowPosition(ini.ReadInteger(section, "Left", form.Left())));
-    form.SetHeight(UsableWindowSize(ini.ReadInteger(section, "Height", form.Height()), form.Height(), screen.Height));
-    form.SetWidth(UsableWindowSize(ini.ReadInteger(section, "Width", form.Width()), form.Width(), screen.Width));
+    form.SetHeight(UsableWindowSize(ini.ReadInteger(section, "Height", form.Height()), form.Height(), screen.Height,
+                                    smallestHeight));
+    form.SetWidth(
+        UsableWindowSize(ini.ReadInteger(section, "Width", form.Width()), form.Width(), screen.Width, smallestWidth));
     // So is a stored place out of sight (its screen since unplugged); a
     // window the settings did not move stays where the system put it.
     if (form.BoundsRect() != systemPlaced) {

@@ -9,5 +9,7 @@
 
 #include <string>
 
-void LoadFormPlace(TForm& form, const TIniFile& ini, const std::string& section);
+// `smallestClient`: the client size below which the window's controls no
+// longer fit; a stored size smaller than it (with the frame) is raised to it.
+void LoadFormPlace(TForm& form, const TIniFile& ini, const std::string& section, TSize smallestClient = {});
 void SaveFormPlace(const TForm& form, TIniFile& ini, const std::string& section);

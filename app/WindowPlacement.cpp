@@ -62,12 +62,12 @@ int UsableWindowPosition(int stored)
     return std::clamp(stored, -MaxWindowCoordinate, MaxWindowCoordinate);
 }
 
-int UsableWindowSize(int stored, int designed, int largestScreen)
+int UsableWindowSize(int stored, int designed, int largestScreen, int smallest)
 {
     if (stored <= 0)
         return designed;
     const int largest = largestScreen > 0 ? std::min(largestScreen, MaxWindowCoordinate) : MaxWindowCoordinate;
-    return std::min(stored, largest);
+    return std::min(std::max(stored, smallest), largest);
 }
 
 TRect VisibleWindowRect(const TRect& window, const std::vector<TRect>& workAreas)

@@ -17,9 +17,11 @@ constexpr int MaxWindowCoordinate = 16777215;
 // A stored top or left, kept within +-MaxWindowCoordinate.
 int UsableWindowPosition(int stored);
 
-// A stored width or height: 0 or less gives the designed size; more than the
-// largest screen's (`largestScreen`, 0 when no screen is known) is cut to it.
-int UsableWindowSize(int stored, int designed, int largestScreen);
+// A stored width or height: 0 or less gives the designed size; less than the
+// window's smallest usable one (`smallest`, 0 for none) is raised to it; more
+// than the largest screen's (`largestScreen`, 0 when no screen is known) is
+// cut to it, which wins over the smallest size.
+int UsableWindowSize(int stored, int designed, int largestScreen, int smallest = 0);
 
 // A window can be taken by its title bar when a piece of its top strip at
 // least this wide and high lies inside one screen's work area (all of it, in

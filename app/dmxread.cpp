@@ -1,6 +1,7 @@
 #include "dmxread.h"
 
 #include "LineStatus.h"
+#include "line/LineWatch.h"
 #include "settings/Settings.h"
 #include "FormPlace.h"
 #include "device/D2XXUnit.h"
@@ -289,7 +290,7 @@ void TForm1::ShowLineStatus(bool gotLevels)
         linestatus->Hide();
         linestatus->SetCaption(""); // nothing stale for a screen reader to read
     } else {
-        linestatus->SetCaption(NoDmxText(now - LevelsSeenAt));
+        linestatus->SetCaption(Utf8ToUi(NoDmxText(now - LevelsSeenAt)));
         linestatus->Show();
     }
 }

@@ -2,6 +2,8 @@
 
 #include "line/TimeText.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string BackText(LineWatch::Time silence)
@@ -10,6 +12,11 @@ std::string BackText(LineWatch::Time silence)
 }
 
 } // namespace
+
+std::string NoDmxText(std::chrono::microseconds quiet)
+{
+    return "No DMX for " + TenthsOfSecond(std::max(quiet, std::chrono::microseconds{0})) + " s";
+}
 
 std::optional<std::string> LineWatch::Frame(Time time)
 {
@@ -38,7 +45,7 @@ std::string LineWatch::Status(Time now) const
 {
     const Time quiet = now - FLast;
     if (quiet >= Silence)
-        return "No DMX for " + TenthsOfSecond(quiet) + " s";
+        return NoDmxText(quiet);
     if (FBackAt && now - *FBackAt < BackShown)
         return BackText(FBackAfter);
     return {};

@@ -7,6 +7,11 @@
 #include <optional>
 #include <string>
 
+// "No DMX for 2.3 s": a quiet time as the line status says it, in tenths of
+// a second rounded as every time the program writes (TimeText.h); a time
+// before the start (a clock set back) as 0.0.
+std::string NoDmxText(std::chrono::microseconds quiet);
+
 class LineWatch {
 public:
     using Time = std::chrono::microseconds;

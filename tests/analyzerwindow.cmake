@@ -2,7 +2,7 @@
 if(LUMIVANE_GUI OR WIN32)
   lumivane_test(test_AnalyzerViews
     SOURCES test_AnalyzerGridView.cpp test_AnalyzerStatusView.cpp test_AnalyzerScopeView.cpp
-            test_AnalyzerPalette.cpp
+            test_AnalyzerPalette.cpp test_AnalyzerSentenceText.cpp
     LIBS analyzerview GTest::gtest_main
     LABELS analyzer)
 endif()

@@ -24,6 +24,26 @@ TEST(LineWatch, WarnsOnceASecondAndSaysWhenFramesComeBack)
     EXPECT_EQ(watch.Check(3'480'000us), "no DMX for 1.0 s");
 }
 
+// The main window's line status says it from the first quiet tick on, the
+// analyzer's after a second: the same text, rounded the same way.
+TEST(LineWatch, NoDmxTellsTheQuietTimeInTenthsOfASecondRounded)
+{
+    const struct {
+        std::chrono::microseconds quiet;
+        const char* text;
+    } cases[] = {
+        {0us, "No DMX for 0.0 s"},       {49'999us, "No DMX for 0.0 s"},
+        {50'000us, "No DMX for 0.1 s"},  {333'000us, "No DMX for 0.3 s"},
+        {666'667us, "No DMX for 0.7 s"}, {999'999us, "No DMX for 1.0 s"},
+        {10s, "No DMX for 10.0 s"},      {3725'400ms, "No DMX for 3725.4 s"},
+        {-5s, "No DMX for 0.0 s"}, // a clock set back by a test
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoDmxText(c.quiet), c.text) << c.quiet.count();
+    LineWatch watch(0us);
+    EXPECT_EQ(watch.Status(1'666'667us), NoDmxText(1'666'667us));
+}
+
 TEST(LineWatch, StatusSaysNoDmxWhileItLastsAndBackForThreeSeconds)
 {
     // A frame at `frame`, when set; then the status at `now`.

@@ -1,8 +1,8 @@
 // The toolkit's shared rules over the Win32 backend: the anchor layout, a
 // label sized to its text, the log's lines, the spin box's clamping, the
 // close road and the end of the session, an exception in a click and the
-// panel's painted labels (on screen and to a screen reader), on real Win32
-// windows.
+// labels a panel or a form paints (on screen and to a screen reader), on
+// real Win32 windows.
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
@@ -389,6 +389,125 @@ TEST_F(Win32Toolkit, ADimmedLabelIsPaintedDimAndAnOpaqueStatusLineHidesWhatLiesU
     ReadChild line = Read(object, 2);
     EXPECT_EQ(line.Name, L"Line status");
     EXPECT_EQ(line.Value, L"No DMX for 0.3 s");
+    object->Release();
+}
+
+// The labels a form paints itself (the analyzer's selected-channel line, its
+// recording status) are its first accessible children; its controls' windows
+// follow, as the system's object for the window has them.
+TEST_F(Win32Toolkit, AScreenReaderReadsTheLabelsAFormPaintsAndStillFindsItsControls)
+{
+    auto* details = new TscLabel(form);
+    details->SetAccessibleName("Selected channel");
+    details->SetBounds(8, 8, 180, 13);
+    details->SetCaption("Channel 12: 255");
+    auto* nameLabel = new TscLabel(form); // named by what it shows
+    nameLabel->SetBounds(8, 26, 60, 13);
+    nameLabel->SetCaption("Source:");
+    auto* recording = new TscLabel(form);
+    recording->SetAccessibleName("Recording");
+    recording->SetBounds(8, 80, 180, 13);
+    recording->Hide();
+    auto* button = new TscButton(form);
+    button->SetCaption("Reset");
+    button->SetBounds(100, 40, 70, 24);
+    form->Show();
+    HWND window = FormWindow();
+    ASSERT_NE(window, nullptr);
+
+    IAccessible* object = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+        S_OK);
+    const struct {
+        LONG child;
+        const wchar_t* name;
+        const wchar_t* value;
+        TscLabel* label;
+    } labels[] = {
+        {1, L"Selected channel", L"Channel 12: 255", details},
+        {2, L"Source:", L"", nameLabel},
+        {3, L"Recording", L"", recording},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.child);
+        const ReadChild read = Read(object, l.child);
+        EXPECT_EQ(read.Name, l.name);
+        EXPECT_EQ(read.Value, l.value);
+        EXPECT_EQ(read.Role, ROLE_SYSTEM_STATICTEXT);
+        const RECT expected = ScreenRectOf(window, l.label->BoundsRect());
+        EXPECT_TRUE(EqualRect(&read.Screen, &expected));
+    }
+    const auto invisible = [&](LONG child) {
+        VARIANT id, state;
+        id.vt = VT_I4;
+        id.lVal = child;
+        VariantInit(&state);
+        return object->get_accState(id, &state) == S_OK && state.vt == VT_I4 && (state.lVal & STATE_SYSTEM_INVISIBLE);
+    };
+    EXPECT_FALSE(invisible(1));
+    EXPECT_TRUE(invisible(3));
+    // The recording starts: its line shows, and is read at once.
+    recording->SetCaption("Recording to line.txt");
+    recording->Show();
+    EXPECT_EQ(Read(object, 3).Value, L"Recording to line.txt");
+    EXPECT_FALSE(invisible(3));
+    const RECT onDetails = ScreenRectOf(window, details->BoundsRect());
+    VARIANT hit;
+    VariantInit(&hit);
+    EXPECT_EQ(object->accHitTest(onDetails.left + 2, onDetails.top + 2, &hit), S_OK);
+    EXPECT_EQ(hit.vt, VT_I4);
+    EXPECT_EQ(hit.lVal, 1);
+
+    // The controls' windows are still its children, after the labels: asked
+    // of it, each answers as the system's own object for the window answers
+    // for it (under Wine, which numbers them but hands out no object, too).
+    IAccessible* standard = nullptr;
+    ASSERT_EQ(
+        CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard)),
+        S_OK);
+    LONG count = 0, standardCount = 0;
+    ASSERT_EQ(object->get_accChildCount(&count), S_OK);
+    ASSERT_EQ(standard->get_accChildCount(&standardCount), S_OK);
+    EXPECT_GE(standardCount, 1); // the button
+    EXPECT_EQ(count, 3 + standardCount);
+    const auto windowOfChild = [](IAccessible* of, LONG child, HRESULT& result) {
+        VARIANT id;
+        id.vt = VT_I4;
+        id.lVal = child;
+        IDispatch* dispatch = nullptr;
+        result = of->get_accChild(id, &dispatch);
+        HWND found = nullptr;
+        IAccessible* control = nullptr;
+        if (dispatch &&
+            SUCCEEDED(dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&control)))) {
+            WindowFromAccessibleObject(control, &found);
+            control->Release();
+        }
+        if (dispatch)
+            dispatch->Release();
+        return found;
+    };
+    for (LONG child = 1; child <= standardCount; ++child) {
+        SCOPED_TRACE(child);
+        HRESULT ours = S_OK, system = S_OK;
+        EXPECT_EQ(windowOfChild(object, 3 + child, ours), windowOfChild(standard, child, system));
+        EXPECT_EQ(ours, system);
+        const ReadChild read = Read(object, 3 + child), expected = Read(standard, child);
+        EXPECT_EQ(read.Name, expected.Name);
+        EXPECT_EQ(read.Role, expected.Role);
+    }
+    VARIANT id;
+    id.vt = VT_I4;
+    id.lVal = count + 1;
+    BSTR name = nullptr;
+    EXPECT_EQ(object->get_accName(id, &name), E_INVALIDARG);
+    standard->Release();
+
+    // A reader that keeps the object after the form is gone hears so.
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(object->get_accChildCount(&count), RPC_E_DISCONNECTED);
     object->Release();
 }
 

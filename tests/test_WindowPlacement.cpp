@@ -25,6 +25,24 @@ TEST(WindowPlacement, WithoutAKnownScreenOnlyTheToolkitsLimitCuts)
     EXPECT_EQ(UsableWindowPosition(INT_MIN), -MaxWindowCoordinate);
 }
 
+TEST(WindowPlacement, AWindowSmallerThanItsControlsNeedIsRaisedToItsSmallestSize)
+{
+    const struct {
+        const char* what;
+        int stored, largestScreen, smallest, usable;
+    } cases[] = {
+        {"one pixel", 1, 1920, 860, 860},
+        {"one pixel short", 859, 1920, 860, 860},
+        {"exactly the smallest", 860, 1920, 860, 860},
+        {"larger", 1200, 1920, 860, 1200},
+        {"nothing stored: the designed size", 0, 1920, 860, 1040},
+        {"a screen smaller than the smallest size wins", 1, 800, 860, 800},
+        {"no smallest size", 1, 1920, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UsableWindowSize(c.stored, 1040, c.largestScreen, c.smallest), c.usable) << c.what;
+}
+
 // A 1280 x 1024 screen with a task bar of 40 pixels at the bottom; a second
 // screen to its right; a third below the first.
 const TRect Main{0, 0, 1280, 984};

@@ -1,6 +1,7 @@
 #include "analyzer/window/AnalyzerForm.h"
 
 #include "analyzer/window/AnalyzerPaint.h"
+#include "analyzer/window/SentenceText.h"
 #include "app/FormPlace.h"
 #include "device/DumpInterface.h"
 #include "line/CountText.h"
@@ -69,14 +70,6 @@ std::filesystem::path PathOf(const std::string& utf8)
 std::string Lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-// "no DMX interface found" as a sentence of its own.
-std::string Sentence(std::string text)
-{
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
 
@@ -233,7 +226,7 @@ void TAnalyzerForm::FormCloseQuery(TObject*, bool&)
 void TAnalyzerForm::LoadSettings()
 {
     const TIniFile ini(SettingsFileName(AnalyzerProgram));
-    LoadFormPlace(*this, ini, AnalyzerSection);
+    LoadFormPlace(*this, ini, AnalyzerSection, AnalyzerSmallestClient);
     const std::string storedFormat = ini.ReadString(AnalyzerSection, "Format", "Decimal");
     for (ValueFormat f : {ValueFormat::Decimal, ValueFormat::Hexadecimal, ValueFormat::Percent})
         if (FormatName(f) == storedFormat)
@@ -328,7 +321,7 @@ void TAnalyzerForm::StartReading(const std::string& device)
     std::string error;
     FMessage.clear();
     if (!FSession.Start(device, error))
-        FMessage = Sentence(error);
+        FMessage = AsSentence(error);
     ShowChannels();
     ShowStatus();
     ShowScope();

@@ -20,6 +20,9 @@
 inline constexpr const char* AnalyzerSection = "Analyzer";
 // The name its settings file goes by in the user's folder when installed.
 inline constexpr const char* AnalyzerProgram = "Lumivane-Analyzer";
+// The smallest client size at which the controls still fit: the top row's
+// buttons side by side, the line status box above the recording line.
+inline constexpr TSize AnalyzerSmallestClient{822, 712};
 // The status ticks this often while no frame comes.
 constexpr std::uint32_t StatusPeriodMs = 100;
 

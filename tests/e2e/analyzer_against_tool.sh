@@ -6,7 +6,9 @@
 # 24-slot line in which one channel jumps and comes back, with start code
 # 0xCC frames between the levels, then stops for six seconds and resumes:
 # the cells show the frame's values and the flicker, the line status "No
-# DMX" in the gap and "DMX back" after it; R resets the flicker finder, F
+# DMX" in the gap and "DMX back" after it, the labels the window paints
+# itself (the selected channel's line, the recording's) are read as a
+# screen reader reads them; R resets the flicker finder, F
 # shows the values in hexadecimal; "Record…" records the line to a text file
 # chosen in the save dialog; closing the window switches the interface back
 # to output only. Needs a display (scripts/windows runs everything in a
@@ -110,6 +112,18 @@ status=$(d parts "Line status")
 # before the jump).
 cells_are "after the gap" "$(d parts Channels)" %d $flicker
 
+# form_label_until <what> <pattern>: reads the labels the window paints
+# itself, as a screen reader reads them, until one matches, for up to 30 s.
+form_label_until() {
+  local deadline=$((SECONDS + 30)) labels
+  until labels=$(d read-labels "$caption") && grep -q -- "$2" <<<"$labels"; do
+    [ $SECONDS -lt $deadline ] || fail "no $1 among the window's labels: $labels"
+    sleep 0.2
+  done
+}
+# The selected channel's line: channel 1, its value.
+form_label_until "selected channel's line" "^Selected channel: Channel 1: 3 ("
+
 # Recording: "Record…" opens the save dialog, and its click returns only when
 # the dialog has closed, so it runs beside the drive that fills the dialog
 # with a text file in this run's folder. Two seconds of frames, then "Stop
@@ -122,6 +136,7 @@ clicker=$!
 d save-as "Record the line" "$(winepath -w "$recorded" | tr -d '\r')" 30 ||
   fail "could not fill the save dialog of \"Record…\""
 wait $clicker || fail "no \"Record…\" button"
+form_label_until "recording line" "^Recording: Recording to .*recorded\.txt: "
 sleep 2
 d click "Stop recording" >/dev/null || fail "no \"Stop recording\" button after the save dialog"
 still_frame=$(tail -n 1 "$work/flicker.txt" | cut -d' ' -f2-)
@@ -144,4 +159,5 @@ programpid=
 took_only "receive, then output only" "$receive_request"$'\n'"$output_only_request" ||
   fail "the interface was not switched back to output only"
 echo "Analyzer against the tool on $port: the cells, the flicker, No DMX and DMX back, the start codes," \
-  "a recording through the save dialog, R and F, and output only at the end: fine."
+  "the selected channel's and the recording's lines, a recording through the save dialog, R and F, and output" \
+  "only at the end: fine."

@@ -321,7 +321,8 @@ TEST_F(AnalyzerWindow, SettingsComeBackAtTheNextStart)
     AnalyzerForm->scopeChannels[1]->Change();
     AnalyzerForm->scopeWindow->SetItemIndex(1);
     AnalyzerForm->scopeWindow->Change();
-    AnalyzerForm->SetBounds(30, 40, 700, 500);
+    // Above the smallest size the controls need, within the test's screen.
+    AnalyzerForm->SetBounds(30, 40, 800, 750);
     CloseWindow();
 
     OpenWindow(tool);
@@ -330,11 +331,48 @@ TEST_F(AnalyzerWindow, SettingsComeBackAtTheNextStart)
     EXPECT_EQ(AnalyzerForm->scopeChannels[0]->ValueAsInt(), 1);
     EXPECT_EQ(AnalyzerForm->scopeChannels[1]->ValueAsInt(), 17);
     EXPECT_EQ(AnalyzerForm->scopeWindow->ItemIndex(), 1);
-    EXPECT_EQ(AnalyzerForm->Width(), 700);
-    EXPECT_EQ(AnalyzerForm->Height(), 500);
+    EXPECT_EQ(AnalyzerForm->Width(), 800);
+    EXPECT_EQ(AnalyzerForm->Height(), 750);
     const int chosen = AnalyzerForm->source->ItemIndex();
     ASSERT_GE(chosen, 0);
     EXPECT_EQ(AnalyzerForm->SourceDevices()[static_cast<std::size_t>(chosen)], tool.Path());
+}
+
+// A window made too small in the settings file comes back at the smallest
+// size its controls fit in, as far as the screen allows.
+TEST_F(AnalyzerWindow, AStoredSizeTooSmallForTheControlsIsRaised)
+{
+    std::ofstream(SettingsFileName(AnalyzerProgram)) << "[Analyzer]\nWidth=1\nHeight=1\n";
+    EmulatorProcess tool({"--slots", "24"});
+    OpenWindow(tool);
+    // Asked before the window has a frame, the toolkit may take the frame for
+    // none: the window is at least the smallest client size.
+    const TScreenExtent screen = LargestScreenExtent();
+    EXPECT_GE(AnalyzerForm->Width(), std::min(AnalyzerSmallestClient.Width, screen.Width));
+    EXPECT_GE(AnalyzerForm->Height(), std::min(AnalyzerSmallestClient.Height, screen.Height));
+    EXPECT_GT(AnalyzerForm->grid->Width(), 0);
+    EXPECT_GT(AnalyzerForm->scope->Height(), 0);
+}
+
+// A source that cannot be read: the lower unit's text in the line status as
+// a sentence, the protocol's name as it is written.
+TEST_F(AnalyzerWindow, AnUnreadableSourceIsToldInTheLineStatusWithNamesAsWritten)
+{
+    const struct {
+        const char* device;
+        const char* shown;
+    } cases[] = {
+        {"sacn:0", "sACN universe must be 1-63999: 0"},
+        {"sacn:7:0", "Port must be 1-65535: 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        AnalyzerStartDevice = c.device;
+        Application->CreateForm(AnalyzerForm);
+        AnalyzerForm->Show();
+        EXPECT_EQ(StatusText(LineTitle), c.shown);
+        CloseWindow();
+    }
 }
 
 // An sACN universe on loopback: a test socket sends packets of known levels

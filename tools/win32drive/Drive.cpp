@@ -18,7 +18,9 @@
 //     read-labels <name>           prints the shown labels in the control so
 //                                  named at once, as labels does, a blank
 //                                  one as "<label name>: " (a channel past
-//                                  the frame's last slot)
+//                                  the frame's last slot); the window's own
+//                                  caption names the form: the labels it
+//                                  paints, then its controls' windows
 //     parts <name>                 prints the accessible children of the
 //                                  painted control so named at once, a line
 //                                  each: "<part name>\t<value>\t<description>"
@@ -119,13 +121,14 @@ HWND FindButton(HWND window, const std::wstring& text)
     return nullptr;
 }
 
-// The control a hidden label names is the window right after it.
+// The control a hidden label names is the window right after it; the
+// window's own caption names the window itself.
 HWND FindNamed(HWND window, const std::wstring& name)
 {
     for (HWND child : Children(window))
         if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0 && !IsWindowVisible(child) && TextOf(child) == name)
             return GetWindow(child, GW_HWNDNEXT);
-    return nullptr;
+    return TextOf(window) == name ? window : nullptr;
 }
 
 // Every shown child of the control's accessible object: its name and value,

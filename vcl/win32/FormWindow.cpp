@@ -2,6 +2,7 @@
 
 #include "DarkTheme.h"
 #include "Dpi.h"
+#include "PaintedAccessible.h"
 #include "Text.h"
 
 #include "vcl/Dialogs.h"
@@ -110,6 +111,11 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(GetPropW(hwnd, L"LumivaneFont"));
+    // The labels the form paints, with its controls, for a screen reader.
+    case WM_GETOBJECT:
+        if (LRESULT answer = AnswerGetObject(hwnd, wp, lp))
+            return answer;
+        break;
     case WM_CLOSE:
         if (MayClose(hwnd, cb))
             CloseForm(hwnd, cb);

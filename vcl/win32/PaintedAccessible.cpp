@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace win32 {
@@ -17,9 +18,21 @@ BSTR MakeBstr(const std::wstring& text)
 
 // Which child a question is about.
 struct Asked {
-    HRESULT Result = S_OK; // S_OK: the window itself; S_FALSE: an element; an error
+    // S_OK: the standard object's (the window itself, or a form's control
+    // window); S_FALSE: an element; else an error.
+    HRESULT Result = S_OK;
     int Index = -1; // the element's index
     PaintedElement Element;
+    LONG StandardId = CHILDID_SELF; // S_OK: the child as the standard object numbers it
+
+    bool Self() const { return Result == S_OK && StandardId == CHILDID_SELF; }
+    VARIANT Standard() const
+    {
+        VARIANT id;
+        id.vt = VT_I4;
+        id.lVal = StandardId;
+        return id;
+    }
 };
 
 // One window's accessible object. It holds the window, never the elements:
@@ -81,7 +94,7 @@ public:
         const PaintedElementList* elements = Elements();
         if (!elements)
             return RPC_E_DISCONNECTED;
-        *count = elements->ElementCount();
+        *count = elements->ElementCount() + StandardChildCount();
         return S_OK;
     }
     // Elements are simple: they have no object of their own.
@@ -92,7 +105,7 @@ public:
         *out = nullptr;
         const Asked asked = Classify(child);
         if (asked.Result == S_OK)
-            return FStandard->get_accChild(child, out);
+            return FStandard->get_accChild(asked.Standard(), out);
         return asked.Result;
     }
     // The window itself is named by its hidden name label where the
@@ -143,8 +156,8 @@ public:
         if (FAILED(asked.Result))
             return asked.Result;
         const LONG own = Elements()->OwnRole();
-        if (asked.Result == S_OK && own == 0)
-            return FStandard->get_accRole(child, role);
+        if (asked.Result == S_OK && (own == 0 || !asked.Self()))
+            return FStandard->get_accRole(asked.Standard(), role);
         role->vt = VT_I4;
         role->lVal = asked.Result == S_OK ? own : Elements()->ElementRole();
         return S_OK;
@@ -159,8 +172,8 @@ public:
             return asked.Result;
         const PaintedElementList* elements = Elements();
         if (asked.Result == S_OK) {
-            const HRESULT standard = FStandard->get_accState(child, state);
-            if (SUCCEEDED(standard) && state->vt == VT_I4 && elements->ElementsFocusable())
+            const HRESULT standard = FStandard->get_accState(asked.Standard(), state);
+            if (SUCCEEDED(standard) && state->vt == VT_I4 && asked.Self() && elements->ElementsFocusable())
                 state->lVal |= STATE_SYSTEM_FOCUSABLE;
             return standard;
         }
@@ -184,7 +197,7 @@ public:
         *topic = 0;
         const Asked asked = Classify(child);
         if (asked.Result == S_OK)
-            return FStandard->get_accHelpTopic(file, child, topic);
+            return FStandard->get_accHelpTopic(file, asked.Standard(), topic);
         return asked.Result;
     }
     // The element the keyboard is on while the window has the focus.
@@ -199,7 +212,7 @@ public:
         const int focused = elements->FocusedIndex();
         if (GetFocus() == FWindow && focused >= 0 && focused < elements->ElementCount())
             return ChildId(focused + 1, child);
-        return FStandard->get_accFocus(child);
+        return OurNumbering(FStandard->get_accFocus(child), child);
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override
     {
@@ -212,20 +225,20 @@ public:
         const int focused = elements->FocusedIndex();
         if (elements->ElementsFocusable() && focused >= 0 && focused < elements->ElementCount())
             return ChildId(focused + 1, children);
-        return FStandard->get_accSelection(children);
+        return OurNumbering(FStandard->get_accSelection(children), children);
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override
     {
         const Asked asked = Classify(child);
         if (asked.Result == S_OK)
-            return FStandard->accSelect(flags, child);
+            return FStandard->accSelect(flags, asked.Standard());
         return asked.Result == S_FALSE ? DISP_E_MEMBERNOTFOUND : asked.Result;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
     {
         const Asked asked = Classify(child);
         if (asked.Result == S_OK)
-            return FStandard->accDoDefaultAction(child);
+            return FStandard->accDoDefaultAction(asked.Standard());
         return asked.Result == S_FALSE ? DISP_E_MEMBERNOTFOUND : asked.Result;
     }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override
@@ -234,7 +247,7 @@ public:
             return E_POINTER;
         const Asked asked = Classify(child);
         if (asked.Result == S_OK)
-            return FStandard->accLocation(left, top, width, height, child);
+            return FStandard->accLocation(left, top, width, height, asked.Standard());
         if (asked.Result != S_FALSE)
             return asked.Result;
         RECT r = asked.Element.Bounds;
@@ -245,9 +258,9 @@ public:
         *height = r.bottom - r.top;
         return S_OK;
     }
-    // From an element to its neighbours in number order; from the window
-    // itself into its first or last element; everything else as the
-    // standard object has it.
+    // From a child to its neighbours in number order; from the window itself
+    // into its first or last child; everything else as the standard object
+    // has it.
     HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override
     {
         if (!end)
@@ -256,19 +269,21 @@ public:
         const Asked asked = Classify(start);
         if (FAILED(asked.Result))
             return asked.Result;
-        const LONG count = Elements()->ElementCount();
+        const LONG count = Elements()->ElementCount() + StandardChildCount();
         LONG to = 0;
-        if (asked.Result == S_OK) {
+        if (asked.Self()) {
             if (direction == NAVDIR_FIRSTCHILD)
                 to = count > 0 ? 1 : 0;
             else if (direction == NAVDIR_LASTCHILD)
                 to = count;
             else
-                return FStandard->accNavigate(direction, start, end);
+                return FStandard->accNavigate(direction, asked.Standard(), end);
         } else if (direction == NAVDIR_NEXT) {
             to = start.lVal < count ? start.lVal + 1 : 0;
         } else if (direction == NAVDIR_PREVIOUS) {
             to = start.lVal - 1;
+        } else if (asked.Result == S_OK) {
+            return OurNumbering(FStandard->accNavigate(direction, asked.Standard(), end), end);
         }
         if (to <= 0)
             return S_FALSE;
@@ -289,7 +304,7 @@ public:
             if (element.Visible && PtInRect(&element.Bounds, p))
                 return ChildId(i + 1, child);
         }
-        return FStandard->accHitTest(x, y, child);
+        return OurNumbering(FStandard->accHitTest(x, y, child), child);
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -310,6 +325,26 @@ private:
     }
     bool Alive() const { return Elements() != nullptr; }
 
+    // The window's child windows the standard object numbers, where they
+    // follow the elements.
+    LONG StandardChildCount() const
+    {
+        const PaintedElementList* elements = Elements();
+        LONG count = 0;
+        if (!elements || !elements->ChildWindowsFollow() || FAILED(FStandard->get_accChildCount(&count)))
+            return 0;
+        return std::max<LONG>(count, 0);
+    }
+
+    // A child the standard object names by its number comes after the elements.
+    HRESULT OurNumbering(HRESULT standard, VARIANT* child) const
+    {
+        const PaintedElementList* elements = Elements();
+        if (SUCCEEDED(standard) && child->vt == VT_I4 && child->lVal > 0 && elements && elements->ChildWindowsFollow())
+            child->lVal += elements->ElementCount();
+        return standard;
+    }
+
     Asked Classify(const VARIANT& child) const
     {
         const PaintedElementList* elements = Elements();
@@ -319,7 +354,10 @@ private:
             return {E_INVALIDARG, -1, {}};
         if (child.lVal == CHILDID_SELF)
             return {S_OK, -1, {}};
-        if (child.lVal < 1 || child.lVal > elements->ElementCount())
+        const LONG count = elements->ElementCount();
+        if (child.lVal > count && child.lVal - count <= StandardChildCount())
+            return {S_OK, -1, {}, child.lVal - count};
+        if (child.lVal < 1 || child.lVal > count)
             return {E_INVALIDARG, -1, {}};
         const int index = child.lVal - 1;
         return {S_FALSE, index, elements->ElementAt(index)};
@@ -334,7 +372,7 @@ private:
         *out = nullptr;
         const Asked asked = Classify(child);
         if (asked.Result == S_OK)
-            return (FStandard->*standard)(child, out);
+            return (FStandard->*standard)(asked.Standard(), out);
         if (asked.Result != S_FALSE)
             return asked.Result;
         const std::wstring text = get(asked.Element);

@@ -1,9 +1,11 @@
 // What a screen reader learns of what a window paints itself (the labels on
-// a panel, the cells of a painted grid): the window answers WM_GETOBJECT
-// with an accessible object whose children are those painted elements
-// (name, value, description, place on screen), numbered from 1. Everything
-// else about the window itself comes from the system's standard object for
-// it, unless the list says otherwise (its role, the focus on an element).
+// a panel or a form, the cells of a painted grid): the window answers
+// WM_GETOBJECT with an accessible object whose children are those painted
+// elements (name, value, description, place on screen), numbered from 1, and
+// for a form its controls' windows after them, as the system's standard
+// object has them. Everything else about the window itself comes from that
+// standard object, unless the list says otherwise (its role, the focus on an
+// element).
 #pragma once
 
 #include <windows.h>
@@ -36,6 +38,9 @@ public:
     virtual bool ElementsFocusable() const { return false; }
     // The element the keyboard is on, -1 for none.
     virtual int FocusedIndex() const { return -1; }
+    // The window's own child windows follow the elements as children (a
+    // form's controls); else the elements are its only children.
+    virtual bool ChildWindowsFollow() const { return false; }
 };
 
 // From now on window's WM_GETOBJECT (through AnswerGetObject) serves the

@@ -70,15 +70,18 @@ HWND HwndOf(TWinControl& control);
 class Win32LabelPeer;
 
 // The labels a form or panel paints, in the order they were made; the
-// same list answers a screen reader's questions about them.
+// same list answers a screen reader's questions about them. A form's
+// controls follow its labels among its accessible children.
 struct LabelHost final : PaintedElementList {
     HWND Window = nullptr;
     HFONT Font = nullptr;
+    bool OfForm = false;
     std::vector<Win32LabelPeer*> Labels;
     void Paint(HDC dc) const;
     void ValueChanged(const Win32LabelPeer* label) const;
     int ElementCount() const override { return static_cast<int>(Labels.size()); }
     PaintedElement ElementAt(int index) const override;
+    bool ChildWindowsFollow() const override { return OfForm; }
 };
 
 class Win32LabelPeer final : public TLabelPeer {
@@ -625,6 +628,8 @@ public:
         if (!FWindow)
             throw std::runtime_error("Cannot create the window");
         FLabels.Window = FWindow;
+        FLabels.OfForm = true;
+        ServePaintedElements(FWindow, &FLabels);
         // Tab moves the focus between the form's controls.
         SetWindowLongPtrW(FWindow, GWL_EXSTYLE, GetWindowLongPtrW(FWindow, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
         SetPropW(FWindow, PeerProp, static_cast<CommandTarget*>(this));
@@ -632,6 +637,8 @@ public:
     }
     ~Win32FormPeer() override
     {
+        // The window outlives the labels' list by a little (the base destroys it).
+        ServePaintedElements(FWindow, nullptr);
         if (FFont)
             DeleteObject(FFont);
     }
