@@ -36,7 +36,8 @@ const std::string& LineReader::InterfaceName() const
 void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
 {
     NameCurrentThread("dmx line reader");
-    const FrameSink sink = [&](std::chrono::microseconds when, const ReceivedDmx& packet, const FrameOrigin*) {
+    const FrameSink sink = [&](std::chrono::microseconds when, const ReceivedDmx& packet,
+                               std::span<const FrameOrigin>) {
         const std::chrono::microseconds time = when - origin;
         if (FSink)
             FSink(time, packet);

@@ -406,6 +406,47 @@ TEST(DumpStats, SenderNamesAreQuotedWhereTheyCouldBreakALine)
     EXPECT_NE(text.find("  X?[2J  id  priority 1"), std::string::npos) << text;
 }
 
+// How a frame line names its senders: json's member, and text's line of its
+// own, written only when the senders change.
+TEST(SenderText, FramesNameTheirSendersInJsonAndOnTextLinesOfTheirOwn)
+{
+    const FrameOrigin a{"Desk A", "aaaa", 100}, b{"Desk B", "bbbb", 100}, node{"", "10.0.0.9 port 1", -1};
+    const struct {
+        const char* what;
+        std::vector<FrameOrigin> senders;
+        std::string json;
+        std::string note; // after a note of sender `a`
+    } cases[] = {
+        {"none", {}, "", ""},
+        {"one", {a}, R"("source":{"name":"Desk A","id":"aaaa","priority":100})", ""},
+        {"merged",
+         {a, b},
+         R"("sources":[{"name":"Desk A","id":"aaaa","priority":100},{"name":"Desk B","id":"bbbb","priority":100}])",
+         "# sources: Desk A (aaaa), Desk B (bbbb), priority 100\n"},
+        {"an Art-Net node",
+         {node},
+         R"("source":{"name":"","id":"10.0.0.9 port 1","priority":null})",
+         "# source: 10.0.0.9 port 1\n"},
+        {"a name that would end the line",
+         {{"X\nY", "id", 1}},
+         R"("source":{"name":"X\u000aY","id":"id","priority":1})",
+         "# source: X?Y (id), priority 1\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonSendersMember(c.senders), c.json) << c.what;
+        SenderNote note;
+        EXPECT_EQ(note.Line(std::vector{a}), "# source: Desk A (aaaa), priority 100\n") << c.what;
+        EXPECT_EQ(note.Line(c.senders), c.note) << c.what;
+    }
+    // Named again only once they change.
+    SenderNote note;
+    EXPECT_NE(note.Line(std::vector{a, b}), "");
+    EXPECT_EQ(note.Line(std::vector{a, b}), "");
+    EXPECT_EQ(note.Line(std::vector<FrameOrigin>{}), "");
+    EXPECT_EQ(note.Line(std::vector{a, b}), "");
+    EXPECT_EQ(note.Line(std::vector{b}), "# source: Desk B (bbbb), priority 100\n");
+}
+
 TEST(DumpStats, RefusedDatagramsAreSummedByReason)
 {
     EXPECT_EQ(RefusedSummary({}), "");
