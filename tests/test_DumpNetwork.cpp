@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -21,6 +22,7 @@ struct Sender {
     char letter;
     std::uint8_t priority;
     Bytes slots;
+    bool preview = false; // its packets are marked as preview data
 };
 
 std::string CidOf(char letter)
@@ -47,6 +49,7 @@ public:
                     packet.sequence = sequence;
                     packet.universe = 7;
                     packet.slots = s.slots;
+                    packet.preview = s.preview;
                     FSocket.SendTo(net::EncodeSacnData(packet), to);
                 }
                 std::this_thread::sleep_for(5ms);
@@ -159,6 +162,20 @@ TEST(DumpNetwork, TextNamesTheSendersOnLinesThatTheReplaySkips)
     ASSERT_EQ(frames.size(), 8u);
     for (const RecordedFrame& frame : frames)
         EXPECT_EQ(frame.slots, (Bytes{1, 2, 3}));
+}
+
+// The summary names each sender with its counts, the preview packets it was
+// not shown for among them.
+TEST(DumpNetwork, TheSummaryCountsEachSendersPreviewPackets)
+{
+    const DumpResult run = DumpWhile({{'A', 100, {1}}, {'P', 100, {2}, true}}, "text");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::regex shown("lumivane-dump: sender Desk A \\(" + CidOf('A') +
+                           "\\), priority 100: [0-9]+ frames, 0 sequence errors, live\n");
+    const std::regex preview("lumivane-dump: sender Desk P \\(" + CidOf('P') +
+                             "\\): 0 frames, 0 sequence errors, [1-9][0-9]* preview packets?, live\n");
+    EXPECT_TRUE(std::regex_search(run.err, shown)) << run.err;
+    EXPECT_TRUE(std::regex_search(run.err, preview)) << run.err;
 }
 
 } // namespace

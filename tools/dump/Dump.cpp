@@ -224,6 +224,9 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     if (ending == Ending::WriteFailed)
         Say(err, CannotWrite(options.output, run.output->Error()));
     Say(err, run.stats.Summary(elapsed));
+    if (const auto senders = source.Senders())
+        for (const std::string& sender : SenderSummaries(*senders))
+            Say(err, sender);
     if (const std::string refused = RefusedSummary(source.Refused()); !refused.empty())
         Say(err, refused);
     if (file && std::fclose(file) != 0 && ending == Ending::Done) {
