@@ -24,6 +24,14 @@ void AppendJsonString(std::string_view text, std::string& out)
     out += '"';
 }
 
+void AppendPrintable(std::string_view text, std::string& out)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
+}
+
 void AppendCsvField(std::string_view text, std::string& out)
 {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -94,20 +102,13 @@ std::string SenderNote::Line(std::span<const FrameOrigin> senders)
         const FrameOrigin& sender = senders[i];
         if (i > 0)
             line += ", ";
-        // Control characters would end the line or act on a terminal.
-        const auto printable = [&line](const std::string& text) {
-            for (const char c : text) {
-                const auto byte = static_cast<unsigned char>(c);
-                line += byte < 0x20 || byte == 0x7F ? '?' : c;
-            }
-        };
         if (sender.name.empty()) {
-            printable(sender.id);
+            AppendPrintable(sender.id, line);
             continue;
         }
-        printable(sender.name);
+        AppendPrintable(sender.name, line);
         line += " (";
-        printable(sender.id);
+        AppendPrintable(sender.id, line);
         line += ')';
     }
     if (senders.front().priority >= 0) {

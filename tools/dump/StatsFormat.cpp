@@ -95,15 +95,6 @@ const char* State(const SenderFigures& s)
     return s.terminated ? "terminated" : s.lost ? "lost" : "live";
 }
 
-// Network text on a terminal: control characters would act on it.
-void AppendPrintable(const std::string& text, std::string& out)
-{
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += byte < 0x20 || byte == 0x7F ? '?' : c;
-    }
-}
-
 void SenderText(const SenderFigures& s, std::string& out)
 {
     out += " ";
