@@ -20,12 +20,12 @@ void LatestFrame::Put(std::chrono::microseconds time, std::span<const std::uint8
         FWake();
 }
 
-void LatestFrame::ReportLost(const std::string& interfaceName)
+void LatestFrame::ReportLost(const std::string& lostText)
 {
     {
         std::lock_guard lock(FLock);
         FLost = true;
-        FLostName = interfaceName;
+        FLostText = lostText;
     }
     if (FWake)
         FWake();
@@ -44,10 +44,10 @@ bool LatestFrame::Take(LevelsFrame& frame, HandOverCounts& counts)
     return true;
 }
 
-bool LatestFrame::Lost(std::string& interfaceName) const
+bool LatestFrame::Lost(std::string& lostText) const
 {
     std::lock_guard lock(FLock);
     if (FLost)
-        interfaceName = FLostName;
+        lostText = FLostText;
     return FLost;
 }

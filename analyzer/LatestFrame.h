@@ -48,14 +48,16 @@ public:
     // Reading thread: hands over a frame (slots past 512 are dropped). Wakes
     // the main thread only when nothing was waiting: one wake per take.
     void Put(std::chrono::microseconds time, std::span<const std::uint8_t> slots);
-    // Reading thread: the interface was lost; wakes the main thread.
-    void ReportLost(const std::string& interfaceName);
+    // Reading thread: the source was lost; `lostText` is its own message with
+    // the reason ("lost the DMX interface ...", "stopped listening on sACN
+    // universe 7 on ...: ..."). Wakes the main thread.
+    void ReportLost(const std::string& lostText);
 
     // Main thread: copies the frame waiting into `frame` and says whether
     // there was one; `counts` gets the counts in either case.
     bool Take(LevelsFrame& frame, HandOverCounts& counts);
-    // Main thread: whether the interface was lost, and its name for a message.
-    bool Lost(std::string& interfaceName) const;
+    // Main thread: whether the source was lost, and its message.
+    bool Lost(std::string& lostText) const;
 
 private:
     Wake FWake;
@@ -64,5 +66,5 @@ private:
     bool FWaiting = false; // a frame put and not yet taken
     HandOverCounts FCounts;
     bool FLost = false;
-    std::string FLostName;
+    std::string FLostText;
 };

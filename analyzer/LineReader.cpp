@@ -6,9 +6,18 @@
 
 bool LineReader::Start(const std::string& device, std::string& error)
 {
+    return Start(MakeFrameSource(device), error);
+}
+
+bool LineReader::Start(std::unique_ptr<FrameSource> source, std::string& error)
+{
     if (FWorker.joinable())
         Stop();
-    FSource = MakeFrameSource(device);
+    FSource = std::move(source);
+    {
+        std::lock_guard lock(FSendersLock);
+        FSenders = FSource->Senders();
+    }
     const std::chrono::microseconds origin = MonotonicNow();
     FOrigin = origin;
     if (FSource->Start(error) != FrameSource::StartResult::Started)
@@ -36,7 +45,8 @@ const std::string& LineReader::InterfaceName() const
 void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
 {
     NameCurrentThread("dmx line reader");
-    const FrameSink sink = [&](std::chrono::microseconds when, const ReceivedDmx& packet, const FrameOrigin*) {
+    const FrameSink sink = [&](std::chrono::microseconds when, const ReceivedDmx& packet,
+                               std::span<const FrameOrigin>) {
         const std::chrono::microseconds time = when - origin;
         if (FSink)
             FSink(time, packet);
@@ -45,9 +55,21 @@ void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
     };
     // Each read waits at most a tenth of a second, so a stop is seen within it.
     while (!FStopRequested) {
-        if (!FSource->Read(sink)) {
-            FHandOver.ReportLost(FSource->Name());
+        const bool read = FSource->Read(sink);
+        // The source's figures are its reading thread's to read.
+        if (auto senders = FSource->Senders()) {
+            std::lock_guard lock(FSendersLock);
+            FSenders = std::move(senders);
+        }
+        if (!read) {
+            FHandOver.ReportLost(FSource->LostText());
             return;
         }
     }
+}
+
+std::optional<std::vector<SenderFigures>> LineReader::Senders() const
+{
+    std::lock_guard lock(FSendersLock);
+    return FSenders;
 }

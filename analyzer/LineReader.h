@@ -12,8 +12,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Called on the reading thread for every received-DMX packet, in the order
 // they came, with the time of the read that brought it since reading began.
@@ -31,6 +34,8 @@ public:
     // for the last one listed), sends the receive request and starts reading.
     // On failure `error` says why and nothing runs.
     bool Start(const std::string& device, std::string& error);
+    // The same with a source made elsewhere (a test's own).
+    bool Start(std::unique_ptr<FrameSource> source, std::string& error);
     // Ends the reading within one read timeout, switches the interface back
     // to output only (unless it was lost) and closes it. Does nothing when
     // not started.
@@ -41,6 +46,9 @@ public:
     // When the reading began, on the monotonic clock: the sink's times count
     // from it.
     std::chrono::microseconds Origin() const { return FOrigin; }
+    // The senders the source has heard, as the reading thread last read them
+    // (after each read); none for a source without senders (the USB line).
+    std::optional<std::vector<SenderFigures>> Senders() const;
 
 private:
     void ReadUntilStopped(std::chrono::microseconds origin);
@@ -51,4 +59,6 @@ private:
     std::thread FWorker;
     std::atomic<bool> FStopRequested{false};
     std::chrono::microseconds FOrigin{0};
+    mutable std::mutex FSendersLock;
+    std::optional<std::vector<SenderFigures>> FSenders; // under FSendersLock
 };

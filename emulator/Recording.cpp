@@ -164,7 +164,9 @@ bool ReadRecording(std::istream& in, std::vector<RecordedFrame>& frames, std::st
             line.erase(0, ByteOrderMark.size());
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.empty())
+        // The dump's text names the senders of a network universe on lines
+        // of their own; they hold no frame.
+        if (line.empty() || line.starts_with('#'))
             continue;
         const bool firstLine = !format;
         if (firstLine)

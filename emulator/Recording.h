@@ -23,6 +23,7 @@ struct RecordedFrame {
 
 // The frames of a recording, text, csv or json (told by its first line, after
 // a UTF-8 byte-order mark if there is one). False with `error` naming the line
-// when a line is not a frame line; empty lines are skipped. Times that run
+// when a line is not a frame line; empty lines and lines that start with '#'
+// (the text format's lines naming the senders) are skipped. Times that run
 // backwards are taken as the time before.
 bool ReadRecording(std::istream& in, std::vector<RecordedFrame>& frames, std::string& error);

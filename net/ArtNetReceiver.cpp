@@ -100,11 +100,12 @@ void ArtNetReceiver::Take(std::chrono::microseconds time, const Listener::Datagr
     const ArtDmxData& packet = *decoded.packet;
     const std::string host = datagram.from.HostText();
     const ArtNetReceipt receipt = FUniverse.Receive(time, packet, host);
-    const std::string id = SenderId(host, packet);
-    NetFrame frame{packet.startCode, packet.slots, id, {}, -1};
+    const MergedSender sender{SenderId(host, packet), {}};
+    NetFrame frame{packet.startCode, packet.slots, {&sender, 1}, -1};
     switch (receipt.verdict) {
     case ArtNetVerdict::Levels:
         frame.slots = receipt.frame->slots;
+        frame.senders = receipt.frame->sources;
         sink(time, frame);
         break;
     case ArtNetVerdict::OtherStartCode:

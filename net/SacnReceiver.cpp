@@ -64,11 +64,13 @@ void SacnReceiver::Take(std::chrono::microseconds time, const Listener::Datagram
     }
     const SacnData& packet = *decoded.packet;
     const SacnReceipt receipt = FUniverse.Receive(time, packet, datagram.from.Text());
-    const std::string id = CidText(packet.cid);
-    NetFrame frame{packet.startCode, packet.slots, id, packet.sourceName, packet.priority};
+    const MergedSender sender{CidText(packet.cid), packet.sourceName};
+    NetFrame frame{packet.startCode, packet.slots, {&sender, 1}, packet.priority};
     switch (receipt.verdict) {
     case SacnVerdict::Levels:
         frame.slots = receipt.frame->slots;
+        frame.senders = receipt.frame->sources;
+        frame.priority = receipt.frame->priority.value_or(packet.priority);
         sink(time, frame);
         break;
     case SacnVerdict::OtherStartCode:

@@ -28,8 +28,8 @@ struct SourceFigures {
     std::size_t framesPerSecond = 0; // frames of levels in the last second
     std::uint64_t frames = 0; // frames of levels taken since it was first seen
     std::uint64_t sequenceErrors = 0; // packets dropped as late or repeated
-    std::uint64_t previewPackets = 0; // sACN's preview data: counted, never shown
-    std::uint64_t ignoredFrames = 0; // Art-Net: frames of a third sender, which is not merged
+    std::uint64_t previewPackets = 0; // sACN: packets marked as preview data, counted, not merged
+    std::uint64_t ignoredFrames = 0; // Art-Net: frames not merged while two other senders are
     std::map<std::uint8_t, std::uint64_t> startCodes; // packets of each non-zero start code
 };
 

@@ -85,7 +85,7 @@ std::vector<SourceFigures> SourceTable::Figures(Time now) const
 void SourceTable::MergeInto(MergedFrame& frame, const ReceivedSource& source)
 {
     const std::vector<std::uint8_t>& levels = *source.levels;
-    frame.sources.push_back(source.figures.id);
+    frame.sources.push_back({source.figures.id, source.figures.name});
     if (frame.sources.size() == 1) {
         frame.slots = levels;
         return;

@@ -28,10 +28,17 @@ constexpr std::chrono::microseconds SourceLossTimeout{2'500'000};
 // again.
 bool SequenceAccepted(std::uint8_t last, std::uint8_t next);
 
+// A sender whose levels are in a merged frame, as a frame names it.
+struct MergedSender {
+    std::string id; // the CID as text, or the address and physical port
+    std::string name; // sACN's source name; empty for Art-Net
+    bool operator==(const MergedSender&) const = default;
+};
+
 // The levels a universe shows: the merge of the live senders that take part.
 struct MergedFrame {
     std::vector<std::uint8_t> slots;
-    std::vector<std::string> sources; // the ids of the senders merged, in the table's order
+    std::vector<MergedSender> sources; // the senders merged, in the table's order
     std::optional<std::uint8_t> priority; // sACN: the priority that won
 };
 

@@ -9,6 +9,7 @@
 #include "net/Listener.h"
 #include "net/UniverseAddress.h"
 #include "net/SourceFigures.h"
+#include "net/SourceTable.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,13 +24,14 @@
 namespace net {
 
 // A frame taken: the universe's merged levels (start code 0), or another
-// start code's packet as its sender sent it; and who sent it.
+// start code's packet as its sender sent it; and whose levels it holds: the
+// merge's winner, every sender merged slot by slot where several are, the
+// packet's sender for another start code.
 struct NetFrame {
     std::uint8_t startCode = 0;
     std::span<const std::uint8_t> slots;
-    std::string_view senderId; // the CID as text, or the address and physical port
-    std::string_view senderName; // sACN's source name; empty for Art-Net
-    int priority = -1; // sACN's priority; none for Art-Net
+    std::span<const MergedSender> senders;
+    int priority = -1; // sACN's priority of those senders; none for Art-Net
 };
 
 // `time` is on the monotonic clock: when the datagram was taken.

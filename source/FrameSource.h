@@ -7,9 +7,11 @@
 #include "protocol/FrameParser.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct FrameOrigin {
     std::string name;
     std::string id;
     int priority = -1; // none
+    bool operator==(const FrameOrigin&) const = default;
 };
 
 // One sender a network source hears, as --stats lists it: its counts since
@@ -29,6 +32,9 @@ struct SenderFigures {
     std::uint64_t sequenceErrors = 0; // its packets dropped as out of order
     bool lost = false; // nothing came from it for as long as a receiver waits
     bool terminated = false; // it said its stream ended
+    std::uint64_t previewPackets = 0; // sACN: its packets marked as preview data, not shown
+    std::uint64_t ignoredFrames = 0; // Art-Net: its frames not merged, two others being merged
+    std::size_t framesPerSecond = 0; // its frames in the last second
 };
 
 // Datagrams a network source refused, by the reason ("too short", ...).
@@ -37,9 +43,11 @@ struct RefusedCount {
     std::uint64_t count = 0;
 };
 
-// `time` is on the monotonic clock (MonotonicNow); `origin` may be null.
-using FrameSink =
-    std::function<void(std::chrono::microseconds time, const ReceivedDmx& packet, const FrameOrigin* origin)>;
+// `time` is on the monotonic clock (MonotonicNow). `senders` are those whose
+// levels the packet holds: one, or all those a network universe merged slot
+// by slot; none where the source names no sender (the USB line).
+using FrameSink = std::function<void(std::chrono::microseconds time, const ReceivedDmx& packet,
+                                     std::span<const FrameOrigin> senders)>;
 
 class FrameSource {
 public:

@@ -74,10 +74,13 @@ bool NetworkSource::Read(const FrameSink& sink)
         return false;
     const bool read = FReceiver->Receive(std::chrono::milliseconds(100),
                                          [&](std::chrono::microseconds time, const net::NetFrame& frame) {
-                                             FOrigin.name = PrintableName(frame.senderName);
-                                             FOrigin.id.assign(frame.senderId);
-                                             FOrigin.priority = frame.priority;
-                                             sink(time, ReceivedDmx{0, frame.startCode, frame.slots}, &FOrigin);
+                                             FSenders.resize(frame.senders.size());
+                                             for (std::size_t i = 0; i < frame.senders.size(); ++i) {
+                                                 FSenders[i].name = PrintableName(frame.senders[i].name);
+                                                 FSenders[i].id = frame.senders[i].id;
+                                                 FSenders[i].priority = frame.priority;
+                                             }
+                                             sink(time, ReceivedDmx{0, frame.startCode, frame.slots}, FSenders);
                                          });
     if (!read)
         FError = FReceiver->Error();
@@ -100,7 +103,10 @@ std::optional<std::vector<SenderFigures>> NetworkSource::Senders() const
                            s.frames,
                            s.sequenceErrors,
                            s.state == net::SourceState::Lost,
-                           s.state == net::SourceState::Terminated});
+                           s.state == net::SourceState::Terminated,
+                           s.previewPackets,
+                           s.ignoredFrames,
+                           s.framesPerSecond});
     }
     return senders;
 }

@@ -37,5 +37,5 @@ private:
     std::string FName;
     std::string FError;
     std::unique_ptr<net::UniverseReceiver> FReceiver;
-    FrameOrigin FOrigin; // the sender of the frame being handed on
+    std::vector<FrameOrigin> FSenders; // those of the frame being handed on
 };

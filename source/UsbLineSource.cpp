@@ -43,7 +43,7 @@ bool UsbLineSource::Read(const FrameSink& sink)
         if (message.label != LabelReceivedDmx)
             return;
         if (const auto packet = DecodeReceivedDmx(message.data))
-            sink(time, *packet, nullptr);
+            sink(time, *packet, {});
     });
     return true;
 }

@@ -91,3 +91,12 @@ if(NOT WIN32)
     LUMIVANE_SACN_PEER="${CMAKE_CURRENT_SOURCE_DIR}/peers/sacn_peer.js")
   add_dependencies(test_DumpForward lumivane-dump)
 endif()
+
+# lumivane-dump reading an sACN universe that senders of the test's own send
+# to on loopback: the senders its lines name.
+if(NOT WIN32)
+  lumivane_test(test_DumpNetwork
+    SOURCES test_DumpNetwork.cpp
+    LIBS dump emulator GTest::gtest_main
+    LABELS net dump)
+endif()

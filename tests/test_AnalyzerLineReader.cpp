@@ -327,7 +327,8 @@ TEST(LineReader, StopDuringAReadSendsOutputOnlyAfterItThenCloses)
 }
 
 // A read that fails ends the reader and reaches the main thread as a wake
-// and a lost state naming the interface; no request goes to it any more.
+// and a lost state with the source's own text, naming the interface; no
+// request goes to it any more.
 TEST(LineReader, ALostInterfaceIsReportedWithItsName)
 {
     Script script;
@@ -339,13 +340,64 @@ TEST(LineReader, ALostInterfaceIsReportedWithItsName)
     ScriptedRun run(script);
     run.Start();
     ASSERT_TRUE(run.received.WaitForWakes(2)); // the frame, then the loss
-    std::string name;
-    ASSERT_TRUE(run.handOver.Lost(name));
-    EXPECT_EQ(name, "SCRIPT01 (scripted interface)");
-    EXPECT_EQ(run.reader.InterfaceName(), name);
+    std::string lost;
+    ASSERT_TRUE(run.handOver.Lost(lost));
+    EXPECT_EQ(lost, "lost the DMX interface SCRIPT01 (scripted interface)");
+    EXPECT_EQ(run.reader.InterfaceName(), "SCRIPT01 (scripted interface)");
+    EXPECT_EQ(run.reader.Senders(), std::nullopt); // a USB line has no senders
     EXPECT_EQ(run.received.Packets().size(), 2u);
     run.reader.Stop();
     EXPECT_EQ(run.seen.Requests(), (std::vector<std::string>{"receive request", "closed"}));
+}
+
+// A source of senders, as a network universe is: two reads of one frame
+// each, its senders' figures growing, then the socket fails.
+class SendersSource final : public FrameSource {
+public:
+    StartResult Start(std::string&) override { return StartResult::Started; }
+    bool Read(const FrameSink& sink) override
+    {
+        if (FReads == 2)
+            return false;
+        ++FReads;
+        const std::vector<std::uint8_t> slots{7};
+        const FrameOrigin desk{"Desk", "cid", 100};
+        sink(microseconds(FReads), ReceivedDmx{0, 0, slots}, std::span(&desk, 1));
+        return true;
+    }
+    void Stop() override {}
+    const std::string& Name() const override { return FName; }
+    std::string LostText() const override { return "stopped listening on " + FName + ": the socket failed"; }
+    std::optional<std::vector<SenderFigures>> Senders() const override
+    {
+        return std::vector<SenderFigures>{{{"Desk", "cid", 100}, FReads, 0, false, false, FReads * 10, 0, 44}};
+    }
+
+private:
+    std::string FName = "sACN universe 7 on 127.0.0.1:5568";
+    std::uint64_t FReads = 0;
+};
+
+// A network universe lost is said with its own words and the reason, not as
+// a DMX interface; its senders as the last read left them stay readable.
+TEST(LineReader, ALostNetworkUniverseSaysWhyAndKeepsItsSenders)
+{
+    Received received;
+    LatestFrame handOver(received.Wake());
+    LineReader reader(handOver, received.Sink());
+    std::string error;
+    ASSERT_TRUE(reader.Start(std::make_unique<SendersSource>(), error)) << error;
+    ASSERT_TRUE(received.WaitForWakes(2)); // the frame (not yet taken), then the loss
+    std::string lost;
+    for (int i = 0; i < 2000 && !handOver.Lost(lost); ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(lost, "stopped listening on sACN universe 7 on 127.0.0.1:5568: the socket failed");
+    const auto senders = reader.Senders();
+    ASSERT_TRUE(senders);
+    ASSERT_EQ(senders->size(), 1u);
+    EXPECT_EQ((*senders)[0].frames, 2u);
+    EXPECT_EQ((*senders)[0].previewPackets, 20u);
+    reader.Stop();
 }
 
 TEST(LineReader, AnInterfaceNotFoundStartsNothing)

@@ -108,11 +108,19 @@ TEST(StatusView, EveryTextOfTheBoxIsPaintedWhole)
         const char* name;
         LineSnapshot line;
     };
+    const std::vector<SenderFigures> senders = {
+        {{"Main desk", "cid-a", 100}, 4400, 3, false, false, 120, 0, 44},
+        {{"", "192.168.100.200 port 3", -1}, 4400, 0, true, false, 0, 4400, 44},
+    };
     const Row rows[] = {
-        {"a steady line", {44, SlotRange{512, 512}, {{0x00, 4400}}, 0, steady, 23'000us, ""}},
+        {"a steady line", {44, SlotRange{512, 512}, {{0x00, 4400}}, 0, steady, 23'000us, "", std::nullopt}},
         {"a line with every interval",
-         {41, SlotRange{24, 512}, {{0x00, 4600}, {0x17, 3}, {0xCC, 12}, {0xCF, 1}}, 12, unsteady, 1'900'000us, ""}},
-        {"a stopped line", {0, SlotRange{512, 512}, {{0x00, 9999}}, 0, unsteady, 123'400'000us, "No DMX for 123.4 s"}},
+         {41, SlotRange{24, 512}, {{0x00, 4600}, {0x17, 3}, {0xCC, 12}, {0xCF, 1}}, 12, unsteady, 1'900'000us, "",
+          std::nullopt}},
+        {"a stopped line",
+         {0, SlotRange{512, 512}, {{0x00, 9999}}, 0, unsteady, 123'400'000us, "No DMX for 123.4 s", std::nullopt}},
+        {"a network universe's senders",
+         {44, SlotRange{512, 512}, {{0x00, 4400}}, 0, steady, 23'000us, "", senders}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -140,6 +148,41 @@ TEST(StatusView, EveryTextOfTheBoxIsPaintedWhole)
     }
 }
 
+// A network universe's senders: a line of their own below the line state,
+// each sender with its rate and what of it was not shown.
+TEST(StatusView, SendersOfANetworkUniverse)
+{
+    const struct {
+        const char* what;
+        std::vector<SenderFigures> senders;
+        const char* text;
+    } cases[] = {
+        {"none heard yet", {}, "none yet"},
+        {"an sACN sender", {{{"Desk A", "cid", 100}, 4400, 0, false, false, 0, 0, 44}}, "Desk A (100): 44 frames/s"},
+        {"its preview packets and sequence errors",
+         {{{"Desk A", "cid", 100}, 4400, 1, false, false, 12, 0, 44}},
+         "Desk A (100): 44 frames/s; 1 sequence error; 12 preview packets"},
+        {"a third Art-Net sender ignored, two merged",
+         {{{"", "10.0.0.1 port 0", -1}, 40, 0, false, false, 0, 0, 40},
+          {{"", "10.0.0.2 port 0", -1}, 40, 0, false, false, 0, 0, 40},
+          {{"", "10.0.0.3 port 0", -1}, 0, 0, false, false, 0, 80, 0}},
+         "10.0.0.1 port 0: 40 frames/s, 10.0.0.2 port 0: 40 frames/s, 10.0.0.3 port 0: 0 frames/s; 80 ignored frames"},
+        {"ended senders", {{{"A", "a", 100}, 1, 0, true, false}, {{"B", "b", 90}, 1, 0, false, true}},
+         "A (100): 0 frames/s; lost, B (90): 0 frames/s; terminated"},
+    };
+    for (const auto& c : cases) {
+        LineSnapshot line;
+        line.senders = c.senders;
+        const auto lines = StatusLines(line);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(SendersLine + 1)) << c.what;
+        EXPECT_EQ(lines[SendersLine].title, "Senders") << c.what;
+        EXPECT_EQ(lines[SendersLine].text, c.text) << c.what;
+        EXPECT_EQ(lines[LineStateLine].title, "Line") << c.what;
+    }
+    // The USB line has no senders, and no line for them.
+    EXPECT_EQ(StatusLines(LineSnapshot{}).size(), static_cast<std::size_t>(SendersLine));
+}
+
 TEST(StatusView, LinesStackWithTheHistogramTaller)
 {
     EXPECT_EQ(StatusLineRect(0, 200), (TRect{0, 0, 200, 17}));
@@ -154,6 +197,13 @@ TEST(StatusView, LinesStackWithTheHistogramTaller)
     const TRect line = StatusLineRect(HistogramLine, 200);
     EXPECT_GE(area.Top, StatusTextRect(HistogramLine, HistogramTextRows - 1, 200).Top + StatusRowHeight);
     EXPECT_LE(area.Top + area.Height, line.Top + line.Height);
+    // The senders' rows below the line state's, inside the window's box of
+    // 320 pixels.
+    const TRect senders = StatusLineRect(SendersLine, 200);
+    EXPECT_EQ(senders.Top, StatusLineRect(LineStateLine, 200).Top + StatusRowHeight);
+    EXPECT_EQ(senders.Height, SendersTextRows * StatusRowHeight);
+    EXPECT_EQ(StatusTextRect(SendersLine, SendersTextRows - 1, 200).Top, senders.Top + 2 * StatusRowHeight);
+    EXPECT_LE(senders.Top + senders.Height, 320);
 }
 
 TEST(StatusView, TextRowsBreakAfterACommaWhereTheNextEntryWouldNotFit)

@@ -330,25 +330,30 @@ TEST(DumpStats, SummarySaysOneFrameAndNoRateItCannotMeasure)
     EXPECT_EQ(errors.Summary(20'000us), "2 frames in 0.0 s, longest gap 10.0 ms, 2 receive errors");
 }
 
-// A network source's senders under each second's line: their frames and
-// sequence errors of that second, their state, in each format.
+// A network source's senders under each second's line: their frames,
+// sequence errors, preview packets and ignored frames of that second, their
+// state, in each format.
 TEST(DumpStats, SendersOfEachSecondInEveryFormat)
 {
     const std::string cid = "6f1c0a3e-9b2d-4c5e-8f70-1a2b3c4d5e6f";
     SenderSeconds seconds;
     std::vector<SenderFigures> totals = {
-        {{"Console A", cid, 100}, 44, 1, false, false},
-        {{"", "192.168.1.9", -1}, 10, 0, true, false},
+        {{"Console A", cid, 100}, 44, 1, false, false, 5, 0},
+        {{"", "192.168.1.9", -1}, 10, 0, true, false, 0, 3},
     };
     EXPECT_EQ(seconds.Take(totals)[0].frames, 44u); // the first second: all since the start
     totals[0].frames = 132;
     totals[0].sequenceErrors = 3;
+    totals[0].previewPackets = 12;
+    totals[1].ignoredFrames = 9;
     totals[1].terminated = true;
     const std::vector<SenderFigures> second = seconds.Take(totals);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0].frames, 88u);
     EXPECT_EQ(second[0].sequenceErrors, 2u);
+    EXPECT_EQ(second[0].previewPackets, 7u);
     EXPECT_EQ(second[1].frames, 0u);
+    EXPECT_EQ(second[1].ignoredFrames, 6u);
 
     DumpStats stats;
     stats.Frame(500'000us, Packet(4));
@@ -362,26 +367,26 @@ TEST(DumpStats, SendersOfEachSecondInEveryFormat)
               "1 frames/s  slots 4  start codes 00  receive errors 0  longest gap 500.0 ms\n"
               "  Console A  " +
                   cid +
-                  "  priority 100  88 frames/s  sequence errors 2  live\n"
-                  "  192.168.1.9  0 frames/s  sequence errors 0  terminated\n");
+                  "  priority 100  88 frames/s  sequence errors 2  preview packets 7  live\n"
+                  "  192.168.1.9  0 frames/s  sequence errors 0  ignored frames 6  terminated\n");
     EXPECT_EQ(StatsFormatter(DumpFormat::Csv, true).Header(),
               "time,frames,slots_min,slots_max,start_codes,receive_errors,longest_gap_ms,"
-              "source,id,priority,sequence_errors,state\n");
+              "source,id,priority,sequence_errors,state,preview_packets,ignored_frames\n");
     EXPECT_EQ(line(DumpFormat::Csv),
-              "1.000000,1,4,4,0,0,500.0,,,,,\n"
+              "1.000000,1,4,4,0,0,500.0,,,,,,,\n"
               "1.000000,88,,,,,,Console A," +
                   cid +
-                  ",100,2,live\n"
-                  "1.000000,0,,,,,,,192.168.1.9,,0,terminated\n");
+                  ",100,2,live,7,0\n"
+                  "1.000000,0,,,,,,,192.168.1.9,,0,terminated,0,6\n");
     EXPECT_EQ(line(DumpFormat::Json),
               "{\"time\":1.000000,\"frames\":1,\"slots_min\":4,\"slots_max\":4,\"start_codes\":[0],"
               "\"receive_errors\":0,\"longest_gap_ms\":500.0,\"sources\":["
               "{\"name\":\"Console A\",\"id\":\"" +
                   cid +
                   "\",\"priority\":100,\"frames\":88,"
-                  "\"sequence_errors\":2,\"state\":\"live\"},"
+                  "\"sequence_errors\":2,\"preview_packets\":7,\"ignored_frames\":0,\"state\":\"live\"},"
                   "{\"name\":\"\",\"id\":\"192.168.1.9\",\"priority\":null,\"frames\":0,"
-                  "\"sequence_errors\":0,\"state\":\"terminated\"}]}\n");
+                  "\"sequence_errors\":0,\"preview_packets\":0,\"ignored_frames\":6,\"state\":\"terminated\"}]}\n");
     // A network source before any sender: the list is there and empty.
     std::string none;
     StatsFormatter(DumpFormat::Json, true).Format(1'000'000us, figures, none, {});
@@ -404,6 +409,66 @@ TEST(DumpStats, SenderNamesAreQuotedWhereTheyCouldBreakALine)
     std::string text;
     StatsFormatter(DumpFormat::Text, true).Format(1'000'000us, {}, text, {{{"X\x1b[2J", "id", 1}, 0, 0, false, false}});
     EXPECT_NE(text.find("  X?[2J  id  priority 1"), std::string::npos) << text;
+}
+
+// How a frame line names its senders: json's member, and text's line of its
+// own, written only when the senders change.
+TEST(SenderText, FramesNameTheirSendersInJsonAndOnTextLinesOfTheirOwn)
+{
+    const FrameOrigin a{"Desk A", "aaaa", 100}, b{"Desk B", "bbbb", 100}, node{"", "10.0.0.9 port 1", -1};
+    const struct {
+        const char* what;
+        std::vector<FrameOrigin> senders;
+        std::string json;
+        std::string note; // after a note of sender `a`
+    } cases[] = {
+        {"none", {}, "", ""},
+        {"one", {a}, R"("source":{"name":"Desk A","id":"aaaa","priority":100})", ""},
+        {"merged",
+         {a, b},
+         R"("sources":[{"name":"Desk A","id":"aaaa","priority":100},{"name":"Desk B","id":"bbbb","priority":100}])",
+         "# sources: Desk A (aaaa), Desk B (bbbb), priority 100\n"},
+        {"an Art-Net node",
+         {node},
+         R"("source":{"name":"","id":"10.0.0.9 port 1","priority":null})",
+         "# source: 10.0.0.9 port 1\n"},
+        {"a name that would end the line",
+         {{"X\nY", "id", 1}},
+         R"("source":{"name":"X\u000aY","id":"id","priority":1})",
+         "# source: X?Y (id), priority 1\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonSendersMember(c.senders), c.json) << c.what;
+        SenderNote note;
+        EXPECT_EQ(note.Line(std::vector{a}), "# source: Desk A (aaaa), priority 100\n") << c.what;
+        EXPECT_EQ(note.Line(c.senders), c.note) << c.what;
+    }
+    // Named again only once they change.
+    SenderNote note;
+    EXPECT_NE(note.Line(std::vector{a, b}), "");
+    EXPECT_EQ(note.Line(std::vector{a, b}), "");
+    EXPECT_EQ(note.Line(std::vector<FrameOrigin>{}), "");
+    EXPECT_EQ(note.Line(std::vector{a, b}), "");
+    EXPECT_EQ(note.Line(std::vector{b}), "# source: Desk B (bbbb), priority 100\n");
+}
+
+// The summary's line of each sender: its counts over the run, the preview
+// packets and ignored frames where there were any.
+TEST(DumpStats, SummaryNamesEachSenderWithItsCounts)
+{
+    const struct {
+        SenderFigures sender;
+        const char* line;
+    } cases[] = {
+        {{{"Desk A", "aaaa", 100}, 4400, 0, false, false, 12, 0},
+         "sender Desk A (aaaa), priority 100: 4400 frames, 0 sequence errors, 12 preview packets, live"},
+        {{{"", "10.0.0.9 port 1", -1}, 1, 1, true, false, 0, 1},
+         "sender 10.0.0.9 port 1: 1 frame, 1 sequence error, 1 ignored frame, lost"},
+        {{{"Desk B", "bbbb", 90}, 0, 0, false, true}, "sender Desk B (bbbb), priority 90: 0 frames, 0 sequence errors, terminated"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SenderSummaries({c.sender}), std::vector<std::string>{c.line});
+    EXPECT_TRUE(SenderSummaries({}).empty());
 }
 
 TEST(DumpStats, RefusedDatagramsAreSummedByReason)

@@ -50,6 +50,15 @@ Sent OfPortAddress(std::uint16_t portAddress, Sent sent)
     return sent;
 }
 
+// The ids of the senders merged; an Art-Net sender has no name to give.
+std::vector<std::string> Ids(const std::vector<net::MergedSender>& senders)
+{
+    std::vector<std::string> ids;
+    for (const net::MergedSender& sender : senders)
+        ids.push_back(sender.name.empty() ? sender.id : sender.id + " named " + sender.name);
+    return ids;
+}
+
 // "10.0.0.1 port 0 live, 10.0.0.2 port 0 lost".
 std::string States(const std::vector<net::SourceFigures>& sources)
 {
@@ -157,7 +166,7 @@ TEST(NetArtNetUniverse, ReceiverRulesAndMerge)
             universe.Check(*c.checkAt);
         EXPECT_EQ(verdicts, c.verdicts) << c.what;
         EXPECT_EQ(universe.Merged().slots, c.merged) << c.what;
-        EXPECT_EQ(universe.Merged().sources, c.mergedFrom) << c.what;
+        EXPECT_EQ(Ids(universe.Merged().sources), c.mergedFrom) << c.what;
         EXPECT_EQ(States(universe.Sources(c.checkAt.value_or(0ms))), c.states) << c.what;
     }
 }

@@ -85,10 +85,11 @@ public:
         std::optional<Shown> shown;
         const auto deadline = std::chrono::steady_clock::now() + 2s;
         while (!shown && std::chrono::steady_clock::now() < deadline) {
-            EXPECT_TRUE(
-                FSource.Read([&](std::chrono::microseconds, const ReceivedDmx& packet, const FrameOrigin* origin) {
+            EXPECT_TRUE(FSource.Read(
+                [&](std::chrono::microseconds, const ReceivedDmx& packet, std::span<const FrameOrigin> senders) {
                     if (!shown && packet.startCode == 0)
-                        shown = Shown{Bytes(packet.slots.begin(), packet.slots.end()), origin ? origin->name : ""};
+                        shown = Shown{Bytes(packet.slots.begin(), packet.slots.end()),
+                                      senders.empty() ? "" : senders.front().name};
                 }));
         }
         if (!shown)

@@ -12,6 +12,15 @@
 #include <string>
 #include <vector>
 
+namespace net {
+
+void PrintTo(const MergedSender& sender, std::ostream* out)
+{
+    *out << '{' << sender.id << ", \"" << sender.name << "\"}";
+}
+
+} // namespace net
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,10 +29,15 @@ using Bytes = std::vector<std::uint8_t>;
 struct Taken {
     std::uint8_t startCode;
     Bytes slots;
-    std::string id;
-    std::string name;
+    std::vector<net::MergedSender> senders;
     int priority;
 };
+
+Taken TakenOf(const net::NetFrame& f)
+{
+    return {f.startCode, Bytes(f.slots.begin(), f.slots.end()),
+            std::vector<net::MergedSender>(f.senders.begin(), f.senders.end()), f.priority};
+}
 
 // A receiver open on the loopback address at a port the system picks, and a
 // socket that sends to it.
@@ -57,16 +71,12 @@ struct Loopback {
         std::vector<Taken> frames;
         const auto deadline = std::chrono::steady_clock::now() + 2s;
         while (frames.size() < wanted && std::chrono::steady_clock::now() < deadline) {
-            EXPECT_TRUE(receiver.Receive(100ms, [&](std::chrono::microseconds, const net::NetFrame& f) {
-                frames.push_back({f.startCode, Bytes(f.slots.begin(), f.slots.end()), std::string(f.senderId),
-                                  std::string(f.senderName), f.priority});
-            }));
+            EXPECT_TRUE(receiver.Receive(
+                100ms, [&](std::chrono::microseconds, const net::NetFrame& f) { frames.push_back(TakenOf(f)); }));
         }
         // Whatever else is on its way.
-        receiver.Receive(50ms, [&](std::chrono::microseconds, const net::NetFrame& f) {
-            frames.push_back({f.startCode, Bytes(f.slots.begin(), f.slots.end()), std::string(f.senderId),
-                              std::string(f.senderName), f.priority});
-        });
+        receiver.Receive(50ms,
+                         [&](std::chrono::microseconds, const net::NetFrame& f) { frames.push_back(TakenOf(f)); });
         return frames;
     }
 
@@ -92,6 +102,7 @@ net::SacnData Sacn(std::uint8_t sequence, Bytes slots, std::uint16_t universe = 
 }
 
 const std::string DeskCid = "10111213-1415-1617-1819-1a1b1c1d1e1f";
+const net::MergedSender Desk{DeskCid, "Desk"};
 
 TEST(SacnReceiver, GoodPacketsBecomeFramesWithTheirSender)
 {
@@ -102,12 +113,66 @@ TEST(SacnReceiver, GoodPacketsBecomeFramesWithTheirSender)
         ASSERT_EQ(frames.size(), 1u) << named;
         EXPECT_EQ(frames[0].startCode, 0);
         EXPECT_EQ(frames[0].slots, (Bytes{10, 20, 30}));
-        EXPECT_EQ(frames[0].id, DeskCid);
-        EXPECT_EQ(frames[0].name, "Desk");
+        EXPECT_EQ(frames[0].senders, std::vector{Desk});
         EXPECT_EQ(frames[0].priority, 120);
         const auto sources = net.receiver.Sources(std::chrono::microseconds(0));
         ASSERT_EQ(sources.size(), 1u);
         EXPECT_EQ(sources[0].frames, 1u);
+    }
+}
+
+// Two senders of one universe: each frame names the senders whose levels it
+// holds, whichever of them sent the packet that brought it.
+TEST(SacnReceiver, AFrameNamesTheSendersWhoseLevelsItHolds)
+{
+    const auto of = [](char letter, std::uint8_t priority, Bytes slots) {
+        net::SacnData p = Sacn(1, std::move(slots));
+        p.cid.fill(static_cast<std::uint8_t>(letter));
+        p.sourceName = std::string("Desk ") + letter;
+        p.priority = priority;
+        return p;
+    };
+    const auto sender = [](char letter) {
+        net::Cid cid;
+        cid.fill(static_cast<std::uint8_t>(letter));
+        return net::MergedSender{net::CidText(cid), std::string("Desk ") + letter};
+    };
+    struct Case {
+        const char* what;
+        net::SacnData first, second; // the second frame is the one checked
+        Bytes slots;
+        std::vector<net::MergedSender> senders;
+        int priority;
+    };
+    const Case cases[] = {
+        {"the higher priority wins while the lower one sends",
+         of('A', 150, {10, 10}),
+         of('B', 100, {200, 200}),
+         {10, 10},
+         {sender('A')},
+         150},
+        {"the higher priority takes over",
+         of('B', 100, {200, 200}),
+         of('A', 150, {10, 10}),
+         {10, 10},
+         {sender('A')},
+         150},
+        {"equal priorities merge slot by slot",
+         of('A', 100, {10, 200}),
+         of('B', 100, {200, 10}),
+         {200, 200},
+         {sender('A'), sender('B')},
+         100},
+    };
+    for (const Case& c : cases) {
+        Loopback<net::SacnReceiver> net("sacn:7@127.0.0.1");
+        net.Send(net::EncodeSacnData(c.first));
+        net.Send(net::EncodeSacnData(c.second));
+        const auto frames = net.Frames(2);
+        ASSERT_EQ(frames.size(), 2u) << c.what;
+        EXPECT_EQ(frames[1].slots, c.slots) << c.what;
+        EXPECT_EQ(frames[1].senders, c.senders) << c.what;
+        EXPECT_EQ(frames[1].priority, c.priority) << c.what;
     }
 }
 
@@ -156,7 +221,7 @@ TEST(SacnReceiver, WhatIsNotALiveFrameOfItsUniverseIsCountedNotDelivered)
         if (c.deliveredStartCode && frames.size() == 2) {
             EXPECT_EQ(frames[1].startCode, *c.deliveredStartCode) << c.what;
             EXPECT_EQ(frames[1].slots, (Bytes{1, 2, 3})) << c.what;
-            EXPECT_EQ(frames[1].id, DeskCid) << c.what;
+            EXPECT_EQ(frames[1].senders, std::vector{Desk}) << c.what;
         }
         if (!c.refusal.empty())
             EXPECT_EQ(net.Refused(c.refusal), 1u) << c.what;
@@ -201,7 +266,7 @@ TEST(ArtNetReceiver, ArtDmxAndArtNzsOfItsPortAddressOthersCounted)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].startCode, 0);
     EXPECT_EQ(frames[0].slots, (Bytes{5, 6}));
-    EXPECT_EQ(frames[0].id, "127.0.0.1 port 1");
+    EXPECT_EQ(frames[0].senders, (std::vector<net::MergedSender>{{"127.0.0.1 port 1", ""}}));
     EXPECT_EQ(frames[0].priority, -1);
     EXPECT_EQ(frames[1].startCode, 0xCC);
     EXPECT_EQ(net.Refused("another universe"), 1u);

@@ -95,14 +95,18 @@ std::string States(const std::vector<net::SourceFigures>& sources)
     return text;
 }
 
-// The letters of the sources merged: "AB".
-std::string Letters(const std::vector<std::string>& ids)
+// The letters of the sources merged: "AB"; '?' for one whose id and name
+// are not those of one letter.
+std::string Letters(const std::vector<net::MergedSender>& senders)
 {
     std::string letters;
-    for (const std::string& id : ids)
+    for (const net::MergedSender& sender : senders) {
+        char found = '?';
         for (char source = 'A'; source <= 'Z'; ++source)
-            if (id == net::CidText(CidOf(source)))
-                letters += source;
+            if (sender.id == net::CidText(CidOf(source)) && sender.name == std::string(1, source))
+                found = source;
+        letters += found;
+    }
     return letters;
 }
 
@@ -357,7 +361,9 @@ TEST(NetSacnUniverse, SourcesPerUniverseAreBounded)
     EXPECT_EQ(universe.Sources(2600ms).size(), net::SacnUniverse::MaxSources);
     ASSERT_TRUE(receipt.frame);
     EXPECT_EQ(receipt.frame->slots, (Slots{9, 4}));
-    EXPECT_EQ(receipt.frame->sources, (std::vector{net::CidText(CidOf('Z')), net::CidText(held.cid)}));
+    EXPECT_EQ(
+        receipt.frame->sources,
+        (std::vector<net::MergedSender>{{net::CidText(CidOf('Z')), "Z"}, {net::CidText(held.cid), held.sourceName}}));
 }
 
 } // namespace

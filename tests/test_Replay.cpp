@@ -112,6 +112,9 @@ TEST(Recording, ReadsEveryFormOfLineTheDumpWrites)
          "\xEF\xBB\xBF"
          R"({"time":0.1,"start_code":0,"slots":1,"values":[5]})",
          {{100000, 0, {5}}}},
+        {"text naming a network universe's senders on lines of their own",
+         "# source: Desk A (6f1c), priority 150\n0.5 00 1 01\n# sources: A (a), B (b), priority 100\n0.6 00 1 02\n",
+         {{500000, 0, {1}}, {600000, 0, {2}}}},
         {"times running backwards keep the time before",
          "0.5 00 1 01\n0.4 00 1 02\n",
          {{500000, 0, {1}}, {500000, 0, {2}}}},

@@ -349,10 +349,10 @@ void TAnalyzerForm::SourceChanged()
 
 void TAnalyzerForm::FrameArrived()
 {
-    std::string lostName;
-    if (FSession.Reading() && FSession.HandOver().Lost(lostName)) {
+    std::string lostText;
+    if (FSession.Reading() && FSession.HandOver().Lost(lostText)) {
         FSession.Stop();
-        FMessage = "Lost the DMX interface " + lostName;
+        FMessage = Sentence(lostText);
         ShowStatus();
         return;
     }
@@ -400,7 +400,7 @@ void TAnalyzerForm::ShowStatus()
         FLine = FSession.CopyLine(FSession.Now());
     std::vector<StatusLine> lines = StatusLines(FLine);
     if (!FMessage.empty())
-        lines.back() = {LineTitle, FMessage, StatusKind::Warning};
+        lines[LineStateLine] = {LineTitle, FMessage, StatusKind::Warning};
     if (lines.size() != FStatus.size()) {
         FStatus = lines;
         status->Invalidate();

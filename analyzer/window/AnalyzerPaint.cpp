@@ -110,8 +110,9 @@ void PaintStatus(TCanvas& canvas, int width, const std::vector<StatusLine>& line
         const TColor title = l.kind == StatusKind::Plain ? Palette::DimText : colours.text;
         canvas.TextRect({4, row.Top, StatusTitleWidth - 8, row.Height}, Text(l.title), title,
                         TAlignment::taLeftJustify);
-        // Only the histogram's line has rows for more than one row of text.
-        const int rowsShown = static_cast<int>(i) == HistogramLine ? HistogramTextRows : 1;
+        // Only the histogram's and the senders' lines have rows for more than
+        // one row of text.
+        const int rowsShown = StatusTextRows(static_cast<int>(i));
         const std::vector<std::string> rows =
             TextRows(l.text, StatusTextRect(0, 0, width).Width, StatusTextRect(0, 1, width).Width,
                      [&canvas](const std::string& text) { return canvas.TextExtent(Text(text)).Width; });

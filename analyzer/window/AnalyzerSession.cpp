@@ -70,8 +70,14 @@ void AnalyzerSession::CopyChannels(ChannelsCopy& channels) const
 
 LineSnapshot AnalyzerSession::CopyLine(std::chrono::microseconds now) const
 {
-    std::lock_guard lock(FLock);
-    return SnapshotOf(FFigures, now);
+    LineSnapshot line;
+    {
+        std::lock_guard lock(FLock);
+        line = SnapshotOf(FFigures, now);
+    }
+    if (FReader)
+        line.senders = FReader->Senders();
+    return line;
 }
 
 ScopeCopy AnalyzerSession::CopyScope() const

@@ -83,7 +83,7 @@ StatusLine LineState(const LineSnapshot& line)
 
 std::vector<StatusLine> StatusLines(const LineSnapshot& line)
 {
-    return {
+    std::vector<StatusLine> lines = {
         {FramesPerSecondTitle, std::to_string(line.framesPerSecond)},
         {SlotsTitle, SlotsText(line.slots)},
         {StartCodesTitle, StartCodesText(line.startCodes)},
@@ -93,6 +93,40 @@ std::vector<StatusLine> StatusLines(const LineSnapshot& line)
         {LongestGapTitle, TenthsOfMillisecond(line.longestGap) + " ms"},
         LineState(line),
     };
+    if (line.senders)
+        lines.push_back({SendersTitle, SendersText(*line.senders)});
+    return lines;
+}
+
+std::string SendersText(const std::vector<SenderFigures>& senders)
+{
+    if (senders.empty())
+        return "none yet";
+    // A sender's counts are joined by "; ": ", " parts the senders, where
+    // the rows break.
+    const auto counted = [](std::uint64_t n, const char* what) {
+        return "; " + std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string text;
+    for (const SenderFigures& s : senders) {
+        if (!text.empty())
+            text += ", ";
+        text += s.origin.name.empty() ? s.origin.id : s.origin.name;
+        if (s.origin.priority >= 0)
+            text += " (" + std::to_string(s.origin.priority) + ")";
+        text += ": " + std::to_string(s.framesPerSecond) + " frames/s";
+        if (s.sequenceErrors > 0)
+            text += counted(s.sequenceErrors, "sequence error");
+        if (s.previewPackets > 0)
+            text += counted(s.previewPackets, "preview packet");
+        if (s.ignoredFrames > 0)
+            text += counted(s.ignoredFrames, "ignored frame");
+        if (s.terminated)
+            text += "; terminated";
+        else if (s.lost)
+            text += "; lost";
+    }
+    return text;
 }
 
 namespace {
@@ -101,10 +135,16 @@ constexpr int HistogramExtra = (HistogramTextRows - 1) * StatusRowHeight + Histo
 
 } // namespace
 
+int StatusTextRows(int line)
+{
+    return line == HistogramLine ? HistogramTextRows : line == SendersLine ? SendersTextRows : 1;
+}
+
 TRect StatusLineRect(int line, int width)
 {
+    // The senders' line is the last: no line below it moves.
     const int top = line * StatusRowHeight + (line > HistogramLine ? HistogramExtra : 0);
-    const int height = StatusRowHeight + (line == HistogramLine ? HistogramExtra : 0);
+    const int height = line == HistogramLine ? StatusRowHeight + HistogramExtra : StatusTextRows(line) * StatusRowHeight;
     return {0, top, width, height};
 }
 
@@ -119,15 +159,16 @@ TRect StatusTextRect(int line, int row, int width)
 std::vector<std::string> TextRows(const std::string& text, int firstWidth, int width,
                                   const std::function<int(const std::string&)>& extent)
 {
-    static constexpr std::string_view Separator = ", ";
     std::vector<std::string> rows;
     std::string row;
     std::size_t from = 0;
     while (from <= text.size()) {
-        const std::size_t at = text.find(Separator, from);
+        // ", " or "; ", whichever comes first.
+        const std::size_t comma = text.find(", ", from);
+        const std::size_t at = std::min(comma, text.find("; ", from));
         const std::size_t end = at == std::string::npos ? text.size() : at;
-        // An entry keeps its comma at the end of its row.
-        const std::string entry = text.substr(from, end - from) + (at == std::string::npos ? "" : ",");
+        // An entry keeps its comma or semicolon at the end of its row.
+        const std::string entry = text.substr(from, end - from) + (at == std::string::npos ? "" : text.substr(at, 1));
         const std::string joined = row.empty() ? entry : row + " " + entry;
         if (!row.empty() && extent(joined) > (rows.empty() ? firstWidth : width)) {
             rows.push_back(row);
@@ -137,7 +178,7 @@ std::vector<std::string> TextRows(const std::string& text, int firstWidth, int w
         }
         if (at == std::string::npos)
             break;
-        from = at + Separator.size();
+        from = at + 2;
     }
     rows.push_back(row);
     return rows;

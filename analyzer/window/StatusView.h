@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analyzer/LineFigures.h"
+#include "source/FrameSource.h"
 #include "vcl/Canvas.h"
 
 #include <array>
@@ -25,6 +26,8 @@ struct LineSnapshot {
     std::optional<IntervalFigures> intervals;
     std::chrono::microseconds longestGap{0};
     std::string state; // "No DMX for N.N s", "DMX back after N.N s" or empty
+    // A network universe's senders; none for the USB line.
+    std::optional<std::vector<SenderFigures>> senders;
 };
 LineSnapshot SnapshotOf(const LineFigures& figures, std::chrono::microseconds now);
 
@@ -45,10 +48,20 @@ inline constexpr const char* FrameIntervalTitle = "Frame interval";
 inline constexpr const char* HistogramTitle = "Interval histogram";
 inline constexpr const char* LongestGapTitle = "Longest gap";
 inline constexpr const char* LineTitle = "Line";
+inline constexpr const char* SendersTitle = "Senders"; // a network universe's only
 // Which of the lines holds the histogram's bars below its text.
 inline constexpr int HistogramLine = 5;
+// Which holds the line's state, or a message in its place.
+inline constexpr int LineStateLine = 7;
+// Which lists a network universe's senders, on rows below its title's.
+inline constexpr int SendersLine = 8;
 
 std::vector<StatusLine> StatusLines(const LineSnapshot& line);
+
+// Each sender with its frames a second and what of it was not shown, where
+// there was any: "Desk A (100): 44 frames/s; 12 preview packets, 10.0.0.9
+// port 1: 40 frames/s; 80 ignored frames; lost"; "none yet".
+std::string SendersText(const std::vector<SenderFigures>& senders);
 
 // "00: 1234, CC: 12", "none".
 std::string StartCodesText(const std::vector<std::pair<std::uint8_t, std::uint64_t>>& startCodes);
@@ -57,16 +70,19 @@ std::string IntervalText(const std::optional<IntervalFigures>& intervals);
 
 // The box's layout: one row per line, the histogram's taller: its text has
 // rows below its title's (all nine bins with their counts do not fit on one),
-// then its bars.
+// then its bars; the senders' text has rows below its title's too.
 constexpr int StatusRowHeight = 17;
 constexpr int HistogramTextRows = 3;
 constexpr int HistogramBarsHeight = 48;
+constexpr int SendersTextRows = 3;
 constexpr int StatusTitleWidth = 124; // "Interval histogram" with room to spare
 TRect StatusLineRect(int line, int width);
+// The rows of text a line has.
+int StatusTextRows(int line);
 // Where the rows of a line's text go: the first beside the title, the others
-// (the histogram's) below it over the box's width.
+// (the histogram's, the senders') below it over the box's width.
 TRect StatusTextRect(int line, int row, int width);
-// A line's text cut into rows at its ", " separators, each row as wide as
+// A line's text cut into rows at its ", " and "; " separators, each row as wide as
 // `extent` measures it at most (the first row `firstWidth`, the others
 // `width`); an entry wider than its row keeps a row of its own.
 std::vector<std::string> TextRows(const std::string& text, int firstWidth, int width,

@@ -404,10 +404,10 @@ TEST_F(AnalyzerWindow, AnSacnUniverseShowsItsLevelsAndStaysInTheSourceList)
     // Built in field order: the Qt headers take the slot data's member name
     // for a keyword of their own.
     std::uint8_t sequence = 0;
-    const auto send = [&](std::vector<std::uint8_t> levels) {
+    const auto send = [&](std::vector<std::uint8_t> levels, bool preview = false) {
         net::Cid cid;
         cid.fill(0x42);
-        const net::SacnData packet{cid, "Desk", 100, 0, ++sequence, false, false, false, 7, 0, std::move(levels)};
+        const net::SacnData packet{cid, "Desk", 100, 0, ++sequence, preview, false, false, 7, 0, std::move(levels)};
         EXPECT_TRUE(sender.SendTo(net::EncodeSacnData(packet), *UdpAddress::Parse("127.0.0.1", port)));
     };
     // Sent again until the cells show it: the window reads on its own thread.
@@ -424,6 +424,13 @@ TEST_F(AnalyzerWindow, AnSacnUniverseShowsItsLevelsAndStaysInTheSourceList)
         send({0, 17, 128, 255});
         return StatusText("Slots") == "4";
     })) << StatusText("Slots");
+    // Its sender is listed, with the preview data it sent and was not shown.
+    ASSERT_TRUE(WaitUntil([&] {
+        send({99, 99, 99, 99}, true);
+        return StatusText("Senders").starts_with("Desk (100): ") &&
+            StatusText("Senders").find(" preview packet") != std::string::npos;
+    })) << StatusText("Senders");
+    EXPECT_EQ(Value(1), "0"); // preview data is not shown
 
     // Another source chosen and the window closed: the universe is still
     // listed when the window comes back.

@@ -45,6 +45,7 @@ struct Run {
     StatsFormatter statsFormatter{options.format, source.Senders().has_value()};
     DumpStats stats;
     SenderSeconds senderSeconds;
+    SenderNote senderNote; // text: who sent the frame lines that follow
     std::optional<DumpOutput> output;
     std::string line;
     DumpTime nextStats = StatsPeriod; // the end of the second being counted
@@ -69,10 +70,10 @@ struct Run {
         return Ending::WriteFailed;
     }
 
-    // One received-DMX packet, from `origin` when the source names its
-    // sender. A frame of levels goes to the bridge's targets first, before
-    // its line is made and written.
-    std::optional<Ending> OnPacket(DumpTime time, const ReceivedDmx& packet, const FrameOrigin* origin,
+    // One received-DMX packet, from `senders` when the source names them. A
+    // frame of levels goes to the bridge's targets first, before its line is
+    // made and written.
+    std::optional<Ending> OnPacket(DumpTime time, const ReceivedDmx& packet, std::span<const FrameOrigin> senders,
                                    LineWatch& watch)
     {
         if (forwarder && packet.status == 0 && packet.startCode == 0)
@@ -83,12 +84,11 @@ struct Run {
         if (options.stats)
             return std::nullopt;
         line.clear();
+        if (options.format == DumpFormat::Text)
+            line = senderNote.Line(senders);
         formatter.Format(time, packet, line);
-        if (origin && options.format == DumpFormat::Json) {
-            std::string member = "\"source\":";
-            AppendJsonOrigin(*origin, member);
-            AddJsonMember(line, member);
-        }
+        if (options.format == DumpFormat::Json && !senders.empty())
+            AddJsonMember(line, JsonSendersMember(senders));
         return Write();
     }
 
@@ -131,10 +131,11 @@ struct Run {
         Ending ending = Ending::Done;
         while (!StopRequested()) {
             std::optional<Ending> packetsEnded;
-            const bool read = source.Read([&](DumpTime time, const ReceivedDmx& packet, const FrameOrigin* sender) {
-                if (!packetsEnded && !CountReached())
-                    packetsEnded = OnPacket(time - origin, packet, sender, watch);
-            });
+            const bool read =
+                source.Read([&](DumpTime time, const ReceivedDmx& packet, std::span<const FrameOrigin> senders) {
+                    if (!packetsEnded && !CountReached())
+                        packetsEnded = OnPacket(time - origin, packet, senders, watch);
+                });
             t = now();
             if (!read) {
                 ending = Ending::Lost;
@@ -223,6 +224,9 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     if (ending == Ending::WriteFailed)
         Say(err, CannotWrite(options.output, run.output->Error()));
     Say(err, run.stats.Summary(elapsed));
+    if (const auto senders = source.Senders())
+        for (const std::string& sender : SenderSummaries(*senders))
+            Say(err, sender);
     if (const std::string refused = RefusedSummary(source.Refused()); !refused.empty())
         Say(err, refused);
     if (file && std::fclose(file) != 0 && ending == Ending::Done) {

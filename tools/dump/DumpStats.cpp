@@ -64,18 +64,41 @@ std::vector<SenderFigures> SenderSeconds::Take(const std::vector<SenderFigures>&
 {
     std::vector<SenderFigures> seconds;
     seconds.reserve(totals.size());
+    // A sender that came back anew counts again from zero.
+    const auto since = [](std::uint64_t total, std::uint64_t before) { return total >= before ? total - before : total; };
     for (const SenderFigures& total : totals) {
         Counts& before = FBefore[total.origin.id];
         SenderFigures second = total;
-        // A sender that came back anew counts again from zero.
-        second.frames = total.frames >= before.frames ? total.frames - before.frames : total.frames;
-        second.sequenceErrors = total.sequenceErrors >= before.sequenceErrors
-            ? total.sequenceErrors - before.sequenceErrors
-            : total.sequenceErrors;
-        before = {total.frames, total.sequenceErrors};
+        second.frames = since(total.frames, before.frames);
+        second.sequenceErrors = since(total.sequenceErrors, before.sequenceErrors);
+        second.previewPackets = since(total.previewPackets, before.previewPackets);
+        second.ignoredFrames = since(total.ignoredFrames, before.ignoredFrames);
+        before = {total.frames, total.sequenceErrors, total.previewPackets, total.ignoredFrames};
         seconds.push_back(std::move(second));
     }
     return seconds;
+}
+
+std::vector<std::string> SenderSummaries(const std::vector<SenderFigures>& senders)
+{
+    std::vector<std::string> lines;
+    for (const SenderFigures& s : senders) {
+        std::string line = "sender ";
+        if (s.origin.name.empty())
+            line += s.origin.id;
+        else
+            line += s.origin.name + " (" + s.origin.id + ")";
+        if (s.origin.priority >= 0)
+            line += ", priority " + std::to_string(s.origin.priority);
+        line += ": " + Counted(s.frames, "frame") + ", " + Counted(s.sequenceErrors, "sequence error");
+        if (s.previewPackets > 0)
+            line += ", " + Counted(s.previewPackets, "preview packet");
+        if (s.ignoredFrames > 0)
+            line += ", " + Counted(s.ignoredFrames, "ignored frame");
+        line += s.terminated ? ", terminated" : s.lost ? ", lost" : ", live";
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 std::string RefusedSummary(const std::vector<RefusedCount>& refused)

@@ -54,8 +54,8 @@ private:
 };
 
 // The senders' figures of each second for --stats. A source counts since
-// reading began; a second's frames and sequence errors are what was added
-// since the second before.
+// reading began; a second's frames, sequence errors, preview packets and
+// ignored frames are what was added since the second before.
 class SenderSeconds {
 public:
     // The second's figures of each sender in `totals`, in their order.
@@ -65,9 +65,17 @@ private:
     struct Counts {
         std::uint64_t frames = 0;
         std::uint64_t sequenceErrors = 0;
+        std::uint64_t previewPackets = 0;
+        std::uint64_t ignoredFrames = 0;
     };
     std::map<std::string, Counts> FBefore; // by the sender's id
 };
+
+// Each sender's line of the summary, its counts over the whole run:
+// "sender Desk A (6f1c...), priority 100: 4400 frames, 0 sequence errors,
+// 12 preview packets, live"; preview packets and ignored frames only where
+// there were any.
+std::vector<std::string> SenderSummaries(const std::vector<SenderFigures>& senders);
 
 // "refused 4 datagrams: 3 too short, 1 another universe"; empty when none.
 std::string RefusedSummary(const std::vector<RefusedCount>& refused);

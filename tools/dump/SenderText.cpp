@@ -2,6 +2,7 @@
 
 #include "protocol/FrameFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void AppendJsonString(std::string_view text, std::string& out)
@@ -21,6 +22,14 @@ void AppendJsonString(std::string_view text, std::string& out)
         }
     }
     out += '"';
+}
+
+void AppendPrintable(std::string_view text, std::string& out)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
 }
 
 void AppendCsvField(std::string_view text, std::string& out)
@@ -60,4 +69,52 @@ void AddJsonMember(std::string& line, std::string_view member)
     std::string inserted = ",";
     inserted += member;
     line.insert(close, inserted);
+}
+
+std::string JsonSendersMember(std::span<const FrameOrigin> senders)
+{
+    std::string member;
+    if (senders.empty())
+        return member;
+    if (senders.size() == 1) {
+        member = "\"source\":";
+        AppendJsonOrigin(senders.front(), member);
+        return member;
+    }
+    member = "\"sources\":[";
+    for (std::size_t i = 0; i < senders.size(); ++i) {
+        if (i > 0)
+            member += ',';
+        AppendJsonOrigin(senders[i], member);
+    }
+    member += ']';
+    return member;
+}
+
+std::string SenderNote::Line(std::span<const FrameOrigin> senders)
+{
+    std::string line;
+    if (senders.empty() || std::ranges::equal(senders, FNamed))
+        return line;
+    FNamed.assign(senders.begin(), senders.end());
+    line = senders.size() == 1 ? "# source: " : "# sources: ";
+    for (std::size_t i = 0; i < senders.size(); ++i) {
+        const FrameOrigin& sender = senders[i];
+        if (i > 0)
+            line += ", ";
+        if (sender.name.empty()) {
+            AppendPrintable(sender.id, line);
+            continue;
+        }
+        AppendPrintable(sender.name, line);
+        line += " (";
+        AppendPrintable(sender.id, line);
+        line += ')';
+    }
+    if (senders.front().priority >= 0) {
+        line += ", priority ";
+        AppendDecimal(senders.front().priority, line);
+    }
+    line += '\n';
+    return line;
 }

@@ -95,15 +95,6 @@ const char* State(const SenderFigures& s)
     return s.terminated ? "terminated" : s.lost ? "lost" : "live";
 }
 
-// Network text on a terminal: control characters would act on it.
-void AppendPrintable(const std::string& text, std::string& out)
-{
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += byte < 0x20 || byte == 0x7F ? '?' : c;
-    }
-}
-
 void SenderText(const SenderFigures& s, std::string& out)
 {
     out += " ";
@@ -122,6 +113,16 @@ void SenderText(const SenderFigures& s, std::string& out)
     AppendDecimal(static_cast<long long>(s.frames), out);
     out += " frames/s  sequence errors ";
     AppendDecimal(static_cast<long long>(s.sequenceErrors), out);
+    // Only where there were any: an sACN sender has no ignored frames, an
+    // Art-Net one no preview packets.
+    if (s.previewPackets > 0) {
+        out += "  preview packets ";
+        AppendDecimal(static_cast<long long>(s.previewPackets), out);
+    }
+    if (s.ignoredFrames > 0) {
+        out += "  ignored frames ";
+        AppendDecimal(static_cast<long long>(s.ignoredFrames), out);
+    }
     out += "  ";
     out += State(s);
 }
@@ -142,6 +143,10 @@ void SenderCsv(DumpTime end, const SenderFigures& s, std::string& out)
     AppendDecimal(static_cast<long long>(s.sequenceErrors), out);
     out += ',';
     out += State(s);
+    out += ',';
+    AppendDecimal(static_cast<long long>(s.previewPackets), out);
+    out += ',';
+    AppendDecimal(static_cast<long long>(s.ignoredFrames), out);
 }
 
 void SendersJson(const std::vector<SenderFigures>& senders, std::string& out)
@@ -157,6 +162,10 @@ void SendersJson(const std::vector<SenderFigures>& senders, std::string& out)
         AppendDecimal(static_cast<long long>(s.frames), member);
         member += ",\"sequence_errors\":";
         AppendDecimal(static_cast<long long>(s.sequenceErrors), member);
+        member += ",\"preview_packets\":";
+        AppendDecimal(static_cast<long long>(s.previewPackets), member);
+        member += ",\"ignored_frames\":";
+        AppendDecimal(static_cast<long long>(s.ignoredFrames), member);
         member += ",\"state\":\"";
         member += State(s);
         member += "\"}";
@@ -173,7 +182,7 @@ std::string StatsFormatter::Header() const
         return {};
     std::string header = "time,frames,slots_min,slots_max,start_codes,receive_errors,longest_gap_ms";
     if (FSenders)
-        header += ",source,id,priority,sequence_errors,state";
+        header += ",source,id,priority,sequence_errors,state,preview_packets,ignored_frames";
     return header + "\n";
 }
 
@@ -191,7 +200,7 @@ void StatsFormatter::Format(DumpTime end, const FrameFigures& figures, std::stri
     case DumpFormat::Csv:
         Csv(end, figures, out);
         if (FSenders)
-            out += ",,,,,";
+            out += ",,,,,,,";
         for (const SenderFigures& s : senders) {
             out += '\n';
             SenderCsv(end, s, out);
