@@ -43,9 +43,10 @@ void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
         if (CarriesLevels(packet))
             FHandOver.Put(time, packet.slots);
     };
-    // Each read waits at most a tenth of a second, so a stop is seen within it.
+    // Each read waits at most a tenth of a second (MaxWait), so a stop is seen
+    // within it.
     while (!FStopRequested) {
-        if (!FSource->Read(sink)) {
+        if (!FSource->Read(sink, FrameSource::MaxWait)) {
             FHandOver.ReportLost(FSource->Name());
             return;
         }

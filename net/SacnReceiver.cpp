@@ -63,6 +63,10 @@ void SacnReceiver::Take(std::chrono::microseconds time, const Listener::Datagram
         return;
     }
     const SacnData& packet = *decoded.packet;
+    if (Own().HasCid(packet.cid)) {
+        CountRefused(OwnPackets);
+        return;
+    }
     const SacnReceipt receipt = FUniverse.Receive(time, packet, datagram.from.Text());
     const std::string id = CidText(packet.cid);
     NetFrame frame{packet.startCode, packet.slots, id, packet.sourceName, packet.priority};

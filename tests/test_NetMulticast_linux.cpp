@@ -89,7 +89,7 @@ public:
                 FSource.Read([&](std::chrono::microseconds, const ReceivedDmx& packet, const FrameOrigin* origin) {
                     if (!shown && packet.startCode == 0)
                         shown = Shown{Bytes(packet.slots.begin(), packet.slots.end()), origin ? origin->name : ""};
-                }));
+                }, FrameSource::MaxWait));
         }
         if (!shown)
             ADD_FAILURE() << "no frame came through the group";
