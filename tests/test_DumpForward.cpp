@@ -7,6 +7,8 @@
 #include "net/ArtNetPacket.h"
 #include "net/Cid.h"
 #include "net/SacnPacket.h"
+#include "net/UdpOutput.h"
+#include "source/NetworkSource.h"
 #include "os/UdpSocket.h"
 #include "settings/Settings.h"
 #include "support/DumpProgram.h"
@@ -395,6 +397,62 @@ Bytes DeskArtDmx(std::uint16_t portAddress)
     p.portAddress = portAddress;
     p.slots = {1, 2, 3, 4};
     return net::EncodeArtDmx(p);
+}
+
+// A network source told what the bridge sends leaves it out and counts it
+// as "own packets": datagrams from the bridge's sockets (Art-Net and sACN
+// alike) and sACN with its CID from anywhere; the rest is read.
+TEST(DumpForwardInPrivateNetwork, TheSourceLeavesOutWhatTheBridgeSent)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        const net::Cid bridgeCid = *net::ParseCid("20212223-2425-2627-2829-2a2b2c2d2e2f");
+        const auto sacn = [](const net::Cid& cid) {
+            net::SacnData p;
+            p.cid = cid;
+            p.universe = 7;
+            p.slots = {9};
+            return net::EncodeSacnData(p);
+        };
+        const Bytes deskCid = DeskSacn(7);
+        struct Case {
+            const char* what;
+            const char* device;
+            Bytes datagram;
+            bool fromBridge; // through the bridge's sockets, or the test's
+            bool read;
+        };
+        const Case cases[] = {
+            {"ArtDmx from the bridge", "artnet:1@127.0.0.1:6100", DeskArtDmx(1), true, false},
+            {"ArtDmx from another sender", "artnet:1@127.0.0.1:6100", DeskArtDmx(1), false, true},
+            {"sACN from the bridge", "sacn:7@127.0.0.1:6100", sacn(bridgeCid), true, false},
+            {"sACN of another CID from the bridge's socket", "sacn:7@127.0.0.1:6100", deskCid, true, false},
+            {"sACN with the bridge's CID from elsewhere", "sacn:7@127.0.0.1:6100", sacn(bridgeCid), false, false},
+            {"sACN of another sender", "sacn:7@127.0.0.1:6100", deskCid, false, true},
+        };
+        const UdpAddress to = UdpAddress::V4(127, 0, 0, 1, 6100);
+        for (const Case& c : cases) {
+            net::UdpOutput bridge;
+            std::string error;
+            ASSERT_TRUE(bridge.Open({to}, std::nullopt, error)) << error;
+            NetworkSource source(c.device);
+            source.LeaveOut({bridgeCid, bridge.SendingFrom()});
+            ASSERT_EQ(source.Start(error), FrameSource::StartResult::Started) << error;
+            if (c.fromBridge) {
+                ASSERT_TRUE(bridge.Send(to, c.datagram, error)) << error;
+            } else {
+                UdpSocket other;
+                ASSERT_TRUE(other.Open(Loopback)) << other.Error();
+                ASSERT_TRUE(other.SendTo(c.datagram, to)) << other.Error();
+            }
+            int frames = 0;
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(source.Read([&](auto, const ReceivedDmx&, const FrameOrigin*) { ++frames; }, 100ms));
+            EXPECT_EQ(frames, c.read ? 1 : 0) << c.what;
+            const auto refused = source.Refused();
+            const bool own = refused.size() == 1 && refused[0].reason == "own packets" && refused[0].count == 1;
+            EXPECT_EQ(own, !c.read) << c.what;
+        }
+    }));
 }
 
 // Targets the universe read with -d would receive (the bridge would send
