@@ -13,6 +13,12 @@ bool OwnDatagrams::SentFrom(const UdpAddress& from) const
     });
 }
 
+bool OwnDatagrams::SentSacn(const Cid& other, std::uint16_t universe) const
+{
+    return cid && *cid == other &&
+        std::find(sacnUniverses.begin(), sacnUniverses.end(), universe) != sacnUniverses.end();
+}
+
 std::vector<UdpAddress> SendingAddresses(const UdpAddress& bound)
 {
     std::vector<UdpAddress> addresses;

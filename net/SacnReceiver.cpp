@@ -63,7 +63,7 @@ void SacnReceiver::Take(std::chrono::microseconds time, const Listener::Datagram
         return;
     }
     const SacnData& packet = *decoded.packet;
-    if (Own().HasCid(packet.cid)) {
+    if (Own().SentSacn(packet.cid, packet.universe)) {
         CountRefused(OwnPackets);
         return;
     }

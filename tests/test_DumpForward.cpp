@@ -401,15 +401,16 @@ Bytes DeskArtDmx(std::uint16_t portAddress)
 
 // A network source told what the bridge sends leaves it out and counts it
 // as "own packets": datagrams from the bridge's sockets (Art-Net and sACN
-// alike) and sACN with its CID from anywhere; the rest is read.
+// alike) and sACN with its CID on a universe it sends (7 here), from
+// anywhere; the rest is read.
 TEST(DumpForwardInPrivateNetwork, TheSourceLeavesOutWhatTheBridgeSent)
 {
     ExpectPassedOrSkip(RunInPrivateNetwork([] {
         const net::Cid bridgeCid = *net::ParseCid("20212223-2425-2627-2829-2a2b2c2d2e2f");
-        const auto sacn = [](const net::Cid& cid) {
+        const auto sacn = [](const net::Cid& cid, std::uint16_t universe = 7) {
             net::SacnData p;
             p.cid = cid;
-            p.universe = 7;
+            p.universe = universe;
             p.slots = {9};
             return net::EncodeSacnData(p);
         };
@@ -428,6 +429,9 @@ TEST(DumpForwardInPrivateNetwork, TheSourceLeavesOutWhatTheBridgeSent)
             {"sACN of another CID from the bridge's socket", "sacn:7@127.0.0.1:6100", deskCid, true, false},
             {"sACN with the bridge's CID from elsewhere", "sacn:7@127.0.0.1:6100", sacn(bridgeCid), false, false},
             {"sACN of another sender", "sacn:7@127.0.0.1:6100", deskCid, false, true},
+            // Another dump of the machine, sending a universe this bridge does not.
+            {"sACN with the bridge's CID on another universe", "sacn:8@127.0.0.1:6100", sacn(bridgeCid, 8), false,
+             true},
         };
         const UdpAddress to = UdpAddress::V4(127, 0, 0, 1, 6100);
         for (const Case& c : cases) {
@@ -435,7 +439,7 @@ TEST(DumpForwardInPrivateNetwork, TheSourceLeavesOutWhatTheBridgeSent)
             std::string error;
             ASSERT_TRUE(bridge.Open({to}, std::nullopt, error)) << error;
             NetworkSource source(c.device);
-            source.LeaveOut({bridgeCid, bridge.SendingFrom()});
+            source.LeaveOut({bridgeCid, {7}, bridge.SendingFrom()});
             ASSERT_EQ(source.Start(error), FrameSource::StartResult::Started) << error;
             if (c.fromBridge) {
                 ASSERT_TRUE(bridge.Send(to, c.datagram, error)) << error;

@@ -94,6 +94,11 @@ BridgeStart StartBridge(const DumpOptions& options, const std::string& settingsF
                                      options.sourceName.empty() ? DefaultSourceName() : options.sourceName,
                                      static_cast<std::uint8_t>(options.priority)};
     bridge.forwarder.emplace(targets, identity, bridge.output, say, options.maxRate);
-    bridge.own = {identity.cid, bridge.output.SendingFrom()};
+    bridge.own.cid = identity.cid;
+    for (const net::ForwardTarget& target : targets) {
+        if (target.named.protocol == net::UniverseAddress::Sacn)
+            bridge.own.sacnUniverses.push_back(target.named.universe);
+    }
+    bridge.own.senders = bridge.output.SendingFrom();
     return BridgeStart::Started;
 }
