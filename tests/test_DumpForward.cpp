@@ -161,6 +161,27 @@ TEST(DumpForward, WhileTheLineIsStillTheLastFrameAgainThenTerminatedWhenItIsGone
     }
 }
 
+// At two frames a second, a frame 10 ms after the first is held until it is
+// due at 250 ms, and goes out then, even though the line brings nothing for
+// a read to return with; the frame at 290 ms, over the cap again, goes out
+// when due in turn. Had the held frame waited for a read to end (every
+// 100 ms), the frame at 290 ms would have come first and replaced it.
+TEST(DumpForward, AFrameHeldByTheCapGoesOutWhenDueNotWhenAReadEnds)
+{
+    const std::string recording =
+        (std::filesystem::temp_directory_path() / ("lumivane-forward-held-" + std::to_string(getpid()) + ".txt"))
+            .string();
+    std::ofstream(recording) << "0.000000 00 2 01 01\n0.010000 00 2 02 02\n0.290000 00 2 03 03\n";
+    EmulatorProcess tool({"--replay", recording});
+    Catcher sacn;
+    const auto r = RunDumpHere(
+        {"-d", tool.Path(), "-t", "1.2", "--max-rate", "2", "--forward", "sacn:1@127.0.0.1:" + sacn.Port()});
+    std::filesystem::remove(recording);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(LinesOf(r.out).size(), 3u) << r.out;
+    ExpectFramesThenTerminated(Sacn(sacn.Drain()), {{1, 1}, {2, 2}, {3, 3}});
+}
+
 TEST(DumpForward, AStopRequestSendsTheTerminatingPackets)
 {
     EmulatorProcess tool({"--slots", "8"});
