@@ -502,6 +502,7 @@ TEST(DumpForwardInPrivateNetwork, ATargetTheUniverseReadReceivesOrOneNamedTwiceI
             {{"-d", "artnet:1@127.0.0.1:6100", "--forward", "artnet:0.0.1@127.0.0.1:6100"}, readBack},
             // Read on every address: any of the machine's, and the whole loopback net.
             {{"-d", "sacn:7:6100", "--forward", "sacn:7@127.0.0.1:6100"}, readBack},
+            {{"-d", "sacn:7@0.0.0.0:6100", "--forward", "sacn:7@127.0.0.1:6100"}, readBack},
             {{"-d", "artnet:1", "--forward", "artnet:1@127.0.0.2"}, readBack},
             {{"-d", "artnet:1", "--forward", "artnet:1@10.77.0.1"}, readBack, true},
             // The group the receiver joins, named or not.

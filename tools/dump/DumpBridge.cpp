@@ -1,7 +1,7 @@
 #include "tools/dump/DumpBridge.h"
 
-#include "os/HostName.h"
 #include "net/ReadBack.h"
+#include "os/HostName.h"
 #include "source/NetworkSource.h"
 #include "tools/dump/ForwardCid.h"
 
