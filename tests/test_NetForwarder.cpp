@@ -4,6 +4,7 @@
 #include "net/Cid.h"
 #include "net/Forwarder.h"
 #include "net/RateCap.h"
+#include "net/ReadBack.h"
 #include "support/UdpPrinters.h"
 
 #include <gtest/gtest.h>
@@ -355,4 +356,46 @@ TEST(Forwarder, AFrameOverTheCapIsHeldTheNewestReplacesItAndItGoesOutWhenDue)
         EXPECT_EQ(Sacn(sent[0]).sequence, sequence++) << "held frames use no sequence number";
         EXPECT_EQ(ArtDmx(sent[1]).slots, levels(static_cast<std::uint8_t>(s.sentFrame))) << s.at.count();
     }
+}
+
+// Whether the universe read would receive a target, on a machine with a
+// loopback that carries no multicast (as the system sets it up) and an
+// interface 10.0.0.5 that broadcasts to 10.0.0.255.
+TEST(ReadsBack, TheTargetsTheUniverseReadReceives)
+{
+    InterfaceAddress loopback{"lo", 1, UdpAddress::V4(127, 0, 0, 1), std::nullopt, true, true, false};
+    InterfaceAddress ethernet{"eth0", 2, UdpAddress::V4(10, 0, 0, 5), UdpAddress::V4(10, 0, 0, 255), true, false, true};
+    const std::vector<InterfaceAddress> interfaces{loopback, ethernet};
+    struct Case {
+        const char* read;
+        const char* target;
+        bool received;
+    };
+    const Case cases[] = {
+        {"sacn:7@127.0.0.1:6000", "sacn:7@127.0.0.1:6000", true},
+        {"sacn:7@127.0.0.1:6000", "sacn:7@127.0.0.1:6001", false}, // another port
+        {"sacn:7@127.0.0.1:6000", "sacn:8@127.0.0.1:6000", false}, // another universe
+        {"sacn:7@127.0.0.1:6000", "artnet:7@127.0.0.1:6000", false}, // another protocol
+        {"sacn:7@127.0.0.1:6000", "sacn:7@127.0.0.2:6000", false}, // not the address read on
+        {"sacn:7@127.0.0.1:6000", "sacn:7@0.0.0.0:6000", true}, // stays on the machine
+        {"sacn:7@[::1]:6000", "sacn:7@[::1]:6000", true},
+        // The group: joined on the interface read on if it carries multicast.
+        {"sacn:7", "sacn:7", true},
+        {"sacn:7@10.0.0.5", "sacn:7", true},
+        {"sacn:7@10.0.0.5", "sacn:7@239.255.0.7", true},
+        {"sacn:7@127.0.0.1", "sacn:7", false},
+        {"sacn:7@[::1]", "sacn:7@[ff18::83:0:0:7]", true},
+        // Every address: the machine's own, the loopback net, the broadcasts.
+        {"sacn:7", "sacn:7@10.0.0.5", true},
+        {"sacn:7", "sacn:7@10.0.0.6", false}, // another machine
+        {"artnet:1", "artnet:1@127.0.0.9", true},
+        {"artnet:1", "artnet:1@10.0.0.255", true},
+        {"artnet:1", "artnet:1@[::1]", false}, // read on IPv4 only
+        // One address: its interface's broadcast, not another's.
+        {"artnet:1@10.0.0.5", "artnet:0.0.1@10.0.0.255", true},
+        {"artnet:1@127.0.0.1", "artnet:1@10.0.0.255", false},
+        {"artnet:1@10.0.0.5", "artnet:1@127.0.0.1", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadsBack(Named(c.read), Target(c.target), interfaces), c.received) << c.read << " / " << c.target;
 }
