@@ -53,9 +53,10 @@ void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
         if (CarriesLevels(packet))
             FHandOver.Put(time, packet.slots);
     };
-    // Each read waits at most a tenth of a second, so a stop is seen within it.
+    // Each read waits at most a tenth of a second (MaxWait), so a stop is seen
+    // within it.
     while (!FStopRequested) {
-        const bool read = FSource->Read(sink);
+        const bool read = FSource->Read(sink, FrameSource::MaxWait);
         // The source's figures are its reading thread's to read.
         if (auto senders = FSource->Senders()) {
             std::lock_guard lock(FSendersLock);

@@ -103,6 +103,7 @@ bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std:
     }
     FT_ResetDevice(interface.handle);
     FT_SetTimeouts(interface.handle, DumpReadTimeoutMs, DumpReadTimeoutMs);
+    interface.readTimeoutMs = DumpReadTimeoutMs;
     return true;
 }
 
@@ -116,11 +117,18 @@ bool RequestOutputOnly(const DumpInterface& interface)
     return Send(interface, LabelOutputOnly);
 }
 
-FT_STATUS ReadWaiting(const DumpInterface& interface, unsigned char* buffer, DWORD size, DWORD& received)
+FT_STATUS ReadWaiting(DumpInterface& interface, unsigned char* buffer, DWORD size, DWORD& received, ULONG timeoutMs)
 {
     received = 0;
     if (size == 0)
         return FT_OK;
+    // A read timeout of 0 would wait without end with the maker's library.
+    timeoutMs = std::clamp<ULONG>(timeoutMs, 1, DumpReadTimeoutMs);
+    if (timeoutMs != interface.readTimeoutMs) {
+        if (const FT_STATUS s = FT_SetTimeouts(interface.handle, timeoutMs, DumpReadTimeoutMs); s != FT_OK)
+            return s;
+        interface.readTimeoutMs = timeoutMs;
+    }
     // One byte blocks until the first byte comes; the rest are then taken
     // without waiting, so a frame is handed on as soon as it is there.
     if (const FT_STATUS s = FT_Read(interface.handle, buffer, 1, &received); s != FT_OK || received == 0)

@@ -11,6 +11,7 @@
 struct DumpInterface {
     FT_HANDLE handle = 0;
     std::string name; // serial number, and the port where that says more
+    ULONG readTimeoutMs = 0; // as last set (OpenDumpInterface sets it)
 };
 
 // An interface as the backend lists it, in the window's order.
@@ -51,8 +52,9 @@ bool RequestReceiveDmx(const DumpInterface& interface);
 // The output-only request: the interface stops sending what it receives.
 bool RequestOutputOnly(const DumpInterface& interface);
 
-// Waits up to the read timeout for bytes, then takes all that wait (at most
-// `size`). FT_OK with `received` 0 when nothing came.
-FT_STATUS ReadWaiting(const DumpInterface& interface, unsigned char* buffer, DWORD size, DWORD& received);
+// Waits up to `timeoutMs` (at most DumpReadTimeoutMs) for bytes, then takes
+// all that wait (at most `size`). FT_OK with `received` 0 when nothing came.
+FT_STATUS ReadWaiting(DumpInterface& interface, unsigned char* buffer, DWORD size, DWORD& received,
+                      ULONG timeoutMs = DumpReadTimeoutMs);
 
 void CloseDumpInterface(DumpInterface& interface);

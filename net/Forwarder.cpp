@@ -40,12 +40,11 @@ std::string ForwardTargetText(const ForwardTarget& target)
 }
 
 Forwarder::Forwarder(const std::vector<ForwardTarget>& targets, const SacnIdentity& identity, DatagramOutput& output,
-                     Say say)
+                     Say say, int maxRate)
     : FOutput(output), FSay(std::move(say))
 {
     for (const ForwardTarget& target : targets) {
-        Sender sender;
-        sender.target = target;
+        Sender sender{target, std::nullopt, std::nullopt, RateCap(maxRate), false, {}, false};
         if (target.named.protocol == UniverseAddress::Sacn)
             sender.sacn.emplace(identity, target.named.universe);
         else
@@ -74,22 +73,52 @@ void Forwarder::SendAll(Sender& sender, const Datagrams& datagrams)
         Send(sender, datagram);
 }
 
+void Forwarder::SendFrame(Sender& sender, std::span<const std::uint8_t> slots, std::chrono::microseconds now)
+{
+    sender.cap.Sent(now);
+    sender.held = false;
+    if (sender.sacn)
+        Send(sender, sender.sacn->Frame(slots, now));
+    else
+        Send(sender, sender.artDmx->Frame(slots));
+}
+
 void Forwarder::Frame(std::span<const std::uint8_t> slots, std::chrono::microseconds now)
 {
     for (Sender& sender : FSenders) {
-        if (sender.sacn)
-            Send(sender, sender.sacn->Frame(slots, now));
-        else if (!slots.empty())
-            Send(sender, sender.artDmx->Frame(slots));
+        if (sender.artDmx && slots.empty())
+            continue;
+        if (sender.cap.Allows(now)) {
+            SendFrame(sender, slots, now);
+        } else {
+            sender.held = true;
+            sender.heldSlots.assign(slots.begin(), slots.end());
+        }
     }
 }
 
 void Forwarder::Tick(std::chrono::microseconds now)
 {
     for (Sender& sender : FSenders) {
+        if (sender.held && sender.cap.Allows(now))
+            SendFrame(sender, sender.heldSlots, now);
         if (sender.sacn)
             SendAll(sender, sender.sacn->Due(now));
     }
+}
+
+std::optional<std::chrono::microseconds> Forwarder::NextDue() const
+{
+    std::optional<std::chrono::microseconds> due;
+    for (const Sender& sender : FSenders) {
+        // Asked with the earliest time there is: the answer is the time the
+        // cap allows, whenever that is.
+        if (sender.held) {
+            const auto at = sender.cap.NextAllowed(std::chrono::microseconds::min());
+            due = due ? std::min(*due, at) : at;
+        }
+    }
+    return due;
 }
 
 void Forwarder::End()

@@ -1,12 +1,14 @@
 // The bridge's sending half: every frame of levels read from the line goes
 // out at once to each target, as sACN (with the keep-alive and the
-// terminating packets of its stream) or as ArtDmx. It only sends; nothing it
-// could receive is read. A send that fails is counted and said once per
-// target, and the forwarding goes on.
+// terminating packets of its stream) or as ArtDmx, as long as the target's
+// rate cap allows; a frame over the cap is held until it is due, and a newer
+// frame replaces it. It only sends; nothing it could receive is read. A send
+// that fails is counted and said once per target, and the forwarding goes on.
 #pragma once
 
 #include "net/ArtDmxStream.h"
 #include "net/DatagramOutput.h"
+#include "net/RateCap.h"
 #include "net/UniverseAddress.h"
 #include "net/SacnStream.h"
 
@@ -41,16 +43,25 @@ class Forwarder {
 public:
     using Say = std::function<void(const std::string&)>;
 
-    // Sends through `output`, which must outlive the forwarder; `say` gets
-    // each message once.
-    Forwarder(const std::vector<ForwardTarget>& targets, const SacnIdentity& identity, DatagramOutput& output, Say say);
+    // The top rate of a DMX line of 512 slots: the cap without --max-rate.
+    static constexpr int DefaultMaxRate = 44;
+
+    // Sends through `output`, which must outlive the forwarder, at most
+    // `maxRate` frames a second to each target; `say` gets each message once.
+    Forwarder(const std::vector<ForwardTarget>& targets, const SacnIdentity& identity, DatagramOutput& output, Say say,
+              int maxRate = DefaultMaxRate);
 
     // A frame of levels (start code 0) read at `now`: out to every target at
-    // once. ArtDmx cannot carry a frame without slots; sACN can.
+    // once, or held for a target whose cap it is over. ArtDmx cannot carry a
+    // frame without slots; sACN can.
     void Frame(std::span<const std::uint8_t> slots, std::chrono::microseconds now);
-    // What is due at `now` without a frame: sACN's keep-alive, or its three
-    // terminating packets once the line has been gone 2.5 s.
+    // What is due at `now` without a frame: a held frame whose time has come,
+    // sACN's keep-alive, or its three terminating packets once the line has
+    // been gone 2.5 s.
     void Tick(std::chrono::microseconds now);
+    // When the earliest held frame is due (Tick sends it); none while no
+    // frame is held.
+    std::optional<std::chrono::microseconds> NextDue() const;
     // The run ends: the terminating packets of every live sACN stream, and a
     // word on the sends that failed, if any.
     void End();
@@ -63,8 +74,12 @@ private:
         ForwardTarget target;
         std::optional<SacnStream> sacn;
         std::optional<ArtDmxStream> artDmx;
+        RateCap cap;
+        bool held = false;
+        std::vector<std::uint8_t> heldSlots; // the newest frame over the cap
         bool failedBefore = false;
     };
+    void SendFrame(Sender& sender, std::span<const std::uint8_t> slots, std::chrono::microseconds now);
     void Send(Sender& sender, std::span<const std::uint8_t> datagram);
     void SendAll(Sender& sender, const Datagrams& datagrams);
 

@@ -63,6 +63,10 @@ void SacnReceiver::Take(std::chrono::microseconds time, const Listener::Datagram
         return;
     }
     const SacnData& packet = *decoded.packet;
+    if (Own().SentSacn(packet.cid, packet.universe)) {
+        CountRefused(OwnPackets);
+        return;
+    }
     const SacnReceipt receipt = FUniverse.Receive(time, packet, datagram.from.Text());
     const MergedSender sender{CidText(packet.cid), packet.sourceName};
     NetFrame frame{packet.startCode, packet.slots, {&sender, 1}, packet.priority};

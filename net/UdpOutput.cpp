@@ -1,5 +1,7 @@
 #include "net/UdpOutput.h"
 
+#include "net/OwnDatagrams.h"
+
 #include <algorithm>
 
 namespace net {
@@ -33,6 +35,17 @@ bool UdpOutput::Open(const std::vector<UdpAddress>& destinations, const std::opt
         return false;
     }
     return true;
+}
+
+std::vector<UdpAddress> UdpOutput::SendingFrom() const
+{
+    std::vector<UdpAddress> from;
+    for (const UdpSocket* socket : {&FV4, &FV6}) {
+        if (socket->IsOpen())
+            for (const UdpAddress& address : SendingAddresses(socket->LocalAddress()))
+                from.push_back(address);
+    }
+    return from;
 }
 
 bool UdpOutput::Send(const UdpAddress& to, std::span<const std::uint8_t> datagram, std::string& error)

@@ -22,6 +22,9 @@ public:
 
     bool Send(const UdpAddress& to, std::span<const std::uint8_t> datagram, std::string& error) override;
 
+    // Once open: the addresses and ports its datagrams leave from.
+    std::vector<UdpAddress> SendingFrom() const;
+
 private:
     UdpSocket FV4;
     UdpSocket FV6;

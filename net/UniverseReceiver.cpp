@@ -23,7 +23,11 @@ bool UniverseReceiver::Receive(std::chrono::milliseconds timeout, const NetFrame
             CountRefused("too long");
             break;
         case Listener::Result::Datagram:
-            Take(MonotonicNow(), datagram, sink);
+            // The bridge's sockets send nothing but what it forwards.
+            if (FOwn.SentFrom(datagram.from))
+                CountRefused(OwnPackets);
+            else
+                Take(MonotonicNow(), datagram, sink);
             break;
         }
     }

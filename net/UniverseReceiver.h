@@ -7,6 +7,7 @@
 #pragma once
 
 #include "net/Listener.h"
+#include "net/OwnDatagrams.h"
 #include "net/UniverseAddress.h"
 #include "net/SourceFigures.h"
 #include "net/SourceTable.h"
@@ -37,6 +38,9 @@ struct NetFrame {
 // `time` is on the monotonic clock: when the datagram was taken.
 using NetFrameSink = std::function<void(std::chrono::microseconds time, const NetFrame& frame)>;
 
+// The reason what the bridge of this run sent is refused under.
+inline constexpr std::string_view OwnPackets = "own packets";
+
 class UniverseReceiver {
 public:
     // A receive takes at most this many datagrams after the first that came,
@@ -53,6 +57,8 @@ public:
 
     // Binds and joins; false with `error` ("cannot listen on ...: ...").
     bool Open(std::string& error) { return FListener.Open(FPlace, error); }
+    // What the bridge of this run sends: refused as "own packets".
+    void LeaveOut(OwnDatagrams own) { FOwn = std::move(own); }
     void Close() { FListener.Close(); }
     // Waits up to `timeout` for a datagram and takes it and those that came
     // with it; each frame goes to `sink`. False when the socket failed
@@ -76,11 +82,13 @@ protected:
     virtual void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const NetFrameSink& sink) = 0;
     void CountRefused(std::string_view reason);
     Listener& Socket() { return FListener; }
+    const OwnDatagrams& Own() const { return FOwn; }
 
 private:
     ListenPlace FPlace;
     std::string FUniverseName;
     Listener FListener;
+    OwnDatagrams FOwn;
     std::vector<std::pair<std::string, std::uint64_t>> FRefused;
 };
 

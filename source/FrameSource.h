@@ -4,6 +4,7 @@
 // each with the monotonic time of the read that brought it.
 #pragma once
 
+#include "net/OwnDatagrams.h"
 #include "protocol/FrameParser.h"
 
 #include <chrono>
@@ -60,10 +61,15 @@ public:
     };
     // Opens the source and asks it for its frames.
     virtual StartResult Start(std::string& error) = 0;
-    // Waits up to a tenth of a second for data and hands each packet it
-    // brought to `sink`. False when the source is lost; it then delivers
+    // The longest a read waits: short enough that a stop request, the line
+    // status and a lost source are noticed at once.
+    static constexpr std::chrono::milliseconds MaxWait{100};
+    // Waits up to `wait` (at most MaxWait; 0 takes only what is there) for
+    // data and hands each packet it brought to `sink`. A caller with
+    // something due sooner than MaxWait (a frame the bridge holds) waits
+    // only until then. False when the source is lost; it then delivers
     // nothing more.
-    virtual bool Read(const FrameSink& sink) = 0;
+    virtual bool Read(const FrameSink& sink, std::chrono::milliseconds wait) = 0;
     // Ends reading: a source that was not lost is left as it was found (the
     // USB interface back to output only), and closed. Does nothing when not
     // started.
@@ -79,4 +85,8 @@ public:
     virtual std::optional<std::vector<SenderFigures>> Senders() const { return std::nullopt; }
     // What was refused so far, by reason; empty when nothing was.
     virtual std::vector<RefusedCount> Refused() const { return {}; }
+    // Before Start: the datagrams the bridge of this run sends, which a
+    // network source leaves out (counted as "own packets") so that it never
+    // reads back what it forwarded. A source without a network ignores it.
+    virtual void LeaveOut(const net::OwnDatagrams& own) { (void)own; }
 };

@@ -3,6 +3,7 @@
 #include "net/UniverseAddress.h"
 #include "os/MonotonicClock.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -59,6 +60,7 @@ FrameSource::StartResult NetworkSource::Start(std::string& error)
     if (!named)
         return StartResult::CannotOpen;
     FReceiver = net::MakeUniverseReceiver(*named);
+    FReceiver->LeaveOut(FOwn);
     if (!FReceiver->Open(error)) {
         FReceiver.reset();
         return StartResult::CannotOpen;
@@ -68,11 +70,11 @@ FrameSource::StartResult NetworkSource::Start(std::string& error)
     return StartResult::Started;
 }
 
-bool NetworkSource::Read(const FrameSink& sink)
+bool NetworkSource::Read(const FrameSink& sink, std::chrono::milliseconds wait)
 {
     if (!FReceiver)
         return false;
-    const bool read = FReceiver->Receive(std::chrono::milliseconds(100),
+    const bool read = FReceiver->Receive(std::clamp(wait, std::chrono::milliseconds(0), MaxWait),
                                          [&](std::chrono::microseconds time, const net::NetFrame& frame) {
                                              FSenders.resize(frame.senders.size());
                                              for (std::size_t i = 0; i < frame.senders.size(); ++i) {

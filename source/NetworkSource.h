@@ -25,12 +25,13 @@ public:
     NetworkSource& operator=(const NetworkSource&) = delete;
 
     StartResult Start(std::string& error) override;
-    bool Read(const FrameSink& sink) override;
+    bool Read(const FrameSink& sink, std::chrono::milliseconds wait) override;
     void Stop() override;
     const std::string& Name() const override { return FName; }
     std::string LostText() const override { return "stopped listening on " + FName + ": " + FError; }
     std::optional<std::vector<SenderFigures>> Senders() const override;
     std::vector<RefusedCount> Refused() const override;
+    void LeaveOut(const net::OwnDatagrams& own) override { FOwn = own; }
 
 private:
     std::string FDevice;
@@ -38,4 +39,5 @@ private:
     std::string FError;
     std::unique_ptr<net::UniverseReceiver> FReceiver;
     std::vector<FrameOrigin> FSenders; // those of the frame being handed on
+    net::OwnDatagrams FOwn; // what the bridge of this run sends
 };

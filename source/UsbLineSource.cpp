@@ -2,6 +2,8 @@
 
 #include "os/MonotonicClock.h"
 
+#include <algorithm>
+
 namespace {
 
 // Far more than one read can bring at 250 kbit/s within the read timeout.
@@ -28,12 +30,13 @@ FrameSource::StartResult UsbLineSource::Start(std::string& error)
     return StartResult::Started;
 }
 
-bool UsbLineSource::Read(const FrameSink& sink)
+bool UsbLineSource::Read(const FrameSink& sink, std::chrono::milliseconds wait)
 {
     if (!FOpen || FLost)
         return false;
     DWORD received = 0;
-    const FT_STATUS status = ReadWaiting(FInterface, FBuffer.data(), ReadBufferSize, received);
+    const auto waitMs = static_cast<ULONG>(std::clamp(wait, std::chrono::milliseconds(0), MaxWait).count());
+    const FT_STATUS status = ReadWaiting(FInterface, FBuffer.data(), ReadBufferSize, received, waitMs);
     const std::chrono::microseconds time = MonotonicNow();
     if (status != FT_OK) {
         FLost = true;

@@ -18,7 +18,7 @@ public:
     UsbLineSource& operator=(const UsbLineSource&) = delete;
 
     StartResult Start(std::string& error) override;
-    bool Read(const FrameSink& sink) override;
+    bool Read(const FrameSink& sink, std::chrono::milliseconds wait) override;
     void Stop() override;
     const std::string& Name() const override { return FInterface.name; }
     std::string LostText() const override { return "lost the DMX interface " + FInterface.name; }

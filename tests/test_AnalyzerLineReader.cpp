@@ -355,7 +355,7 @@ TEST(LineReader, ALostInterfaceIsReportedWithItsName)
 class SendersSource final : public FrameSource {
 public:
     StartResult Start(std::string&) override { return StartResult::Started; }
-    bool Read(const FrameSink& sink) override
+    bool Read(const FrameSink& sink, std::chrono::milliseconds) override
     {
         if (FReads == 2)
             return false;

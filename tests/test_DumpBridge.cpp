@@ -62,6 +62,14 @@ TEST(DumpForwardOptions, GoodTargets)
          [](const DumpOptions& o) { return o.priority == 0 && o.sourceName == std::string(63, 'n'); }},
         {{"--forward", "sacn:1@127.0.0.1", "--priority=200", "--source-name=Bühne links"},
          [](const DumpOptions& o) { return o.priority == 200 && o.sourceName == "Bühne links"; }},
+        {{"--forward", "sacn:1@127.0.0.1", "--source-name", "\xF0\x9F\x8E\xAD \xE2\x82\xAC"},
+         [](const DumpOptions& o) { return o.sourceName.size() == 8; }},
+        {{"--forward", "sacn:1@127.0.0.1"}, [](const DumpOptions& o) { return o.maxRate == 44; }},
+        {{"--forward", "sacn:1@127.0.0.1", "--max-rate", "1"}, [](const DumpOptions& o) { return o.maxRate == 1; }},
+        {{"--forward", "sacn:1@127.0.0.1", "--max-rate=1000"},
+         [](const DumpOptions& o) { return o.maxRate == 1000; }},
+        // A directed broadcast written out stays a HOST like any other.
+        {{"--forward", "artnet:1@10.0.0.255"}, [](const DumpOptions& o) { return o.forward.size() == 1; }},
     };
     for (const auto& c : cases) {
         const Parsed p = Parse(c.args);
@@ -95,6 +103,22 @@ TEST(DumpForwardOptions, BadOnesAreRefusedSayingWhy)
         {{"--forward", "sacn:7", "--forward", "artnet:1"}, "--forward artnet:1 without HOST"},
         {{"--priority", "150"}, "go with --forward"},
         {{"--iface", "127.0.0.1"}, "go with --forward"},
+        {{"--max-rate", "20"}, "go with --forward"},
+        {{"--forward", "sacn:1@127.0.0.1", "--max-rate", "0"}, "--max-rate: the rate is 1 to 1000 frames a second"},
+        {{"--forward", "sacn:1@127.0.0.1", "--max-rate", "1001"}, "--max-rate: the rate is 1 to 1000"},
+        {{"--forward", "sacn:1@127.0.0.1", "--max-rate", "2.5"}, "--max-rate: the rate is 1 to 1000"},
+        // Not UTF-8: a stray continuation byte, a lead byte cut short, an
+        // overlong '/', a surrogate, past U+10FFFF, a Latin-1 byte.
+        {{"--forward", "sacn:1@127.0.0.1", "--source-name", "Stage \x80"}, "--source-name: the source name must be UTF-8"},
+        {{"--forward", "sacn:1@127.0.0.1", "--source-name", "Stage \xC3"}, "must be UTF-8"},
+        {{"--forward", "sacn:1@127.0.0.1", "--source-name", "\xC0\xAF"}, "must be UTF-8"},
+        {{"--forward", "sacn:1@127.0.0.1", "--source-name", "\xED\xA0\x80"}, "must be UTF-8"},
+        {{"--forward", "sacn:1@127.0.0.1", "--source-name", "\xF4\x90\x80\x80"}, "must be UTF-8"},
+        {{"--forward", "sacn:1@127.0.0.1", "--source-name", "B\xFChne"}, "must be UTF-8"},
+        // The limited broadcast, which would go around --iface.
+        {{"--forward", "artnet:1@255.255.255.255"}, "--forward: 255.255.255.255 reaches every network"},
+        {{"--forward", "artnet:1@255.255.255.255:6454", "--iface", "127.0.0.1"}, "255.255.255.255"},
+        {{"--forward", "sacn:1@255.255.255.255"}, "255.255.255.255"},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.args);
@@ -148,6 +172,19 @@ TEST_F(KeptCidTest, AKeptTextIsTakenAsItIsAndABadOneReplacedAndSaid)
     ASSERT_EQ(FSaid.size(), 1u);
     EXPECT_NE(FSaid[0].find("'not-a-cid'"), std::string::npos) << FSaid[0];
     EXPECT_EQ(Kept(), replaced);
+}
+
+TEST_F(KeptCidTest, TheNilCidIsReplacedAndSaid)
+{
+    fs::create_directories(fs::path(FFile).parent_path());
+    std::ofstream(FFile) << "[Network]\nCid=00000000-0000-0000-0000-000000000000\n";
+    const net::Cid replaced = Kept();
+    EXPECT_NE(replaced, net::Cid{});
+    EXPECT_EQ(Stored(), net::CidText(replaced));
+    ASSERT_EQ(FSaid.size(), 1u);
+    EXPECT_NE(FSaid[0].find("is the nil CID"), std::string::npos) << FSaid[0];
+    EXPECT_EQ(Kept(), replaced);
+    EXPECT_EQ(FSaid.size(), 1u) << "said once, when replaced";
 }
 
 TEST_F(KeptCidTest, AFileThatCannotBeWrittenIsSaidAndTheRunGoesOn)

@@ -7,6 +7,8 @@
 #include "net/ArtNetPacket.h"
 #include "net/Cid.h"
 #include "net/SacnPacket.h"
+#include "net/UdpOutput.h"
+#include "source/NetworkSource.h"
 #include "os/UdpSocket.h"
 #include "settings/Settings.h"
 #include "support/DumpProgram.h"
@@ -23,7 +25,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -154,6 +159,27 @@ TEST(DumpForward, WhileTheLineIsStillTheLastFrameAgainThenTerminatedWhenItIsGone
         EXPECT_EQ(packets[i].terminated, i >= 4) << i;
         EXPECT_EQ(packets[i].slots, i == 0 ? first : last) << i;
     }
+}
+
+// At two frames a second, a frame 10 ms after the first is held until it is
+// due at 250 ms, and goes out then, even though the line brings nothing for
+// a read to return with; the frame at 290 ms, over the cap again, goes out
+// when due in turn. Had the held frame waited for a read to end (every
+// 100 ms), the frame at 290 ms would have come first and replaced it.
+TEST(DumpForward, AFrameHeldByTheCapGoesOutWhenDueNotWhenAReadEnds)
+{
+    const std::string recording =
+        (std::filesystem::temp_directory_path() / ("lumivane-forward-held-" + std::to_string(getpid()) + ".txt"))
+            .string();
+    std::ofstream(recording) << "0.000000 00 2 01 01\n0.010000 00 2 02 02\n0.290000 00 2 03 03\n";
+    EmulatorProcess tool({"--replay", recording});
+    Catcher sacn;
+    const auto r = RunDumpHere(
+        {"-d", tool.Path(), "-t", "1.2", "--max-rate", "2", "--forward", "sacn:1@127.0.0.1:" + sacn.Port()});
+    std::filesystem::remove(recording);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(LinesOf(r.out).size(), 3u) << r.out;
+    ExpectFramesThenTerminated(Sacn(sacn.Drain()), {{1, 1}, {2, 2}, {3, 3}});
 }
 
 TEST(DumpForward, AStopRequestSendsTheTerminatingPackets)
@@ -316,6 +342,285 @@ TEST(DumpForward, AnIfaceThatNoInterfaceHasEndsTheRunBeforeTheLineIsOpened)
     EXPECT_NE(r.err.find("--iface 192.0.2.1: no network interface of this machine has that address"), std::string::npos)
         << r.err;
     EXPECT_TRUE(tool.Lines().empty()) << "the interface was asked for nothing";
+}
+
+
+// A socket of the test that sends every datagram it gets on to `to`, as a
+// loop in the network (or a device that reflects) would: the same bytes, from
+// another address and port.
+class Mirror {
+public:
+    explicit Mirror(const UdpAddress& to) : FTo(to)
+    {
+        EXPECT_TRUE(FSocket.Open(Loopback)) << FSocket.Error();
+        FThread = std::thread([this] {
+            Bytes buffer(2048);
+            while (!FStop) {
+                const UdpReceived r = FSocket.Receive(buffer, 20ms);
+                if (r.status != UdpReceiveStatus::Datagram)
+                    continue;
+                const Bytes datagram(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.size));
+                FSocket.SendTo(datagram, FTo);
+                const std::lock_guard lock(FMutex);
+                FGot.push_back(datagram);
+            }
+        });
+    }
+    ~Mirror() { Stop(); }
+    void Stop()
+    {
+        FStop = true;
+        if (FThread.joinable())
+            FThread.join();
+    }
+    std::string Port() const { return std::to_string(FSocket.LocalAddress().port); }
+    std::vector<Bytes> Got()
+    {
+        const std::lock_guard lock(FMutex);
+        return FGot;
+    }
+
+private:
+    UdpSocket FSocket;
+    UdpAddress FTo;
+    std::atomic<bool> FStop{false};
+    std::mutex FMutex;
+    std::vector<Bytes> FGot;
+    std::thread FThread;
+};
+
+// One datagram from a socket of the test to 127.0.0.1:`port`, once `after`
+// has passed (the dump listens by then).
+std::thread InjectLater(Bytes datagram, std::uint16_t port, std::chrono::milliseconds after = 300ms)
+{
+    return std::thread([datagram = std::move(datagram), port, after] {
+        std::this_thread::sleep_for(after);
+        UdpSocket injector;
+        EXPECT_TRUE(injector.Open(Loopback)) << injector.Error();
+        EXPECT_TRUE(injector.SendTo(datagram, UdpAddress::V4(127, 0, 0, 1, port))) << injector.Error();
+    });
+}
+
+Bytes DeskSacn(std::uint16_t universe)
+{
+    net::SacnData p;
+    p.cid = *net::ParseCid("10111213-1415-1617-1819-1a1b1c1d1e1f");
+    p.sourceName = "Desk";
+    p.universe = universe;
+    p.slots = {1, 2, 3};
+    return net::EncodeSacnData(p);
+}
+
+Bytes DeskArtDmx(std::uint16_t portAddress)
+{
+    net::ArtDmxData p;
+    p.sequence = 0; // without sequencing: the bridge's sequence from the same host follows it
+    p.portAddress = portAddress;
+    p.slots = {1, 2, 3, 4};
+    return net::EncodeArtDmx(p);
+}
+
+// A network source told what the bridge sends leaves it out and counts it
+// as "own packets": datagrams from the bridge's sockets (Art-Net and sACN
+// alike) and sACN with its CID on a universe it sends (7 here), from
+// anywhere; the rest is read.
+TEST(DumpForwardInPrivateNetwork, TheSourceLeavesOutWhatTheBridgeSent)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        const net::Cid bridgeCid = *net::ParseCid("20212223-2425-2627-2829-2a2b2c2d2e2f");
+        const auto sacn = [](const net::Cid& cid, std::uint16_t universe = 7) {
+            net::SacnData p;
+            p.cid = cid;
+            p.universe = universe;
+            p.slots = {9};
+            return net::EncodeSacnData(p);
+        };
+        const Bytes deskCid = DeskSacn(7);
+        struct Case {
+            const char* what;
+            const char* device;
+            Bytes datagram;
+            bool fromBridge; // through the bridge's sockets, or the test's
+            bool read;
+        };
+        const Case cases[] = {
+            {"ArtDmx from the bridge", "artnet:1@127.0.0.1:6100", DeskArtDmx(1), true, false},
+            {"ArtDmx from another sender", "artnet:1@127.0.0.1:6100", DeskArtDmx(1), false, true},
+            {"sACN from the bridge", "sacn:7@127.0.0.1:6100", sacn(bridgeCid), true, false},
+            {"sACN of another CID from the bridge's socket", "sacn:7@127.0.0.1:6100", deskCid, true, false},
+            {"sACN with the bridge's CID from elsewhere", "sacn:7@127.0.0.1:6100", sacn(bridgeCid), false, false},
+            {"sACN of another sender", "sacn:7@127.0.0.1:6100", deskCid, false, true},
+            // Another dump of the machine, sending a universe this bridge does not.
+            {"sACN with the bridge's CID on another universe", "sacn:8@127.0.0.1:6100", sacn(bridgeCid, 8), false,
+             true},
+        };
+        const UdpAddress to = UdpAddress::V4(127, 0, 0, 1, 6100);
+        for (const Case& c : cases) {
+            net::UdpOutput bridge;
+            std::string error;
+            ASSERT_TRUE(bridge.Open({to}, std::nullopt, error)) << error;
+            NetworkSource source(c.device);
+            source.LeaveOut({bridgeCid, {7}, bridge.SendingFrom()});
+            ASSERT_EQ(source.Start(error), FrameSource::StartResult::Started) << error;
+            if (c.fromBridge) {
+                ASSERT_TRUE(bridge.Send(to, c.datagram, error)) << error;
+            } else {
+                UdpSocket other;
+                ASSERT_TRUE(other.Open(Loopback)) << other.Error();
+                ASSERT_TRUE(other.SendTo(c.datagram, to)) << other.Error();
+            }
+            int frames = 0;
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(source.Read([&](auto, const ReceivedDmx&, std::span<const FrameOrigin>) { ++frames; }, 100ms));
+            EXPECT_EQ(frames, c.read ? 1 : 0) << c.what;
+            const auto refused = source.Refused();
+            const bool own = refused.size() == 1 && refused[0].reason == "own packets" && refused[0].count == 1;
+            EXPECT_EQ(own, !c.read) << c.what;
+        }
+    }));
+}
+
+// Targets the universe read with -d would receive (the bridge would send
+// what it reads back to itself, again and again), and targets named twice:
+// refused with exit 2 and a message naming both, before anything is opened.
+// Targets only next to it go.
+TEST(DumpForwardInPrivateNetwork, ATargetTheUniverseReadReceivesOrOneNamedTwiceIsRefused)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        const bool broadcasts = AddBroadcastInterface("lvbr0", "10.77.0.1", "255.255.255.0", "10.77.0.255");
+        struct Case {
+            std::vector<std::string> args;
+            const char* said; // empty: the run goes
+            bool needsBroadcast = false;
+        };
+        const char* const readBack = "is received by -d ";
+        const Case cases[] = {
+            // Unicast to the address read on, in either family; the any-address stays on the machine.
+            {{"-d", "sacn:7@127.0.0.1:6100", "--forward", "sacn:7@127.0.0.1:6100"}, "sacn:7 to 127.0.0.1:6100"},
+            {{"-d", "sacn:7@[::1]:6100", "--forward", "sacn:7@[::1]:6100"}, "sacn:7 to [::1]:6100"},
+            {{"-d", "sacn:7@127.0.0.1:6100", "--forward", "sacn:7@0.0.0.0:6100"}, readBack},
+            {{"-d", "artnet:1@127.0.0.1:6100", "--forward", "artnet:0.0.1@127.0.0.1:6100"}, readBack},
+            // Read on every address: any of the machine's, and the whole loopback net.
+            {{"-d", "sacn:7:6100", "--forward", "sacn:7@127.0.0.1:6100"}, readBack},
+            {{"-d", "sacn:7@0.0.0.0:6100", "--forward", "sacn:7@127.0.0.1:6100"}, readBack},
+            {{"-d", "artnet:1", "--forward", "artnet:1@127.0.0.2"}, readBack},
+            {{"-d", "artnet:1", "--forward", "artnet:1@10.77.0.1"}, readBack, true},
+            // The group the receiver joins, named or not.
+            {{"-d", "sacn:7", "--forward", "sacn:7", "--iface", "127.0.0.1"}, "sacn:7 to 239.255.0.7:5568"},
+            {{"-d", "sacn:7", "--forward", "sacn:7@239.255.0.7"}, readBack},
+            {{"-d", "sacn:7@127.0.0.1", "--forward", "sacn:7"}, readBack},
+            // The broadcast address of the interface read on, or of any for the any-address.
+            {{"-d", "artnet:1@10.77.0.1", "--forward", "artnet:1", "--iface", "10.77.0.1"},
+             "artnet:1 to 10.77.0.255:6454",
+             true},
+            {{"-d", "artnet:1", "--forward", "artnet:1@10.77.0.255"}, readBack, true},
+            // Named twice, the same way or another.
+            {{"-d", "virtual", "--forward", "sacn:7@127.0.0.1:6100", "--forward", "sacn:7@127.0.0.1:6100"},
+             "--forward sacn:7 to 127.0.0.1:6100 is named twice"},
+            {{"-d", "virtual", "--forward", "sacn:9", "--forward", "sacn:9@239.255.0.9:5568"}, "named twice"},
+            {{"-d", "virtual", "--forward", "artnet:1@127.0.0.1", "--forward", "artnet:0.0.1@127.0.0.1:6454"},
+             "named twice"},
+            // Another universe, port, protocol or address: nothing comes back.
+            {{"-d", "sacn:7@127.0.0.1:6100", "--forward", "sacn:8@127.0.0.1:6100"}, ""},
+            {{"-d", "sacn:7@127.0.0.1:6100", "--forward", "sacn:7@127.0.0.1:6101"}, ""},
+            {{"-d", "sacn:7@127.0.0.1:6100", "--forward", "artnet:7@127.0.0.1:6100"}, ""},
+            {{"-d", "sacn:7@127.0.0.1:6100", "--forward", "sacn:7@127.0.0.2:6100"}, ""},
+            {{"-d", "artnet:1@127.0.0.1", "--forward", "artnet:1@10.77.0.255"}, "", true},
+        };
+        for (const Case& c : cases) {
+            if (c.needsBroadcast && !broadcasts)
+                continue;
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"-t", "0.2"});
+            const auto r = RunDumpHere(args);
+            const std::string what = testing::PrintToString(c.args);
+            if (*c.said == '\0') {
+                EXPECT_EQ(r.status, 0) << what << r.err;
+                continue;
+            }
+            EXPECT_EQ(r.status, 2) << what << r.err;
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << what << r.err;
+            EXPECT_NE(r.err.find("--forward "), std::string::npos) << what << r.err;
+            if (c.args[1] != "virtual") {
+                EXPECT_NE(r.err.find("-d " + c.args[1]), std::string::npos) << what << r.err;
+            }
+            EXPECT_EQ(r.out, "") << what << ": nothing was read";
+        }
+    }));
+}
+
+// What the bridge sent comes back to the universe it reads through a loop in
+// the network: its sACN by its CID, whatever address it comes from, is left
+// out and counted, so one packet in gives one packet out.
+TEST(DumpForwardInPrivateNetwork, OnePacketInGivesOnePacketOutWhenTheNetworkLoopsItBack)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        Mirror mirror(UdpAddress::V4(127, 0, 0, 1, 6100));
+        std::thread inject = InjectLater(DeskSacn(7), 6100);
+        const auto r = RunDumpHere({"-d", "sacn:7@127.0.0.1:6100", "-t", "0.9", "--forward",
+                                    "sacn:7@127.0.0.1:" + mirror.Port()});
+        inject.join();
+        std::this_thread::sleep_for(100ms);
+        mirror.Stop();
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(LinesOf(r.out).size(), 1u) << r.out;
+        const auto packets = Sacn(mirror.Got());
+        ASSERT_EQ(packets.size(), 1u + 3u) << "one frame, then the three terminating packets";
+        EXPECT_EQ(packets[0].slots, (Bytes{1, 2, 3}));
+        // The terminating packets come back once the run has stopped reading.
+        EXPECT_NE(r.err.find("refused 1 datagram: 1 own packets"), std::string::npos) << r.err;
+    }));
+}
+
+// The same loop for Art-Net, whose packets say nothing of their sender: what
+// comes back from the network's address is a new frame, and the loop goes on
+// at the rate cap, no faster.
+TEST(DumpForwardInPrivateNetwork, ALoopTheBridgeCannotTellIsHeldToTheRateCap)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        struct Case {
+            std::vector<std::string> rate;
+            std::size_t cap;
+        };
+        const Case cases[] = {{{}, 44}, {{"--max-rate", "10"}, 10}};
+        for (const Case& c : cases) {
+            Mirror mirror(UdpAddress::V4(127, 0, 0, 1, 6100));
+            std::thread inject = InjectLater(DeskArtDmx(1), 6100);
+            std::vector<std::string> args{"-d", "artnet:1@127.0.0.1:6100", "-t", "2.3", "--forward",
+                                          "artnet:1@127.0.0.1:" + mirror.Port()};
+            args.insert(args.end(), c.rate.begin(), c.rate.end());
+            const auto r = RunDumpHere(args);
+            inject.join();
+            mirror.Stop();
+            ASSERT_EQ(r.status, 0) << r.err;
+            // Two seconds of looping: at the cap, bounded here by the whole
+            // run at the cap with room; before the cap it was thousands.
+            const std::size_t sent = mirror.Got().size();
+            EXPECT_LE(sent, static_cast<std::size_t>(2.3 * static_cast<double>(c.cap)) + 3) << r.err;
+            EXPECT_GE(sent, c.cap) << "the loop goes on, at the cap";
+        }
+    }));
+}
+
+// Two bridges, each forwarding what it reads to the other's universe (7 to
+// 8, 8 to 7), one packet injected: the cycle goes on, each bridge at the cap.
+TEST(DumpForwardInPrivateNetwork, TwoBridgesForwardingToEachOtherStayAtTheCap)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        DumpProgram first({"-d", "artnet:7@127.0.0.1:6107", "-t", "2.5", "--forward", "artnet:8@127.0.0.1:6108"});
+        DumpProgram second({"-d", "artnet:8@127.0.0.1:6108", "-t", "2.5", "--forward", "artnet:7@127.0.0.1:6107"});
+        std::thread inject = InjectLater(DeskArtDmx(7), 6107, 500ms);
+        inject.join();
+        EXPECT_EQ(first.Wait(10s), 0) << first.Err();
+        EXPECT_EQ(second.Wait(10s), 0) << second.Err();
+        // Two seconds of the cycle at 44 frames a second, bounded here by the
+        // whole run at the cap with room; before the cap it was thousands.
+        for (DumpProgram* bridge : {&first, &second}) {
+            const std::size_t frames = LinesOf(bridge->Out()).size();
+            EXPECT_LE(frames, static_cast<std::size_t>(2.5 * 44) + 5) << bridge->Err();
+            EXPECT_GE(frames, 40u) << "the cycle goes on" << bridge->Err();
+        }
+    }));
 }
 
 } // namespace

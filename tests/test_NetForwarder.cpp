@@ -3,11 +3,14 @@
 // that fail.
 #include "net/Cid.h"
 #include "net/Forwarder.h"
+#include "net/RateCap.h"
+#include "net/ReadBack.h"
 #include "support/UdpPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -226,4 +229,173 @@ TEST(Forwarder, AFailingSendIsCountedAndSaidOnceAndTheOthersGoOn)
     forwarder.End(); // three more terminating packets fail
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[1], "8 of 13 datagrams could not be sent");
+}
+
+namespace {
+
+// The times frames went out, as the cap allowed them.
+std::vector<std::chrono::microseconds> SentTimes(RateCap& cap, const std::vector<std::chrono::microseconds>& frames)
+{
+    std::vector<std::chrono::microseconds> sent;
+    for (const auto at : frames) {
+        if (cap.Allows(at)) {
+            cap.Sent(at);
+            sent.push_back(at);
+        }
+    }
+    return sent;
+}
+
+// The most sends in any second (t - 1 s, t].
+std::size_t MostInASecond(const std::vector<std::chrono::microseconds>& sent)
+{
+    std::size_t most = 0;
+    for (std::size_t first = 0, last = 0; last < sent.size(); ++last) {
+        while (sent[last] - sent[first] >= 1s)
+            ++first;
+        most = std::max(most, last - first + 1);
+    }
+    return most;
+}
+
+} // namespace
+
+// Lines at or under the cap, with jitter and a pause: every frame goes out
+// the moment it comes.
+TEST(RateCap, ALineWithinTheCapPassesUntouched)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> jitter(-5'000, 5'000);
+    struct Case {
+        const char* line;
+        int cap;
+        std::chrono::microseconds spacing;
+        bool jitters;
+    };
+    const Case cases[] = {
+        {"44 Hz, the top rate", 44, 22'727us, false},
+        {"44 Hz, 5 ms of jitter", 44, 22'727us, true},
+        {"30 Hz under a cap of 44", 44, 33'333us, true},
+        {"10 Hz at a cap of 10", 10, 100'000us, true},
+    };
+    for (const Case& c : cases) {
+        RateCap cap(c.cap);
+        std::vector<std::chrono::microseconds> frames;
+        // The line pauses 40 ms halfway and goes on from there.
+        for (int i = 0; i < 2000; ++i)
+            frames.push_back(10s + i * c.spacing + (i >= 1000 ? 40ms : 0ms) +
+                             std::chrono::microseconds(c.jitters ? jitter(random) : 0));
+        EXPECT_EQ(SentTimes(cap, frames), frames) << c.line;
+    }
+}
+
+// Faster lines and floods: what goes out keeps to the cap, over any second
+// (one frame early at most) and over the whole run, and uses it.
+TEST(RateCap, AFasterLineOrAFloodIsHeldToTheCap)
+{
+    struct Case {
+        const char* line;
+        int cap;
+        std::chrono::microseconds spacing;
+    };
+    const Case cases[] = {
+        {"a short-frame line at 800 Hz", 44, 1'250us},
+        {"a flood, a frame every 20 us", 44, 20us},
+        {"50 Hz over a cap of 44", 44, 20'000us},
+        {"44 Hz over a cap of 5", 5, 22'727us},
+    };
+    for (const Case& c : cases) {
+        RateCap cap(c.cap);
+        std::vector<std::chrono::microseconds> frames;
+        for (auto at = 0us; at < 3s; at += c.spacing)
+            frames.push_back(at);
+        const auto sent = SentTimes(cap, frames);
+        EXPECT_LE(MostInASecond(sent), static_cast<std::size_t>(c.cap) + 1) << c.line;
+        EXPECT_LE(sent.size(), static_cast<std::size_t>(3 * c.cap) + 1) << c.line;
+        EXPECT_GE(sent.size(), static_cast<std::size_t>(3 * c.cap) * 9 / 10) << c.line;
+    }
+}
+
+TEST(Forwarder, AFrameOverTheCapIsHeldTheNewestReplacesItAndItGoesOutWhenDue)
+{
+    FakeOutput out;
+    // 10 frames a second: one every 100 ms, up to 50 ms early.
+    Forwarder forwarder({Target("sacn:7@127.0.0.1"), Target("artnet:1@127.0.0.1")}, Identity, out,
+                        [](const std::string&) {}, 10);
+    const auto levels = [](std::uint8_t value) { return std::vector<std::uint8_t>(4, value); };
+    struct Step {
+        std::chrono::microseconds at;
+        int frame; // the frame read then, or 0 for a tick
+        int sentFrame; // the frame that goes out then, or 0
+        std::optional<std::chrono::microseconds> due; // NextDue after the step
+    };
+    const Step steps[] = {
+        {1000ms, 1, 1, std::nullopt}, // at once
+        {1010ms, 2, 0, 1050ms}, // over the cap: held
+        {1020ms, 3, 0, 1050ms}, // replaces frame 2
+        {1049ms, 0, 0, 1050ms},
+        {1050ms, 0, 3, std::nullopt}, // the newest, when due
+        {1150ms, 4, 4, std::nullopt}, // due by then: at once
+        {1400ms, 5, 5, std::nullopt}, // a late frame sends at once
+        {1460ms, 6, 6, std::nullopt}, // 40 ms early: within the allowance
+    };
+    std::uint8_t sequence = 0;
+    for (const Step& s : steps) {
+        if (s.frame)
+            forwarder.Frame(levels(static_cast<std::uint8_t>(s.frame)), s.at);
+        else
+            forwarder.Tick(s.at);
+        const auto sent = out.Take();
+        EXPECT_EQ(forwarder.NextDue(), s.due) << s.at.count();
+        if (!s.sentFrame) {
+            EXPECT_TRUE(sent.empty()) << s.at.count();
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 2u) << s.at.count();
+        EXPECT_EQ(Sacn(sent[0]).slots, levels(static_cast<std::uint8_t>(s.sentFrame))) << s.at.count();
+        EXPECT_EQ(Sacn(sent[0]).sequence, sequence++) << "held frames use no sequence number";
+        EXPECT_EQ(ArtDmx(sent[1]).slots, levels(static_cast<std::uint8_t>(s.sentFrame))) << s.at.count();
+    }
+}
+
+// Whether the universe read would receive a target, on a machine with a
+// loopback that carries no multicast (as the system sets it up) and an
+// interface 10.0.0.5 that broadcasts to 10.0.0.255.
+TEST(ReadsBack, TheTargetsTheUniverseReadReceives)
+{
+    InterfaceAddress loopback{"lo", 1, UdpAddress::V4(127, 0, 0, 1), std::nullopt, true, true, false};
+    InterfaceAddress ethernet{"eth0", 2, UdpAddress::V4(10, 0, 0, 5), UdpAddress::V4(10, 0, 0, 255), true, false, true};
+    const std::vector<InterfaceAddress> interfaces{loopback, ethernet};
+    struct Case {
+        const char* read;
+        const char* target;
+        bool received;
+    };
+    const Case cases[] = {
+        {"sacn:7@127.0.0.1:6000", "sacn:7@127.0.0.1:6000", true},
+        {"sacn:7@127.0.0.1:6000", "sacn:7@127.0.0.1:6001", false}, // another port
+        {"sacn:7@127.0.0.1:6000", "sacn:8@127.0.0.1:6000", false}, // another universe
+        {"sacn:7@127.0.0.1:6000", "artnet:7@127.0.0.1:6000", false}, // another protocol
+        {"sacn:7@127.0.0.1:6000", "sacn:7@127.0.0.2:6000", false}, // not the address read on
+        {"sacn:7@127.0.0.1:6000", "sacn:7@0.0.0.0:6000", true}, // stays on the machine
+        {"sacn:7@[::1]:6000", "sacn:7@[::1]:6000", true},
+        // The group: joined on the interface read on if it carries multicast.
+        {"sacn:7", "sacn:7", true},
+        {"sacn:7@10.0.0.5", "sacn:7", true},
+        {"sacn:7@10.0.0.5", "sacn:7@239.255.0.7", true},
+        {"sacn:7@127.0.0.1", "sacn:7", false},
+        {"sacn:7@[::1]", "sacn:7@[ff18::83:0:0:7]", true},
+        // Every address: the machine's own, the loopback net, the broadcasts.
+        {"sacn:7", "sacn:7@10.0.0.5", true},
+        {"sacn:7", "sacn:7@10.0.0.6", false}, // another machine
+        {"artnet:1", "artnet:1@127.0.0.9", true},
+        {"artnet:1", "artnet:1@10.0.0.255", true},
+        {"artnet:1", "artnet:1@[::1]", false}, // read on IPv4 only
+        // One address: its interface's broadcast, not another's.
+        {"artnet:1@10.0.0.5", "artnet:0.0.1@10.0.0.255", true},
+        {"artnet:1@127.0.0.1", "artnet:1@10.0.0.255", false},
+        {"artnet:1@10.0.0.5", "artnet:1@127.0.0.1", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadsBack(Named(c.read), Target(c.target), interfaces), c.received) << c.read << " / " << c.target;
 }

@@ -90,7 +90,7 @@ public:
                     if (!shown && packet.startCode == 0)
                         shown = Shown{Bytes(packet.slots.begin(), packet.slots.end()),
                                       senders.empty() ? "" : senders.front().name};
-                }));
+                }, FrameSource::MaxWait));
         }
         if (!shown)
             ADD_FAILURE() << "no frame came through the group";

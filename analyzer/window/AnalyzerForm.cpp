@@ -352,7 +352,7 @@ void TAnalyzerForm::FrameArrived()
     std::string lostText;
     if (FSession.Reading() && FSession.HandOver().Lost(lostText)) {
         FSession.Stop();
-        FMessage = Sentence(lostText);
+        FMessage = AsSentence(lostText);
         ShowStatus();
         return;
     }

@@ -11,6 +11,7 @@
 #include "tools/dump/SenderText.h"
 #include "tools/dump/StatsFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -123,6 +124,17 @@ struct Run {
         return std::nullopt;
     }
 
+    // How long the next read may wait: until a frame the bridge holds back
+    // is due (rounded up to the millisecond), else the longest.
+    std::chrono::milliseconds ReadWait(DumpTime now) const
+    {
+        const auto due = forwarder ? forwarder->NextDue() : std::nullopt;
+        if (!due)
+            return FrameSource::MaxWait;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+        return std::clamp(wait, std::chrono::milliseconds(0), FrameSource::MaxWait);
+    }
+
     Ending Loop(DumpTime origin)
     {
         const auto now = [&] { return MonotonicNow() - origin; };
@@ -131,11 +143,12 @@ struct Run {
         Ending ending = Ending::Done;
         while (!StopRequested()) {
             std::optional<Ending> packetsEnded;
-            const bool read =
-                source.Read([&](DumpTime time, const ReceivedDmx& packet, std::span<const FrameOrigin> senders) {
+            const bool read = source.Read(
+                [&](DumpTime time, const ReceivedDmx& packet, std::span<const FrameOrigin> senders) {
                     if (!packetsEnded && !CountReached())
                         packetsEnded = OnPacket(time - origin, packet, senders, watch);
-                });
+                },
+                ReadWait(t));
             t = now();
             if (!read) {
                 ending = Ending::Lost;
@@ -189,12 +202,19 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     const auto say = [err](const std::string& text) { Say(err, text); };
     DumpBridge bridge;
     std::string error;
-    if (!StartBridge(options, SettingsFileName("Lumivane-Dump"), say, bridge, error)) {
+    switch (StartBridge(options, SettingsFileName("Lumivane-Dump"), say, bridge, error)) {
+    case BridgeStart::Started:
+        break;
+    case BridgeStart::Refused:
+        Say(err, error);
+        return 2;
+    case BridgeStart::Failed:
         Say(err, error);
         return 1;
     }
     const std::unique_ptr<FrameSource> reading = MakeFrameSource(options.device);
     FrameSource& source = *reading;
+    source.LeaveOut(bridge.own);
     Run run(options, err, source, bridge.forwarder ? &*bridge.forwarder : nullptr);
     const FrameSource::StartResult started = source.Start(error);
     if (started == FrameSource::StartResult::CannotOpen) {

@@ -35,18 +35,61 @@ const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "                       brackets), port 5568 or 6454 by default; without\n"
                               "                       HOST to the universe's multicast group (sACN, on\n"
                               "                       --iface's interface if given) or the broadcast\n"
-                              "                       address of --iface's interface (Art-Net); repeatable\n"
+                              "                       address of --iface's interface (Art-Net); repeatable,\n"
+                              "                       each target once; refused where -d's universe\n"
+                              "                       would receive it, and to 255.255.255.255\n"
                               "      --iface ADDR     the local IPv4 address whose interface multicast and\n"
                               "                       broadcast go out on\n"
-                              "      --source-name NAME  the sACN source name, at most 63 bytes (default:\n"
+                              "      --source-name NAME  the sACN source name, 1-63 bytes of UTF-8 (default:\n"
                               "                       Lumivane on <host name>)\n"
                               "      --priority P     the sACN priority, 0-200 (default 100)\n"
+                              "      --max-rate HZ    at most HZ frames a second to each target, 1-1000\n"
+                              "                       (default 44, a DMX line's top rate); a newer frame\n"
+                              "                       replaces one held back\n"
                               "  -h, --help           show this text\n"
                               "  -v, --version        show the version\n"
                               "\n"
                               "Ctrl+C (or closing its console window) stops; a summary goes to standard\n"
                               "error. Exit status: 0 done, 1 no interface, cannot open it, interface lost\n"
                               "or output not written, 2 bad command line.\n";
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((lead >> 5) == 0x6) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if ((lead >> 4) == 0xE) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if ((lead >> 3) == 0x1E) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        constexpr std::uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
 
 namespace {
 
@@ -61,7 +104,7 @@ constexpr OptionName Known[] = {
     {nullptr, "--channels", true},    {"-n", "--count", true},       {"-t", "--time", true},
     {"-o", "--output", true},         {"-s", "--stats", false},      {"-h", "--help", false},
     {"-v", "--version", false},       {nullptr, "--forward", true},  {nullptr, "--iface", true},
-    {nullptr, "--source-name", true}, {nullptr, "--priority", true},
+    {nullptr, "--source-name", true}, {nullptr, "--priority", true}, {nullptr, "--max-rate", true},
 };
 
 const OptionName* Find(const std::string& name)
@@ -120,6 +163,13 @@ bool ApplyForwarding(const std::string& name, const std::string& value, DumpOpti
         auto named = net::ParseUniverseAddress(value, error);
         if (!named)
             return false;
+        // The limited broadcast leaves by whichever interface the system
+        // picks: a broadcast goes by --iface's interface instead.
+        if (named->address == "255.255.255.255") {
+            error = "255.255.255.255 reaches every network the system picks: give --iface ADDR without HOST for "
+                    "the broadcast address of its interface, or that address";
+            return false;
+        }
         options.forward.push_back(std::move(*named));
         return true;
     }
@@ -137,7 +187,20 @@ bool ApplyForwarding(const std::string& name, const std::string& value, DumpOpti
                 " bytes of UTF-8, this one has " + std::to_string(value.size());
             return false;
         }
+        if (!IsUtf8(value)) {
+            error = "the source name must be UTF-8, this one is not";
+            return false;
+        }
         options.sourceName = value;
+        return true;
+    }
+    if (name == "--max-rate") {
+        long long rate = 0;
+        if (!ParseWhole(value, 1, MaxForwardRate, rate)) {
+            error = "the rate is 1 to " + std::to_string(MaxForwardRate) + " frames a second, not " + value;
+            return false;
+        }
+        options.maxRate = static_cast<int>(rate);
         return true;
     }
     long long priority = 0;
@@ -151,15 +214,17 @@ bool ApplyForwarding(const std::string& name, const std::string& value, DumpOpti
 
 bool IsForwardingOption(const std::string& name)
 {
-    return name == "--forward" || name == "--iface" || name == "--source-name" || name == "--priority";
+    return name == "--forward" || name == "--iface" || name == "--source-name" || name == "--priority" ||
+        name == "--max-rate";
 }
 
 // What the bridge's options need of each other, once all are read.
 bool CheckForwarding(const DumpOptions& options, std::string& error)
 {
     if (options.forward.empty()) {
-        if (!options.iface.empty() || !options.sourceName.empty() || options.priority != 100) {
-            error = "--iface, --source-name and --priority go with --forward";
+        if (!options.iface.empty() || !options.sourceName.empty() || options.priority != 100 ||
+            options.maxRate != DumpOptions{}.maxRate) {
+            error = "--iface, --source-name, --priority and --max-rate go with --forward";
             return false;
         }
         return true;

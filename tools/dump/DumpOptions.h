@@ -1,6 +1,7 @@
 // lumivane-dump's command line.
 #pragma once
 
+#include "net/Forwarder.h"
 #include "net/UniverseAddress.h"
 #include "protocol/FrameFormat.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The line format (--format, --changes, --channels) and the rest.
@@ -23,7 +25,15 @@ struct DumpOptions : FrameFormatOptions {
     std::string iface; // the local address whose interface multicast and broadcast leave by
     std::string sourceName; // empty: "Lumivane on <host name>"
     int priority = 100;
+    int maxRate = net::Forwarder::DefaultMaxRate; // frames a second at most to each target
 };
+
+// The highest --max-rate: well above the fastest DMX line (short frames).
+constexpr int MaxForwardRate = 1000;
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF).
+bool IsUtf8(std::string_view text);
 
 // The longest sACN source name, in bytes of UTF-8.
 constexpr std::size_t MaxSourceNameBytes = 63;

@@ -8,10 +8,17 @@ net::Cid KeptCid(const std::string& settingsFile, const std::function<void(const
 {
     TIniFile ini(settingsFile);
     const std::string kept = ini.ReadString(NetworkSection, CidKey, "");
-    if (const auto cid = net::ParseCid(kept))
-        return *cid;
+    const auto parsed = net::ParseCid(kept);
+    // The nil CID names no source: receivers could not tell one sender by
+    // it from another that kept it too.
+    const bool nil = parsed && *parsed == net::Cid{};
+    if (parsed && !nil)
+        return *parsed;
     const net::Cid cid = net::NewCid();
-    if (!kept.empty())
+    if (nil)
+        say("the CID kept in " + settingsFile + " is the nil CID, which names no source: replaced by " +
+            net::CidText(cid));
+    else if (!kept.empty())
         say("the CID kept in " + settingsFile + " is not one ('" + kept + "'): replaced by " + net::CidText(cid));
     try {
         PrepareSettingsFolder(settingsFile);

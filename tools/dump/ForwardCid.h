@@ -1,7 +1,7 @@
 // The CID lumivane-dump sends its sACN with: one per machine, kept in the
 // dump's own settings file (section Network, key Cid), so that receivers see
 // the same source after a restart. Made and written the first time; a kept
-// text that is not a CID is replaced.
+// text that is not a CID, or the nil CID, is replaced.
 #pragma once
 
 #include "net/SacnPacket.h"
