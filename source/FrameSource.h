@@ -71,4 +71,13 @@ public:
     virtual std::optional<std::vector<SenderFigures>> Senders() const { return std::nullopt; }
     // What was refused so far, by reason; empty when nothing was.
     virtual std::vector<RefusedCount> Refused() const { return {}; }
+
+    // The lines to tell the reader since the last call, each once: a change
+    // in what the source can get (a network port became shared with another
+    // receiver, or no longer is). Called on the thread that reads.
+    virtual std::vector<std::string> TakeNews() { return {}; }
+    // What stands while it lasts, as one line (which senders may be missing
+    // on a shared port); empty when nothing does. Called on the thread that
+    // reads.
+    virtual std::string Notice() const { return {}; }
 };

@@ -31,6 +31,8 @@ public:
     std::string LostText() const override { return "stopped listening on " + FName + ": " + FError; }
     std::optional<std::vector<SenderFigures>> Senders() const override;
     std::vector<RefusedCount> Refused() const override;
+    std::vector<std::string> TakeNews() override;
+    std::string Notice() const override;
 
 private:
     std::string FDevice;

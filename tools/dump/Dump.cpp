@@ -136,6 +136,8 @@ struct Run {
                     packetsEnded = OnPacket(time - origin, packet, sender, watch);
             });
             t = now();
+            for (const std::string& news : source.TakeNews())
+                Say(err, news);
             if (!read) {
                 ending = Ending::Lost;
                 break;
@@ -225,6 +227,8 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     Say(err, run.stats.Summary(elapsed));
     if (const std::string refused = RefusedSummary(source.Refused()); !refused.empty())
         Say(err, refused);
+    if (const std::string notice = source.Notice(); !notice.empty())
+        Say(err, notice);
     if (file && std::fclose(file) != 0 && ending == Ending::Done) {
         Say(err, CannotWrite(options.output, errno));
         return 1;
