@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -41,6 +42,10 @@ public:
     // When the reading began, on the monotonic clock: the sink's times count
     // from it.
     std::chrono::microseconds Origin() const { return FOrigin; }
+    // The source's standing notice (a network port shared with another
+    // receiver, which senders may be missing), as of its last read; empty
+    // when there is none. Any thread.
+    std::string Notice() const;
 
 private:
     void ReadUntilStopped(std::chrono::microseconds origin);
@@ -51,4 +56,6 @@ private:
     std::thread FWorker;
     std::atomic<bool> FStopRequested{false};
     std::chrono::microseconds FOrigin{0};
+    mutable std::mutex FNoticeLock;
+    std::string FNotice; // the source's, copied by the reading thread
 };

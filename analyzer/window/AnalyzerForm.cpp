@@ -407,6 +407,8 @@ void TAnalyzerForm::ShowStatus()
     std::vector<StatusLine> lines = StatusLines(FLine);
     if (!FMessage.empty())
         lines.back() = {LineTitle, FMessage, StatusKind::Warning};
+    if (const std::string notice = FSession.SourceNotice(); !notice.empty())
+        lines.push_back({SourceNoticeTitle, Sentence(notice), StatusKind::Warning});
     if (lines.size() != FStatus.size()) {
         FStatus = lines;
         status->Invalidate();
