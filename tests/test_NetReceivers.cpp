@@ -374,9 +374,12 @@ TEST(UniverseReceiver, TwoReceiversOnOnePortBothSayItIsShared)
 
         place->port = first->Port();
         const std::string where = first->Where();
+        // sACN joins its group where the loopback carries multicast (Windows).
+        const auto loopback = FindInterfaceAddress(*UdpAddress::Parse(place->address));
+        const bool group = place->protocol == net::UniverseAddress::Sacn && loopback && loopback->multicast;
         const std::string shared = "port " + std::to_string(first->Port()) +
             " is shared with another socket on this machine: senders that send unicast to " + where +
-            " may be missing here";
+            " may be missing here" + (group ? " (multicast arrives in full)" : "");
         // Until `wanted` is said or ten seconds (five looks) have passed.
         const auto readUntilSaid = [&](const std::string& wanted) {
             std::vector<std::string> said;
