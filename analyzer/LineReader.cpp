@@ -22,6 +22,10 @@ bool LineReader::Start(std::unique_ptr<FrameSource> source, std::string& error)
     FOrigin = origin;
     if (FSource->Start(error) != FrameSource::StartResult::Started)
         return false;
+    {
+        std::lock_guard lock(FNoticeLock);
+        FNotice = FSource->Notice();
+    }
     FStopRequested = false;
     FWorker = std::thread([this, origin] { ReadUntilStopped(origin); });
     return true;
@@ -34,6 +38,12 @@ void LineReader::Stop()
     FStopRequested = true;
     FWorker.join();
     FSource->Stop();
+}
+
+std::string LineReader::Notice() const
+{
+    std::lock_guard lock(FNoticeLock);
+    return FNotice;
 }
 
 const std::string& LineReader::InterfaceName() const
@@ -66,6 +76,12 @@ void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
             FHandOver.ReportLost(FSource->LostText());
             return;
         }
+        // The window shows what stands, not each change: the news goes.
+        FSource->TakeNews();
+        std::string notice = FSource->Notice();
+        std::lock_guard lock(FNoticeLock);
+        if (notice != FNotice)
+            FNotice = std::move(notice);
     }
 }
 

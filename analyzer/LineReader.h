@@ -49,6 +49,10 @@ public:
     // The senders the source has heard, as the reading thread last read them
     // (after each read); none for a source without senders (the USB line).
     std::optional<std::vector<SenderFigures>> Senders() const;
+    // The source's standing notice (a network port shared with another
+    // receiver, which senders may be missing), as of its last read; empty
+    // when there is none. Any thread.
+    std::string Notice() const;
 
 private:
     void ReadUntilStopped(std::chrono::microseconds origin);
@@ -61,4 +65,6 @@ private:
     std::chrono::microseconds FOrigin{0};
     mutable std::mutex FSendersLock;
     std::optional<std::vector<SenderFigures>> FSenders; // under FSendersLock
+    mutable std::mutex FNoticeLock;
+    std::string FNotice; // the source's, copied by the reading thread
 };

@@ -10,3 +10,10 @@ if(NOT WIN32)
   target_include_directories(net_receive PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(net_receive PRIVATE net os Threads::Threads)
 endif()
+
+# A receiver's look at the sockets on its port, beside an empty receive.
+if(NOT WIN32)
+  add_executable(net_port_look net_port_look.cpp)
+  target_include_directories(net_port_look PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(net_port_look PRIVATE net os)
+endif()

@@ -15,6 +15,13 @@ bool Listener::Open(const ListenPlace& place, std::string& error)
     FWhere = FAddress.Text();
     FGroup = place.group;
     FBroadcast.reset();
+    // Bound to the any-address, a socket for an address no interface has
+    // would wait for datagrams that never come.
+    if (!FAddress.IsAny() && !FindInterfaceAddress(FAddress)) {
+        error = "cannot listen on " + FWhere + ": no interface has this address";
+        FSocket.Close();
+        return false;
+    }
     // An interface that carries no multicast (a loopback left as the system
     // sets it up) gets nothing through a group: there the group is not
     // joined and only what is sent to the address arrives.
@@ -35,6 +42,15 @@ bool Listener::Open(const ListenPlace& place, std::string& error)
     if (!FAddress.IsAny() && FAddress.family == UdpFamily::V4)
         FBroadcast = BroadcastAddressOf(FAddress);
     return true;
+}
+
+std::string Listener::ArrivesInFull() const
+{
+    if (FGroup)
+        return "multicast";
+    if (FAddress.family == UdpFamily::V4 && (FAddress.IsAny() || FBroadcast))
+        return "broadcast";
+    return {};
 }
 
 bool Listener::ForUs(const std::optional<UdpAddress>& to) const

@@ -52,6 +52,10 @@ public:
     // The address listened on (the any-address when none was named), with
     // the port bound.
     const UdpAddress& Address() const { return FAddress; }
+    // What the system hands every socket on the port, as this one gets it:
+    // "multicast" with a group joined, "broadcast" on IPv4 without one;
+    // empty for neither.
+    std::string ArrivesInFull() const;
 
 private:
     bool ForUs(const std::optional<UdpAddress>& to) const;

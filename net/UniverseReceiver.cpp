@@ -8,8 +8,22 @@
 
 namespace net {
 
+bool UniverseReceiver::Open(std::string& error)
+{
+    FPortWatch.Stop();
+    FNews.clear();
+    if (!FListener.Open(FPlace, error))
+        return false;
+    if (auto news = FPortWatch.Start(FListener.Address(), FListener.ArrivesInFull(), MonotonicNow()))
+        FNews.push_back(std::move(*news));
+    return true;
+}
+
 bool UniverseReceiver::Receive(std::chrono::milliseconds timeout, const NetFrameSink& sink)
 {
+    if (FListener.IsOpen())
+        if (auto news = FPortWatch.Check(MonotonicNow()))
+            FNews.push_back(std::move(*news));
     Listener::Datagram datagram;
     for (int taken = 0; taken <= MaxDatagramsPerReceive; ++taken) {
         switch (FListener.Receive(taken == 0 ? timeout : std::chrono::milliseconds(0), datagram)) {

@@ -8,6 +8,7 @@
 
 #include "net/Listener.h"
 #include "net/OwnDatagrams.h"
+#include "net/SharedPortWatch.h"
 #include "net/UniverseAddress.h"
 #include "net/SourceFigures.h"
 #include "net/SourceTable.h"
@@ -20,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace net {
@@ -56,9 +58,11 @@ public:
     UniverseReceiver& operator=(const UniverseReceiver&) = delete;
 
     // Binds and joins; false with `error` ("cannot listen on ...: ...").
-    bool Open(std::string& error) { return FListener.Open(FPlace, error); }
+    // Then looks whether another socket shares the port.
+    bool Open(std::string& error);
     // What the bridge of this run sends: refused as "own packets".
     void LeaveOut(OwnDatagrams own) { FOwn = std::move(own); }
+    // Closes the socket; the notice stays as last found, for a summary.
     void Close() { FListener.Close(); }
     // Waits up to `timeout` for a datagram and takes it and those that came
     // with it; each frame goes to `sink`. False when the socket failed
@@ -77,6 +81,13 @@ public:
     const std::string& Where() const { return FListener.Where(); }
     std::uint16_t Port() const { return FListener.Address().port; }
 
+    // The lines to say since the last call: the port became shared with
+    // another socket on this machine (at open, or as a receive found), or no
+    // longer is. A receive looks every SharedPortWatch::Period.
+    std::vector<std::string> TakeNews() { return std::exchange(FNews, {}); }
+    // While the port is shared: which senders may be missing; empty otherwise.
+    const std::string& SharedPortNotice() const { return FPortWatch.Notice(); }
+
 protected:
     // One datagram that came at `time`.
     virtual void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const NetFrameSink& sink) = 0;
@@ -90,6 +101,8 @@ private:
     Listener FListener;
     OwnDatagrams FOwn;
     std::vector<std::pair<std::string, std::uint64_t>> FRefused;
+    SharedPortWatch FPortWatch;
+    std::vector<std::string> FNews;
 };
 
 // The receiver `named` names (sACN or Art-Net), not yet open.

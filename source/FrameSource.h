@@ -89,4 +89,13 @@ public:
     // network source leaves out (counted as "own packets") so that it never
     // reads back what it forwarded. A source without a network ignores it.
     virtual void LeaveOut(const net::OwnDatagrams& own) { (void)own; }
+
+    // The lines to tell the reader since the last call, each once: a change
+    // in what the source can get (a network port became shared with another
+    // receiver, or no longer is). Called on the thread that reads.
+    virtual std::vector<std::string> TakeNews() { return {}; }
+    // What stands while it lasts, as one line (which senders may be missing
+    // on a shared port); empty when nothing does. Called on the thread that
+    // reads.
+    virtual std::string Notice() const { return {}; }
 };

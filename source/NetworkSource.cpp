@@ -121,3 +121,13 @@ std::vector<RefusedCount> NetworkSource::Refused() const
             refused.push_back({reason, count});
     return refused;
 }
+
+std::vector<std::string> NetworkSource::TakeNews()
+{
+    return FReceiver ? FReceiver->TakeNews() : std::vector<std::string>{};
+}
+
+std::string NetworkSource::Notice() const
+{
+    return FReceiver ? FReceiver->SharedPortNotice() : std::string();
+}

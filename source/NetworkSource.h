@@ -32,6 +32,8 @@ public:
     std::optional<std::vector<SenderFigures>> Senders() const override;
     std::vector<RefusedCount> Refused() const override;
     void LeaveOut(const net::OwnDatagrams& own) override { FOwn = own; }
+    std::vector<std::string> TakeNews() override;
+    std::string Notice() const override;
 
 private:
     std::string FDevice;

@@ -4,6 +4,7 @@
 #include "analyzer/LineReader.h"
 
 #include "ftd2xx/BackendSelect.h"
+#include "os/UdpSocket.h"
 #include "protocol/WidgetMessage.h"
 
 #include <gtest/gtest.h>
@@ -442,6 +443,29 @@ TEST(LineReader, TheEmulatedInterfaceGivesItsFramesInOrder)
     EXPECT_EQ(counts.put, packets.size());
     EXPECT_EQ(frame.slots[0], packets.back().slots[0]);
     FtResetBackendForTests();
+}
+
+// A network universe on a port another socket holds: the reader tells the
+// source's notice from its start, and drops it once a look while reading
+// finds the port its own again (within a generous bound).
+TEST(LineReader, TellsTheSourcesNoticeAsOfItsLastRead)
+{
+    auto other = std::make_optional<UdpSocket>();
+    ASSERT_TRUE(other->Open(UdpAddress::V4(127, 0, 0, 1))) << other->Error();
+    const std::string port = std::to_string(other->LocalAddress().port);
+    LatestFrame handOver([] {});
+    LineReader reader(handOver, nullptr);
+    std::string error;
+    ASSERT_TRUE(reader.Start("artnet:1@127.0.0.1:" + port, error)) << error;
+    EXPECT_EQ(reader.Notice(), "port " + port +
+                                   " is shared with another socket on this machine: senders that send unicast to "
+                                   "127.0.0.1:" + port + " may be missing here");
+    other.reset();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!reader.Notice().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(reader.Notice(), "");
+    reader.Stop();
 }
 
 } // namespace

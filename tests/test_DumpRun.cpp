@@ -2,6 +2,7 @@
 // the test scripts byte for byte, and into an output whose reader has gone.
 #include "ftd2xx/BackendSelect.h"
 #include "os/OutputFailure.h"
+#include "os/UdpSocket.h"
 #include "protocol/WidgetMessage.h"
 #include "support/DumpRun.h"
 #include "support/OutputWithoutReader.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 namespace {
@@ -181,6 +183,50 @@ TEST(DumpRun, AReaderThatHasGoneStopsTheRunQuietly)
         EXPECT_EQ(said.find("cannot write"), std::string::npos) << said;
         EXPECT_NE(said.find(" in "), std::string::npos) << "the summary: " << said;
     }
+}
+
+// A universe on an address no interface of this machine has: the run ends
+// at once with the reason and status 1, for both protocols and families
+// (the time limit only ends a run that would listen in vain).
+TEST(DumpRunNetwork, AnAddressNoInterfaceHasEndsTheRunWithStatus1)
+{
+    const struct {
+        const char* device;
+        const char* said;
+    } cases[] = {
+        {"sacn:7@192.0.2.1", "lumivane-dump: cannot listen on 192.0.2.1:5568: no interface has this address\n"},
+        {"artnet:1@192.0.2.1", "lumivane-dump: cannot listen on 192.0.2.1:6454: no interface has this address\n"},
+        {"sacn:7@[2001:db8::1]",
+         "lumivane-dump: cannot listen on [2001:db8::1]:5568: no interface has this address\n"},
+        {"artnet:1@[2001:db8::1]",
+         "lumivane-dump: cannot listen on [2001:db8::1]:6454: no interface has this address\n"},
+    };
+    for (const auto& c : cases) {
+        const DumpResult run = RunDumpHere({"-d", c.device, "-t", "1"});
+        EXPECT_EQ(run.status, 1) << c.device;
+        EXPECT_EQ(run.err, c.said) << c.device;
+        EXPECT_EQ(run.out, "") << c.device;
+    }
+}
+
+// Another socket holds the port the run listens on: the run says so when it
+// starts, and its summary says it again.
+TEST(DumpRunNetwork, APortSharedWithAnotherSocketIsSaidAtTheStartAndInTheSummary)
+{
+    UdpSocket other;
+    ASSERT_TRUE(other.Open(UdpAddress::V4(127, 0, 0, 1))) << other.Error();
+    const std::string port = std::to_string(other.LocalAddress().port);
+    const DumpResult run = RunDumpHere({"-d", "artnet:1@127.0.0.1:" + port, "-t", "1", "-s"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string notice = "lumivane-dump: port " + port +
+        " is shared with another socket on this machine: senders that send unicast to 127.0.0.1:" + port +
+        " may be missing here";
+    std::vector<std::string> said;
+    for (const std::string& line : LinesOf(run.err))
+        if (line.find("shared") != std::string::npos)
+            said.push_back(line);
+    EXPECT_EQ(said, (std::vector<std::string>{notice, notice})) << run.err;
+    EXPECT_EQ(LinesOf(run.err).back(), notice) << run.err;
 }
 
 } // namespace

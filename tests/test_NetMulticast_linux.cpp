@@ -156,6 +156,32 @@ TEST(SacnMulticast, SourcesOfTheGroupAreMergedByPriorityThenHighestLevel)
     }));
 }
 
+// Two receivers of the universe on 5568: each gets every packet of the
+// group, and each says that the port is shared, naming the unicast to
+// 127.0.0.1:5568 as what may be missing and the group's as arriving in full.
+TEST(SacnMulticast, TwoReceiversOnThePortEachGetTheWholeGroupAndSayThePortIsShared)
+{
+    ExpectPassedOrSkip(RunInPrivateNetwork([] {
+        Universe7 first, second;
+        GroupSource desk(0x31, "Desk", 100);
+        for (std::uint8_t level : {10, 20, 30}) {
+            desk.Send({level, 5});
+            EXPECT_EQ(first.Next().levels, (Bytes{level, 5}));
+            EXPECT_EQ(second.Next().levels, (Bytes{level, 5}));
+        }
+        const std::string shared = "port 5568 is shared with another socket on this machine: senders that send "
+                                   "unicast to 127.0.0.1:5568 may be missing here (multicast arrives in full)";
+        EXPECT_EQ(second.Source().TakeNews(), std::vector<std::string>{shared});
+        EXPECT_EQ(second.Source().Notice(), shared);
+        // The first found it out at its next look, while it read.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (first.Source().Notice().empty() && std::chrono::steady_clock::now() < deadline)
+            first.Source().Read([](std::chrono::microseconds, const ReceivedDmx&, std::span<const FrameOrigin>) {},
+                                FrameSource::MaxWait);
+        EXPECT_EQ(first.Source().Notice(), shared);
+    }));
+}
+
 } // namespace
 
 // The groups the system has joined on the loopback interface, as

@@ -3,11 +3,14 @@
 // counted, and the answer to ArtPoll. Unicast to 127.0.0.1 and ::1 only.
 #include "net/ArtNetReceiver.h"
 #include "net/SacnReceiver.h"
+#include "net/SharedPortWatch.h"
 #include "os/UdpSocket.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -230,14 +233,27 @@ TEST(SacnReceiver, WhatIsNotALiveFrameOfItsUniverseIsCountedNotDelivered)
     }
 }
 
-TEST(SacnReceiver, ASocketThatCannotListenSaysWhere)
+// An address no interface of this machine has: both protocols refuse it
+// when they open, in both families, rather than wait for what cannot come.
+TEST(UniverseReceiver, AnAddressNoInterfaceHasIsRefusedAtOpen)
 {
-    std::string error;
-    auto named = net::ParseUniverseAddress("sacn:7@192.0.2.1:5568", error); // an address this machine has not
-    ASSERT_TRUE(named) << error;
-    net::SacnReceiver receiver(*named);
-    EXPECT_FALSE(receiver.Open(error));
-    EXPECT_EQ(error.rfind("cannot listen on 192.0.2.1:5568", 0), 0u) << error;
+    const struct {
+        const char* named;
+        const char* error;
+    } cases[] = {
+        {"sacn:7@192.0.2.1:5568", "cannot listen on 192.0.2.1:5568: no interface has this address"},
+        {"sacn:7@[2001:db8::1]", "cannot listen on [2001:db8::1]:5568: no interface has this address"},
+        {"artnet:1@192.0.2.1", "cannot listen on 192.0.2.1:6454: no interface has this address"},
+        {"artnet:1@[2001:db8::1]:6455", "cannot listen on [2001:db8::1]:6455: no interface has this address"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto named = net::ParseUniverseAddress(c.named, error);
+        ASSERT_TRUE(named) << c.named << ": " << error;
+        const auto receiver = net::MakeUniverseReceiver(*named);
+        EXPECT_FALSE(receiver->Open(error)) << c.named;
+        EXPECT_EQ(error, c.error) << c.named;
+    }
 }
 
 net::ArtDmxData ArtDmx(std::uint8_t sequence, Bytes slots, std::uint16_t portAddress = 0x0012,
@@ -320,6 +336,140 @@ TEST(ReplyBudget, AFewAtOnceThenAsTheBudgetRefills)
     };
     for (const Step& s : steps)
         EXPECT_EQ(budget.Take(at(s.time)), s.taken) << s.time;
+}
+
+// Which sockets on a port take the unicast sent to the address a receiver
+// listens on: its own and every other one bound to that address or to the
+// any-address; one bound to another address does not.
+TEST(SharedPortWatch, SocketsThatTakeUnicastToTheAddressListenedOn)
+{
+    const UdpAddress v4Loop = UdpAddress::V4(127, 0, 0, 1, 5568);
+    const UdpAddress v4Any = UdpAddress::AnyV4(5568);
+    const UdpAddress v4Other = UdpAddress::V4(10, 0, 0, 5, 5568);
+    const UdpAddress v6Loop = *UdpAddress::Parse("::1", 5568);
+    const UdpAddress v6Any = UdpAddress::AnyV6(5568);
+    const struct {
+        const char* what;
+        std::vector<UdpAddress> bound;
+        UdpAddress listened;
+        std::size_t taking;
+    } cases[] = {
+        {"ours alone, bound to the any-address (Linux)", {v4Any}, v4Loop, 1},
+        {"ours alone, bound to the address (Windows)", {v4Loop}, v4Loop, 1},
+        {"a second on the same address", {v4Loop, v4Loop}, v4Loop, 2},
+        {"a second on the any-address", {v4Any, v4Any}, v4Loop, 2},
+        {"one on another address of the machine", {v4Loop, v4Other}, v4Loop, 1},
+        {"listening on the any-address: every one", {v4Any, v4Other, v4Loop}, v4Any, 3},
+        {"another port", {v4Any, UdpAddress::AnyV4(6454)}, v4Loop, 1},
+        {"IPv6 beside IPv6", {v6Any, v6Loop}, v6Loop, 2},
+        {"an IPv4 socket does not take IPv6", {v6Any, v4Any}, v6Loop, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(net::SocketsTakingUnicastTo(c.bound, c.listened), c.taking) << c.what;
+}
+
+// The watch over looks at the sockets it is shown: what it says at open, at
+// each look a period apart, and the notice that stands meanwhile.
+TEST(SharedPortWatch, SaysWhenThePortBecomesSharedAndWhenItNoLongerIs)
+{
+    using namespace std::chrono;
+    const UdpAddress ours = UdpAddress::V4(127, 0, 0, 1, 5568);
+    const std::string shared = "port 5568 is shared with another socket on this machine: senders that send unicast "
+                               "to 127.0.0.1:5568 may be missing here (multicast arrives in full)";
+    const std::string alone = "port 5568 is no longer shared: every sender's unicast arrives here again";
+    std::optional<std::vector<UdpAddress>> table = std::vector<UdpAddress>{UdpAddress::AnyV4(5568)};
+    net::SharedPortWatch watch([&](UdpFamily family, std::uint16_t port) {
+        EXPECT_EQ(family, UdpFamily::V4);
+        EXPECT_EQ(port, 5568);
+        return table;
+    });
+    EXPECT_EQ(watch.Start(ours, "multicast", 0s), std::nullopt);
+    EXPECT_EQ(watch.Notice(), "");
+
+    const auto other = UdpAddress::V4(127, 0, 0, 1, 5568);
+    const auto alongside = std::vector<UdpAddress>{UdpAddress::AnyV4(5568), other};
+    const struct {
+        const char* what;
+        seconds at;
+        std::optional<std::vector<UdpAddress>> table;
+        std::optional<std::string> said;
+        std::string notice;
+    } steps[] = {
+        {"another socket came, but no period has passed", 1s, alongside, std::nullopt, ""},
+        {"a period on: shared", 2s, alongside, shared, shared},
+        {"still shared: nothing new", 4s, alongside, std::nullopt, shared},
+        {"the system cannot tell: the last answer stands", 6s, std::nullopt, std::nullopt, shared},
+        {"the other has gone, too soon to look", 7s, std::vector<UdpAddress>{UdpAddress::AnyV4(5568)}, std::nullopt,
+         shared},
+        {"it has gone", 8s, std::vector<UdpAddress>{UdpAddress::AnyV4(5568)}, alone, ""},
+        {"one on another address shares nothing", 10s,
+         std::vector<UdpAddress>{UdpAddress::AnyV4(5568), UdpAddress::V4(10, 0, 0, 5, 5568)}, std::nullopt, ""},
+    };
+    for (const auto& step : steps) {
+        table = step.table;
+        EXPECT_EQ(watch.Check(step.at), step.said) << step.what;
+        EXPECT_EQ(watch.Notice(), step.notice) << step.what;
+    }
+
+    // Shared at once: said at the start; what arrives in full as the socket
+    // gets it, and the any-address named as the machine's port.
+    table = std::vector<UdpAddress>{UdpAddress::AnyV6(6454), UdpAddress::AnyV6(6454)};
+    net::SharedPortWatch artNet([&](UdpFamily, std::uint16_t) { return table; });
+    const std::string artNetShared = "port 6454 is shared with another socket on this machine: senders that send "
+                                     "unicast to port 6454 of this machine may be missing here";
+    EXPECT_EQ(artNet.Start(UdpAddress::AnyV6(6454), "", 0s), artNetShared);
+    EXPECT_EQ(artNet.Notice(), artNetShared);
+}
+
+// Two receivers on one port of 127.0.0.1 (or ::1), the first on a port the
+// system picked: the second says at once that the port is shared, the first
+// finds it out while it reads; when the second has gone, the first says so.
+TEST(UniverseReceiver, TwoReceiversOnOnePortBothSayItIsShared)
+{
+    for (const char* named : {"sacn:7@127.0.0.1", "artnet:1@[::1]"}) {
+        SCOPED_TRACE(named);
+        std::string error;
+        auto place = net::ParseUniverseAddress(named, error);
+        ASSERT_TRUE(place) << error;
+        place->port = 0;
+        const auto first = net::MakeUniverseReceiver(*place);
+        ASSERT_TRUE(first->Open(error)) << error;
+        EXPECT_EQ(first->TakeNews(), std::vector<std::string>{});
+        EXPECT_EQ(first->SharedPortNotice(), "");
+
+        place->port = first->Port();
+        const std::string where = first->Where();
+        // sACN joins its group where the loopback carries multicast (Windows).
+        const auto loopback = FindInterfaceAddress(*UdpAddress::Parse(place->address));
+        const bool group = place->protocol == net::UniverseAddress::Sacn && loopback && loopback->multicast;
+        const std::string shared = "port " + std::to_string(first->Port()) +
+            " is shared with another socket on this machine: senders that send unicast to " + where +
+            " may be missing here" + (group ? " (multicast arrives in full)" : "");
+        // Until `wanted` is said or ten seconds (five looks) have passed.
+        const auto readUntilSaid = [&](const std::string& wanted) {
+            std::vector<std::string> said;
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (std::find(said.begin(), said.end(), wanted) == said.end() &&
+                   std::chrono::steady_clock::now() < deadline) {
+                EXPECT_TRUE(first->Receive(100ms, [](std::chrono::microseconds, const net::NetFrame&) {}));
+                for (std::string& line : first->TakeNews())
+                    said.push_back(std::move(line));
+            }
+            return said;
+        };
+        {
+            const auto second = net::MakeUniverseReceiver(*place);
+            ASSERT_TRUE(second->Open(error)) << error;
+            EXPECT_EQ(second->TakeNews(), std::vector<std::string>{shared});
+            EXPECT_EQ(second->SharedPortNotice(), shared);
+            EXPECT_EQ(readUntilSaid(shared), std::vector<std::string>{shared});
+            EXPECT_EQ(first->SharedPortNotice(), shared);
+        }
+        const std::string alone = "port " + std::to_string(first->Port()) +
+            " is no longer shared: every sender's unicast arrives here again";
+        EXPECT_EQ(readUntilSaid(alone), std::vector<std::string>{alone});
+        EXPECT_EQ(first->SharedPortNotice(), "");
+    }
 }
 
 } // namespace

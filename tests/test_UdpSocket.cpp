@@ -1,6 +1,7 @@
 // UDP addresses as text, and the socket on loopback only (127.0.0.1, ::1):
 // round trips, shared ports, the receive's timeout and truncation, errors.
 #include "os/HostName.h"
+#include "os/UdpPortUsers.h"
 #include "os/UdpSocket.h"
 #include "support/UdpPrinters.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -182,6 +184,36 @@ TEST_P(UdpLoopback, SocketsShareAPort)
     ASSERT_TRUE(first.Open(Loopback())) << first.Error();
     ASSERT_TRUE(second.Open(Loopback(first.LocalAddress().port))) << second.Error();
     EXPECT_EQ(second.LocalAddress(), first.LocalAddress());
+}
+
+// The system's table of sockets on a port: ours as we bound them, a second
+// one beside it, and again one when that one has closed.
+TEST_P(UdpLoopback, TheSocketsBoundToAPortAreListed)
+{
+    UdpSocket first;
+    ASSERT_TRUE(first.Open(Loopback())) << first.Error();
+    const UdpAddress bound = first.LocalAddress();
+    const auto listed = [&] {
+        const auto sockets = UdpSocketsBoundTo(bound.family, bound.port);
+        EXPECT_TRUE(sockets) << "the system tells no sockets";
+        return sockets.value_or(std::vector<UdpAddress>{});
+    };
+    // The address and port; a scope id plays no part.
+    const auto hosts = [](std::vector<UdpAddress> sockets) {
+        std::vector<std::string> texts;
+        for (UdpAddress& s : sockets) {
+            s.scopeId = 0;
+            texts.push_back(s.Text());
+        }
+        return texts;
+    };
+    EXPECT_EQ(hosts(listed()), std::vector<std::string>{bound.Text()});
+    {
+        UdpSocket second;
+        ASSERT_TRUE(second.Open(bound)) << second.Error();
+        EXPECT_EQ(hosts(listed()), (std::vector<std::string>{bound.Text(), bound.Text()}));
+    }
+    EXPECT_EQ(hosts(listed()), std::vector<std::string>{bound.Text()});
 }
 
 TEST_P(UdpLoopback, ReceiveWaitsForItsTimeoutWhenNothingComes)

@@ -401,6 +401,8 @@ void TAnalyzerForm::ShowStatus()
     std::vector<StatusLine> lines = StatusLines(FLine);
     if (!FMessage.empty())
         lines[LineStateLine] = {LineTitle, FMessage, StatusKind::Warning};
+    if (const std::string notice = FSession.SourceNotice(); !notice.empty())
+        lines.push_back({SourceNoticeTitle, AsSentence(notice), StatusKind::Warning});
     if (lines.size() != FStatus.size()) {
         FStatus = lines;
         status->Invalidate();

@@ -44,6 +44,11 @@ std::string AnalyzerSession::InterfaceName() const
     return FReader ? FReader->InterfaceName() : std::string();
 }
 
+std::string AnalyzerSession::SourceNotice() const
+{
+    return FReader ? FReader->Notice() : std::string();
+}
+
 std::chrono::microseconds AnalyzerSession::Now() const
 {
     return MonotonicNow() - FOrigin;

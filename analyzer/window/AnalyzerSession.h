@@ -57,6 +57,9 @@ public:
     void Stop();
     bool Reading() const { return FReader != nullptr; }
     std::string InterfaceName() const;
+    // What stands about the source while it is read (its network port
+    // shared with another receiver); empty when nothing does.
+    std::string SourceNotice() const;
 
     // The hand-over of the newest frame, and whether the interface was lost.
     LatestFrame& HandOver() { return *FHandOver; }

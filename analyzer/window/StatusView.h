@@ -49,6 +49,8 @@ inline constexpr const char* HistogramTitle = "Interval histogram";
 inline constexpr const char* LongestGapTitle = "Longest gap";
 inline constexpr const char* LineTitle = "Line";
 inline constexpr const char* SendersTitle = "Senders"; // a network universe's only
+// After them, only while the source has a notice (a shared network port).
+inline constexpr const char* SourceNoticeTitle = "Source";
 // Which of the lines holds the histogram's bars below its text.
 inline constexpr int HistogramLine = 5;
 // Which holds the line's state, or a message in its place.

@@ -456,4 +456,24 @@ TEST_F(AnalyzerWindow, AnSacnUniverseShowsItsLevelsAndStaysInTheSourceList)
     })) << Value(1);
 }
 
+// A universe on a port another socket holds: the line status shows it with
+// the source, and the line goes once the port is the window's alone.
+TEST_F(AnalyzerWindow, ASharedPortIsShownWithTheSourceWhileItLasts)
+{
+    auto other = std::make_optional<UdpSocket>();
+    ASSERT_TRUE(other->Open(UdpAddress::V4(127, 0, 0, 1))) << other->Error();
+    const std::string port = std::to_string(other->LocalAddress().port);
+    AnalyzerStartDevice = "sacn:7@127.0.0.1:" + port;
+    Application->CreateForm(AnalyzerForm);
+    AnalyzerForm->Show();
+    const std::string shown = "Port " + port +
+        " is shared with another socket on this machine: senders that send unicast to 127.0.0.1:" + port +
+        " may be missing here";
+    EXPECT_TRUE(WaitUntil([&] { return StatusText("Source") == shown; })) << StatusText("Source");
+    const int withNotice = AnalyzerForm->status->PartCount();
+    other.reset();
+    EXPECT_TRUE(WaitUntil([&] { return AnalyzerForm->status->PartCount() == withNotice - 1; }));
+    EXPECT_EQ(StatusText("Source"), "");
+}
+
 } // namespace

@@ -150,6 +150,8 @@ struct Run {
                 },
                 ReadWait(t));
             t = now();
+            for (const std::string& news : source.TakeNews())
+                Say(err, news);
             if (!read) {
                 ending = Ending::Lost;
                 break;
@@ -249,6 +251,8 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
             Say(err, sender);
     if (const std::string refused = RefusedSummary(source.Refused()); !refused.empty())
         Say(err, refused);
+    if (const std::string notice = source.Notice(); !notice.empty())
+        Say(err, notice);
     if (file && std::fclose(file) != 0 && ending == Ending::Done) {
         Say(err, CannotWrite(options.output, errno));
         return 1;
