@@ -3,6 +3,8 @@
 #include "e2e/EmulatorProcess.h"
 #include "support/DumpProgram.h"
 #include "support/DumpRun.h"
+#include "support/SmallPipe.h"
+#include "tools/dump/DumpWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <pthread.h>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -385,46 +386,25 @@ TEST(DumpProcess, StopRequestEndsWithSummaryAndOutputOnly)
     }
 }
 
-// A pipe of the smallest size, so that a dump fills it at once.
-struct SmallPipe {
-    int read = -1;
-    int write = -1;
-    SmallPipe()
-    {
-        int ends[2];
-        if (pipe(ends) != 0)
-            return;
-        read = ends[0];
-        write = ends[1];
-        fcntl(write, F_SETPIPE_SZ, 4096);
-    }
-    ~SmallPipe()
-    {
-        if (read >= 0)
-            close(read);
-        CloseWrite();
-    }
-    void CloseWrite()
-    {
-        if (write >= 0)
-            close(write);
-        write = -1;
-    }
-};
-
-// The thread (or process) `task` of /proc waits in a write now: a signal
-// now cuts that write short.
-bool WaitsInWrite(const std::string& task)
+// The thread of process `pid` ("self": this one) that waits in a write now,
+// by its task id, or -1: a signal to it now cuts that write short. The dump
+// writes its lines on a thread of its own.
+long TaskWaitingInWrite(const std::string& pid)
 {
-    std::ifstream in("/proc/" + task + "/syscall");
-    long number = -1;
-    return in >> number && number == SYS_write;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + pid + "/task", error)) {
+        std::ifstream in(task.path() / "syscall");
+        long number = -1;
+        if (in >> number && number == SYS_write)
+            return std::stol(task.path().filename().string());
+    }
+    return -1;
 }
 
-bool WaitUntilItWaitsInWrite(const std::string& task)
+bool WaitUntilItWaitsInWrite(const std::string& pid)
 {
     const auto end = Clock::now() + 20s;
-    while (!WaitsInWrite(task)) {
+    while (TaskWaitingInWrite(pid) == -1) {
         if (Clock::now() > end)
             return false;
         std::this_thread::sleep_for(5ms);
@@ -471,27 +451,23 @@ TEST(Dump, ASignalWhileTheOutputIsBlockedLosesNothing)
     FtResetBackendForTests();
     std::FILE* err = std::tmpfile();
     std::atomic<int> status{-1};
-    std::atomic<pid_t> task{-1};
     std::atomic<bool> ended{false};
     std::thread run([&] {
-        task = gettid();
         status = RunDump(options, out, err);
         std::fclose(out);
         ended = true;
     });
-    while (task == -1)
-        std::this_thread::yield();
-    const std::string thread = "self/task/" + std::to_string(task);
     std::string text;
     char buffer[1000];
     int interrupted = 0;
     for (;;) {
         // Read only while the dump waits in its write, the pipe full, and cut
         // each such write short first.
-        while (!ended && !WaitsInWrite(thread))
+        long writer = -1;
+        while (!ended && (writer = TaskWaitingInWrite("self")) == -1)
             std::this_thread::sleep_for(1ms);
         if (!ended) {
-            pthread_kill(run.native_handle(), SIGUSR1);
+            syscall(SYS_tgkill, getpid(), writer, SIGUSR1);
             ++interrupted;
         }
         const ssize_t n = ::read(output.read, buffer, sizeof buffer);
@@ -512,6 +488,80 @@ TEST(Dump, ASignalWhileTheOutputIsBlockedLosesNothing)
         ASSERT_EQ(frames.back().size(), 512u) << line;
     }
     ExpectCountingFrames(frames);
+}
+
+// The writer's hand-over while nobody reads: standard output drops the lines
+// that find it full and counts them, never holding up the run; an output file
+// makes the run wait, and every line gets out once the reader reads again.
+TEST(DumpWriter, AFullHandOverDropsAndCountsOnlyWhereLinesMayBeLost)
+{
+    constexpr int Lines = 100;
+    constexpr std::size_t Places = 4;
+    // 100 bytes a line: the pipe holds 40 of them, and the hand-over four,
+    // the one that waits in the write among them.
+    constexpr int Held = SmallPipe::Size / 100 + static_cast<int>(Places);
+    const auto lineText = [](int n) {
+        std::string line = "line " + std::to_string(n) + " ";
+        line.resize(99, '.');
+        return line + "\n";
+    };
+    struct Case {
+        DumpWriter::WhenFull whenFull;
+        bool everyLine;
+    };
+    for (const Case c : {Case{DumpWriter::WhenFull::Drop, false}, Case{DumpWriter::WhenFull::Wait, true}}) {
+        SmallPipe output;
+        std::FILE* out = fdopen(output.write, "w");
+        ASSERT_NE(out, nullptr);
+        output.write = -1; // the stream owns it
+        std::atomic<int> put{0};
+        std::uint64_t notWritten = 0;
+        DumpOutput::Result finished = DumpOutput::Result::Failed;
+        std::thread run([&] {
+            DumpWriter writer(out, c.whenFull, Places);
+            for (int n = 0; n < Lines; ++n) {
+                writer.Put(lineText(n));
+                ++put;
+            }
+            finished = writer.Finish();
+            notWritten = writer.NotWritten();
+            std::fclose(out);
+        });
+        // Nobody reads until the hand-over is full: all lines handed over
+        // where they may be dropped, as many as are held where they may not.
+        const int expectedPut = c.everyLine ? Held : Lines;
+        const auto end = Clock::now() + 20s;
+        while (put < expectedPut && Clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(put, expectedPut);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(output.read, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        run.join();
+        EXPECT_EQ(finished, DumpOutput::Result::Written);
+        const auto lines = LinesOf(text);
+        // Whole lines in their order, some left out where they may be.
+        int next = 0;
+        for (const auto& line : lines) {
+            const int n = std::stoi(Words(line).at(1));
+            ASSERT_GE(n, next) << line;
+            EXPECT_EQ(line + "\n", lineText(n));
+            next = n + 1;
+        }
+        EXPECT_EQ(lines.size() + notWritten, static_cast<std::size_t>(Lines));
+        if (c.everyLine)
+            EXPECT_EQ(notWritten, 0u);
+        else
+            EXPECT_GE(notWritten, static_cast<std::uint64_t>(Lines - Held));
+    }
+}
+
+TEST(DumpWriter, TheSummarySaysHowManyLinesWereNotWritten)
+{
+    EXPECT_EQ(NotWrittenText(0), "");
+    EXPECT_EQ(NotWrittenText(1), "1 line not written: the output did not take them");
+    EXPECT_EQ(NotWrittenText(57), "57 lines not written: the output did not take them");
 }
 
 // A full disk is said as such, whatever is written.
