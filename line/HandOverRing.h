@@ -40,17 +40,20 @@ public:
         return true;
     }
 
-    // The same, but waits for a free place instead of dropping. False when
-    // the ring is closed (also while it waited).
+    enum class PutResult { HandedOver, Full, Closed };
+
+    // The same, but waits up to `wait` for a free place instead of dropping:
+    // Full (nothing counted) when none came free by then.
     template <class Fill>
-    bool Put(Fill&& fill)
+    PutResult Put(Fill&& fill, std::chrono::milliseconds wait)
     {
         std::unique_lock lock(FLock);
-        FFreed.wait(lock, [this] { return FClosed || FCount < FPlaces.size(); });
+        if (!FFreed.wait_for(lock, wait, [this] { return FClosed || FCount < FPlaces.size(); }))
+            return PutResult::Full;
         if (FClosed)
-            return false;
+            return PutResult::Closed;
         HandOver(fill);
-        return true;
+        return PutResult::HandedOver;
     }
 
     // The worker: waits until places are handed over and names them (`count`

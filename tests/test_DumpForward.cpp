@@ -251,40 +251,89 @@ TEST(DumpForward, TheBridgeGoesOnWhileNobodyReadsTheOutput)
     EXPECT_EQ(err.find("cannot write"), std::string::npos) << err;
 }
 
-// An output file that takes its lines slowly (here a named pipe nobody reads
-// for a while) holds the run up rather than lose a line.
+// An output file that takes its lines slowly: a named pipe of the smallest
+// size that nobody reads for a while, opened for reading before the dump
+// opens it.
+struct SlowFile {
+    std::string path = TempPath("fifo");
+    int reader = -1;
+    SlowFile()
+    {
+        if (mkfifo(path.c_str(), 0600) == 0)
+            reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0)
+            fcntl(reader, F_SETPIPE_SZ, SmallPipe::Size);
+    }
+    ~SlowFile()
+    {
+        if (reader >= 0)
+            close(reader);
+        std::filesystem::remove(path);
+    }
+    SlowFile(const SlowFile&) = delete;
+    SlowFile& operator=(const SlowFile&) = delete;
+    std::string ReadAll()
+    {
+        fcntl(reader, F_SETFL, 0);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+};
+
+// The dump with -o `file` forwarding the recorded frames, once the bridge has
+// fallen still: the file's lines fill the pipe and the hand-over, and the run
+// waits for the file. The count of packets sent by then.
+std::size_t HeldByTheFile(Catcher& sacn, DumpProgram& dump)
+{
+    Bytes first;
+    EXPECT_TRUE(sacn.WaitForOne(first, 10s)) << dump.Err();
+    return 1 + sacn.Drain(1s).size();
+}
+
+// An output file holds the run up rather than lose a line.
 TEST(DumpForward, AnOutputFileGetsEveryLineThoughItHoldsTheBridgeUp)
 {
     const std::string recording = TempPath("file.txt");
     const auto frames = RecordManyFrames(recording);
-    const std::string fifo = TempPath("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK); // so that the dump's open goes on
-    ASSERT_GE(reader, 0);
-    fcntl(reader, F_SETPIPE_SZ, SmallPipe::Size);
+    SlowFile file;
+    ASSERT_GE(file.reader, 0);
     EmulatorProcess tool({"--replay", recording});
     Catcher sacn;
-    DumpProgram dump({"-d", tool.Path(), "-n", std::to_string(frames.size()), "-o", fifo, "--forward",
+    DumpProgram dump({"-d", tool.Path(), "-n", std::to_string(frames.size()), "-o", file.path, "--forward",
                       "sacn:5@127.0.0.1:" + sacn.Port()});
-    // Until the bridge falls still: the file's lines fill the pipe and the
-    // hand-over, and the run waits for the file.
-    Bytes first;
-    ASSERT_TRUE(sacn.WaitForOne(first, 10s)) << dump.Err();
-    const std::size_t sent = 1 + sacn.Drain(1s).size();
-    EXPECT_LT(sent, frames.size());
-    fcntl(reader, F_SETFL, 0);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(reader);
-    std::filesystem::remove(fifo);
+    EXPECT_LT(HeldByTheFile(sacn, dump), frames.size());
+    const std::string text = file.ReadAll();
     std::filesystem::remove(recording);
     EXPECT_EQ(dump.Wait(10s), 0) << dump.Err();
     const auto lines = ValuesOfLines(text);
     ASSERT_EQ(lines.size(), frames.size()) << dump.Err();
     EXPECT_TRUE(lines == frames) << "every line in its order";
     EXPECT_EQ(dump.Err().find("not written"), std::string::npos) << dump.Err();
+}
+
+// Ctrl+C still ends a run that waits for its output file.
+TEST(DumpForward, AStopRequestEndsARunThatWaitsForItsOutputFile)
+{
+    const std::string recording = TempPath("stop.txt");
+    const auto frames = RecordManyFrames(recording);
+    SlowFile file;
+    ASSERT_GE(file.reader, 0);
+    EmulatorProcess tool({"--replay", recording});
+    Catcher sacn;
+    DumpProgram dump({"-d", tool.Path(), "-o", file.path, "--forward", "sacn:6@127.0.0.1:" + sacn.Port()});
+    EXPECT_LT(HeldByTheFile(sacn, dump), frames.size());
+    dump.Signal(SIGINT);
+    const int status = dump.Wait(10s);
+    std::filesystem::remove(recording);
+    EXPECT_EQ(status, 0) << dump.Err();
+    EXPECT_TRUE(std::regex_search(dump.Err(), std::regex(" frames? in "))) << "the summary: " << dump.Err();
+    EXPECT_EQ(dump.Err().find("cannot write"), std::string::npos) << dump.Err();
+    auto packets = Sacn(sacn.Drain());
+    ASSERT_GE(packets.size(), 3u) << "the stream ends with three terminating packets";
+    EXPECT_TRUE(packets.back().terminated);
 }
 
 // The npm package sacn, where scripts/test installed it (LUMIVANE_PEERS);

@@ -7,7 +7,7 @@
 
 namespace {
 
-// How often Finish looks for a stop request while the writer waits.
+// How often the run looks for a stop request while it waits for the writer.
 constexpr std::chrono::milliseconds StopLook{20};
 
 } // namespace
@@ -26,10 +26,14 @@ void DumpWriter::Put(std::string_view line)
     if (line.empty())
         return; // the text format's header: nothing to write, nothing to count
     const auto fill = [line](std::string& place) { place.assign(line); };
-    if (FWhenFull == WhenFull::Wait)
-        FRing.Put(fill);
-    else
+    if (FWhenFull == WhenFull::Drop) {
         FRing.TryPut(fill);
+        return;
+    }
+    // A stop request cuts the write the writer waits in short, which ends it
+    // and lets go of this wait too.
+    while (FRing.Put(fill, StopLook) == HandOverRing<std::string>::PutResult::Full)
+        CutOutputWriteShort(); // nothing unless a stop was requested
 }
 
 std::optional<DumpOutput::Result> DumpWriter::Ended() const

@@ -35,7 +35,8 @@ public:
     DumpWriter(const DumpWriter&) = delete;
     DumpWriter& operator=(const DumpWriter&) = delete;
 
-    // Hands `line` over. Nothing once the writer has ended.
+    // Hands `line` over. Nothing once the writer has ended. With Wait, while
+    // the hand-over is full, waits for a place until a stop request.
     void Put(std::string_view line);
     // How the writer ended on its own: Stopped (the reader has gone, or a
     // stop request cut a waiting write short) or Failed; nothing while it
