@@ -16,6 +16,15 @@ lumivane_test(test_DumpRun
   LIBS dump GTest::gtest_main
   LABELS dump)
 
+# The writer thread's hand-over on a pipe: Linux only; also run under
+# ThreadSanitizer.
+if(NOT WIN32)
+  lumivane_test(test_DumpWriter
+    SOURCES test_DumpWriter.cpp
+    LIBS dump GTest::gtest_main
+    LABELS dump threads)
+endif()
+
 # The runs serve the interface from the emulator tool on a pseudo-terminal:
 # Linux only.
 if(NOT WIN32)
