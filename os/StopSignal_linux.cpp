@@ -1,5 +1,6 @@
 #include "os/StopSignal.h"
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 #include <mutex>
@@ -7,7 +8,10 @@
 
 namespace {
 
-volatile std::sig_atomic_t Requested = 0;
+// Set by the handler on whichever thread the signal lands and read by every
+// thread: an atomic that needs no lock is safe in a signal handler.
+std::atomic<bool> Requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The thread inside an output write, for CutOutputWriteShort.
 std::mutex WriteState;
@@ -16,7 +20,7 @@ pthread_t WritingThread{};
 
 void OnStop(int)
 {
-    Requested = 1;
+    Requested = true;
 }
 
 } // namespace
@@ -37,7 +41,7 @@ void CatchStopRequests()
 
 bool StopRequested()
 {
-    return Requested != 0;
+    return Requested;
 }
 
 void StopCleanupDone()
