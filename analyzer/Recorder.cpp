@@ -18,7 +18,7 @@ std::string WriteFailure(const std::string& file, int code)
 
 } // namespace
 
-Recorder::Recorder(std::size_t handOver) : FRing(std::max<std::size_t>(handOver, 1)) {}
+Recorder::Recorder(std::size_t handOver) : FHandOver(std::max<std::size_t>(handOver, 1)) {}
 
 Recorder::~Recorder()
 {
@@ -45,7 +45,7 @@ bool Recorder::Start(std::unique_ptr<std::ostream> out, const std::string& name,
     FFormatter.emplace(FrameFormatOptions{format, false, std::nullopt});
     {
         std::lock_guard lock(FLock);
-        FFirst = FCount = 0;
+        FRing = std::make_unique<HandOverRing<Queued>>(FHandOver);
         FStop = false;
         FStartTime.reset();
         FStatus = Status{};
@@ -73,18 +73,15 @@ void Recorder::Add(microseconds time, const ReceivedDmx& packet)
     if (!FStartTime)
         FStartTime = time;
     FStatus.time = time - *FStartTime;
-    if (FCount == FRing.size()) {
-        ++FStatus.dropped;
-        return;
-    }
-    Queued& q = FRing[(FFirst + FCount) % FRing.size()];
-    q.time = time - *FStartTime;
-    q.status = packet.status;
-    q.startCode = packet.startCode;
-    q.size = static_cast<std::uint16_t>(std::min(packet.slots.size(), q.slots.size()));
-    std::copy_n(packet.slots.begin(), q.size, q.slots.begin());
-    ++FCount;
-    FWake.notify_one();
+    const bool handedOver = FRing->TryPut([&](Queued& q) {
+        q.time = time - *FStartTime;
+        q.status = packet.status;
+        q.startCode = packet.startCode;
+        q.size = static_cast<std::uint16_t>(std::min(packet.slots.size(), q.slots.size()));
+        std::copy_n(packet.slots.begin(), q.size, q.slots.begin());
+    });
+    if (!handedOver)
+        FStatus.dropped = FRing->Dropped();
 }
 
 void Recorder::Stop()
@@ -96,7 +93,7 @@ void Recorder::Stop()
         FStop = true;
         FStatus.stopping = true;
     }
-    FWake.notify_one();
+    FRing->Finish();
     FWorker.join();
     // What is still buffered (a csv header with no frame after it) must reach
     // the file too.
@@ -117,30 +114,25 @@ Recorder::Status Recorder::GetStatus() const
     return FStatus;
 }
 
-// Takes what is queued, writes it with the lock released (the caller only
-// fills free places of the ring), and gives the places back.
+// Takes what is handed over, writes it with the ring's lock released (the
+// caller only fills free places), and gives the places back.
 void Recorder::Write()
 {
     std::string lines;
-    std::unique_lock lock(FLock);
-    for (;;) {
-        FWake.wait(lock, [this] { return FCount > 0 || FStop; });
-        if (FCount == 0)
-            return; // stopping, everything written
-        const std::size_t first = FFirst;
-        const std::size_t count = FCount;
-        lock.unlock();
+    std::size_t first = 0;
+    std::size_t count = 0;
+    while (FRing->Take(first, count)) {
         const bool ok = WriteBatch(first, count, lines);
         const int code = errno;
-        lock.lock();
         if (!ok) {
-            FCount = 0;
+            FRing->Close();
+            std::lock_guard lock(FLock);
             FStatus.recording = false;
             FStatus.error = WriteFailure(FStatus.file, code);
             return;
         }
-        FFirst = (FFirst + count) % FRing.size();
-        FCount -= count;
+        FRing->Give(count);
+        std::lock_guard lock(FLock);
         FStatus.written += count;
     }
 }
@@ -149,7 +141,7 @@ bool Recorder::WriteBatch(std::size_t first, std::size_t count, std::string& lin
 {
     lines.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        const Queued& q = FRing[(first + i) % FRing.size()];
+        const Queued& q = FRing->At(first + i);
         const ReceivedDmx packet{q.status, q.startCode, std::span(q.slots.data(), q.size)};
         FFormatter->Format(q.time, packet, lines);
     }

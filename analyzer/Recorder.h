@@ -1,23 +1,23 @@
 // Records received packets to a file in lumivane-dump's text or csv lines, so
 // the emulator tool's --replay plays it. The caller (the reading thread) only
 // hands each packet over; a worker thread formats and writes. The hand-over
-// is a ring of fixed size made at Start: when the writer falls that far
-// behind, a packet that finds the ring full is dropped and counted, never
-// waited for. Times in the file count from the first packet recorded.
+// is a ring of fixed size made at Start (HandOverRing): when the writer falls
+// that far behind, a packet that finds the ring full is dropped and counted,
+// never waited for. Times in the file count from the first packet recorded.
 //
-// The caller and the worker share one lock only to take and give back places
-// in the ring; the worker writes with it released.
+// The caller and the worker share the ring's lock only to take and give back
+// places; the worker writes with it released.
 //
 // A failed write stops the recording with a message naming the file and the
 // reason; the lines written before it stay in the file (each batch is flushed).
 #pragma once
 
+#include "line/HandOverRing.h"
 #include "protocol/FrameFormat.h"
 #include "protocol/FrameParser.h"
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,15 +71,13 @@ private:
     void Write();
     bool WriteBatch(std::size_t first, std::size_t count, std::string& lines);
 
-    std::vector<Queued> FRing;
+    const std::size_t FHandOver;
+    std::unique_ptr<HandOverRing<Queued>> FRing; // a new one for each recording
     std::unique_ptr<std::ostream> FOut;
     std::optional<FrameFormatter> FFormatter;
     std::thread FWorker;
 
-    mutable std::mutex FLock;
-    std::condition_variable FWake;
-    std::size_t FFirst = 0; // oldest queued; the worker's until it has written it
-    std::size_t FCount = 0;
+    mutable std::mutex FLock; // the status; taken before the ring's own lock
     bool FStop = false;
     std::optional<std::chrono::microseconds> FStartTime;
     Status FStatus;

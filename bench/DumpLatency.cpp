@@ -83,6 +83,12 @@ Result Measure(const Terminal& t, pid_t reader, int lines, int frames, bool data
     std::vector<double> matched; // datagrams: each frame's latency, in microseconds
     const auto period = Period();
     unsigned char in[4096];
+    // What the reader before this one said last (the dump's output-only
+    // request as it ended) is no request of this reader: frames sent on it
+    // would go out before this reader listens, and every time would be taken
+    // against the frame before.
+    while (read(t.master, in, sizeof in) > 0) {
+    }
     bool requested = false;
     Clock::time_point next{};
     const auto begin = Clock::now();

@@ -15,10 +15,17 @@ bool StopRequested();
 // Ctrl+C and Ctrl+Break, and every Linux signal, leave the ending to main.
 void StopCleanupDone();
 
-// Around each write to the program's output. A stop request cuts a write that
-// waits (a pipe whose reader paused) short, so that the program can still
-// switch the interface back and end: on Linux the signal does that by itself;
-// on Windows the handler cancels the main thread's pending write, and only
-// while it is inside one of these, so no read of the interface is cut short.
+// Around each write to the program's output, on whichever thread writes it.
+// A stop request cuts a write that waits (a pipe whose reader paused) short,
+// so that the program can still switch the interface back and end: on Linux
+// the signal does that where it lands on the writing thread; on Windows the
+// handler cancels that thread's pending write, and only while it is inside
+// one of these, so no read of the interface is cut short.
 void OutputWriteBegins();
 void OutputWriteEnds();
+// Once a stop was requested: cuts the output write that waits now short, as
+// the stop request does, for a thread that waits for the writing one (the
+// request may have landed on another thread, or just before the write
+// began). Call it again until the writer is done. Nothing without a stop
+// request, or outside a write.
+void CutOutputWriteShort();

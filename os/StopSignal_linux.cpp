@@ -1,15 +1,26 @@
 #include "os/StopSignal.h"
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
+#include <mutex>
+#include <pthread.h>
 
 namespace {
 
-volatile std::sig_atomic_t Requested = 0;
+// Set by the handler on whichever thread the signal lands and read by every
+// thread: an atomic that needs no lock is safe in a signal handler.
+std::atomic<bool> Requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The thread inside an output write, for CutOutputWriteShort.
+std::mutex WriteState;
+bool InOutputWrite = false;
+pthread_t WritingThread{};
 
 void OnStop(int)
 {
-    Requested = 1;
+    Requested = true;
 }
 
 } // namespace
@@ -30,7 +41,7 @@ void CatchStopRequests()
 
 bool StopRequested()
 {
-    return Requested != 0;
+    return Requested;
 }
 
 void StopCleanupDone()
@@ -38,6 +49,28 @@ void StopCleanupDone()
     // A signal only sets the flag; main ends the process when it is done.
 }
 
-// A stop signal interrupts a waiting write by itself (no SA_RESTART).
-void OutputWriteBegins() {}
-void OutputWriteEnds() {}
+// A stop signal that lands on the writing thread interrupts its waiting
+// write by itself (no SA_RESTART); CutOutputWriteShort sends it there.
+void OutputWriteBegins()
+{
+    std::lock_guard lock(WriteState);
+    InOutputWrite = true;
+    WritingThread = pthread_self();
+}
+
+void OutputWriteEnds()
+{
+    std::lock_guard lock(WriteState);
+    InOutputWrite = false;
+}
+
+void CutOutputWriteShort()
+{
+    // Only once a stop was requested, so SIGINT is caught (a flag, which is
+    // set already) and cannot end the process.
+    if (!Requested)
+        return;
+    std::lock_guard lock(WriteState);
+    if (InOutputWrite)
+        pthread_kill(WritingThread, SIGINT);
+}

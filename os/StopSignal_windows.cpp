@@ -10,35 +10,37 @@ namespace {
 // 5 s before it ends the process anyway; a wait a little shorter still lets
 // the process end as the event asked when its clean-up hangs.
 constexpr DWORD CleanupWaitMs = 4500;
-// After Ctrl+C or Ctrl+Break: how long a write the main thread begins may
-// still be cut short. Main sees the request within a read of the interface
-// (0.1 s) and writes nothing more than its summary after that.
+// After Ctrl+C or Ctrl+Break: how long an output write that begins may still
+// be cut short here. Main sees the request within a read of the interface
+// (0.1 s) and from then on cuts the writer's waiting write short itself
+// (CutOutputWriteShort) until the writer is done.
 constexpr DWORD CutWritesMs = 1000;
 constexpr DWORD CutEveryMs = 10;
 
 std::atomic<bool> Requested{false};
 // Manual reset: once the clean-up is done every later event returns at once.
 HANDLE CleanupFinished = nullptr;
-HANDLE MainThread = nullptr;
 
-// Whether the main thread is inside an output write, so that a cancel never
-// reaches anything else it waits for (a read of the interface).
+// Whether a thread is inside an output write, and which, so that a cancel
+// never reaches anything else a thread waits for (a read of the interface).
 std::mutex WriteState;
 bool InOutputWrite = false;
+DWORD WritingThreadId = 0;
+HANDLE WritingThread = nullptr;
 
-void CutOutputWriteShort()
+void CutWaitingWrite()
 {
     std::lock_guard lock(WriteState);
-    if (InOutputWrite && MainThread)
-        CancelSynchronousIo(MainThread); // nothing pending: nothing happens
+    if (InOutputWrite && WritingThread)
+        CancelSynchronousIo(WritingThread); // nothing pending: nothing happens
 }
 
-// Cuts the main thread's output writes short until the clean-up is done or
+// Cuts the writing thread's output writes short until the clean-up is done or
 // `ms` have passed: a write may begin just after one cancel went out.
 void CutOutputWritesFor(DWORD ms)
 {
     for (DWORD waited = 0; waited < ms; waited += CutEveryMs) {
-        CutOutputWriteShort();
+        CutWaitingWrite();
         if (WaitForSingleObject(CleanupFinished, CutEveryMs) == WAIT_OBJECT_0)
             return;
     }
@@ -72,9 +74,6 @@ void CatchStopRequests()
 {
     if (!CleanupFinished)
         CleanupFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!MainThread)
-        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
@@ -93,10 +92,26 @@ void OutputWriteBegins()
 {
     std::lock_guard lock(WriteState);
     InOutputWrite = true;
+    // The handle is kept while the same thread writes (the dump's writer
+    // thread, line after line).
+    if (WritingThreadId == GetCurrentThreadId())
+        return;
+    if (WritingThread)
+        CloseHandle(WritingThread);
+    WritingThread = nullptr;
+    WritingThreadId = GetCurrentThreadId();
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &WritingThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
 }
 
 void OutputWriteEnds()
 {
     std::lock_guard lock(WriteState);
     InOutputWrite = false;
+}
+
+void CutOutputWriteShort()
+{
+    if (Requested)
+        CutWaitingWrite();
 }

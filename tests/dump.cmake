@@ -16,13 +16,23 @@ lumivane_test(test_DumpRun
   LIBS dump GTest::gtest_main
   LABELS dump)
 
+# The writer thread's hand-over on a pipe: Linux only; also run under
+# ThreadSanitizer.
+if(NOT WIN32)
+  lumivane_test(test_DumpWriter
+    SOURCES test_DumpWriter.cpp
+    LIBS dump GTest::gtest_main
+    LABELS dump threads)
+endif()
+
 # The runs serve the interface from the emulator tool on a pseudo-terminal:
-# Linux only.
+# Linux only. Also run under ThreadSanitizer: the dump reads on its main
+# thread, writes on another, and takes stop signals on either.
 if(NOT WIN32)
   lumivane_test(test_Dump
     SOURCES test_Dump.cpp
     LIBS dump e2e_emulator_process GTest::gtest_main
-    LABELS dump e2e)
+    LABELS dump e2e threads)
   target_compile_definitions(test_Dump PRIVATE LUMIVANE_DUMP_TOOL="$<TARGET_FILE:lumivane-dump>")
   add_dependencies(test_Dump lumivane-dump)
 endif()

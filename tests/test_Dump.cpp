@@ -3,6 +3,7 @@
 #include "e2e/EmulatorProcess.h"
 #include "support/DumpProgram.h"
 #include "support/DumpRun.h"
+#include "support/SmallPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <pthread.h>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -385,46 +385,25 @@ TEST(DumpProcess, StopRequestEndsWithSummaryAndOutputOnly)
     }
 }
 
-// A pipe of the smallest size, so that a dump fills it at once.
-struct SmallPipe {
-    int read = -1;
-    int write = -1;
-    SmallPipe()
-    {
-        int ends[2];
-        if (pipe(ends) != 0)
-            return;
-        read = ends[0];
-        write = ends[1];
-        fcntl(write, F_SETPIPE_SZ, 4096);
-    }
-    ~SmallPipe()
-    {
-        if (read >= 0)
-            close(read);
-        CloseWrite();
-    }
-    void CloseWrite()
-    {
-        if (write >= 0)
-            close(write);
-        write = -1;
-    }
-};
-
-// The thread (or process) `task` of /proc waits in a write now: a signal
-// now cuts that write short.
-bool WaitsInWrite(const std::string& task)
+// The thread of process `pid` ("self": this one) that waits in a write now,
+// by its task id, or -1: a signal to it now cuts that write short. The dump
+// writes its lines on a thread of its own.
+long TaskWaitingInWrite(const std::string& pid)
 {
-    std::ifstream in("/proc/" + task + "/syscall");
-    long number = -1;
-    return in >> number && number == SYS_write;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + pid + "/task", error)) {
+        std::ifstream in(task.path() / "syscall");
+        long number = -1;
+        if (in >> number && number == SYS_write)
+            return std::stol(task.path().filename().string());
+    }
+    return -1;
 }
 
-bool WaitUntilItWaitsInWrite(const std::string& task)
+bool WaitUntilItWaitsInWrite(const std::string& pid)
 {
     const auto end = Clock::now() + 20s;
-    while (!WaitsInWrite(task)) {
+    while (TaskWaitingInWrite(pid) == -1) {
         if (Clock::now() > end)
             return false;
         std::this_thread::sleep_for(5ms);
@@ -471,27 +450,23 @@ TEST(Dump, ASignalWhileTheOutputIsBlockedLosesNothing)
     FtResetBackendForTests();
     std::FILE* err = std::tmpfile();
     std::atomic<int> status{-1};
-    std::atomic<pid_t> task{-1};
     std::atomic<bool> ended{false};
     std::thread run([&] {
-        task = gettid();
         status = RunDump(options, out, err);
         std::fclose(out);
         ended = true;
     });
-    while (task == -1)
-        std::this_thread::yield();
-    const std::string thread = "self/task/" + std::to_string(task);
     std::string text;
     char buffer[1000];
     int interrupted = 0;
     for (;;) {
         // Read only while the dump waits in its write, the pipe full, and cut
         // each such write short first.
-        while (!ended && !WaitsInWrite(thread))
+        long writer = -1;
+        while (!ended && (writer = TaskWaitingInWrite("self")) == -1)
             std::this_thread::sleep_for(1ms);
         if (!ended) {
-            pthread_kill(run.native_handle(), SIGUSR1);
+            syscall(SYS_tgkill, getpid(), writer, SIGUSR1);
             ++interrupted;
         }
         const ssize_t n = ::read(output.read, buffer, sizeof buffer);

@@ -14,6 +14,7 @@
 #include "support/DumpProgram.h"
 #include "support/DumpRun.h"
 #include "support/PrivateNetwork.h"
+#include "support/SmallPipe.h"
 #include "support/UdpCatcher.h"
 #include "tools/dump/DumpBridge.h"
 #include "tools/dump/ForwardCid.h"
@@ -21,13 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <mutex>
 #include <regex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -198,6 +200,166 @@ TEST(DumpForward, AStopRequestSendsTheTerminatingPackets)
     packets.resize(packets.size() - 3);
     for (const auto& p : packets)
         EXPECT_FALSE(p.terminated);
+}
+
+std::string TempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / ("lumivane-forward-" + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
+// More frames than a small pipe and the output's hand-over hold, one every
+// 2 ms, recorded into `recording`; their values.
+std::vector<Bytes> RecordManyFrames(const std::string& recording)
+{
+    constexpr int Frames = 1200;
+    std::vector<Bytes> frames;
+    std::ofstream out(recording);
+    for (int f = 0; f < Frames; ++f) {
+        Bytes slots;
+        char text[32];
+        std::snprintf(text, sizeof text, "%d.%06d 00 24", f / 500, f % 500 * 2000);
+        out << text;
+        for (int n = 0; n < 24; ++n) {
+            slots.push_back(static_cast<std::uint8_t>(f + n));
+            std::snprintf(text, sizeof text, " %02X", slots.back());
+            out << text;
+        }
+        out << "\n";
+        frames.push_back(slots);
+    }
+    return frames;
+}
+
+// `lumivane-dump --forward ... | less` with the pager paused: the output never
+// holds up the bridge. Every frame goes out, and the keep-alive once the line
+// is still; the lines the output did not take are counted in the summary.
+TEST(DumpForward, TheBridgeGoesOnWhileNobodyReadsTheOutput)
+{
+    const std::string recording = TempPath("unread.txt");
+    const auto frames = RecordManyFrames(recording);
+    EmulatorProcess tool({"--replay", recording});
+    ASSERT_FALSE(tool.Path().empty()) << tool.Error();
+    Catcher sacn;
+    SmallPipe output;
+    DumpProgram dump({"-d", tool.Path(), "--forward", "sacn:4@127.0.0.1:" + sacn.Port()}, output.write, output.read);
+    output.CloseWrite();
+    // Every frame, then the last one again while the line is still.
+    std::vector<net::SacnData> packets;
+    Bytes datagram;
+    while (packets.size() < frames.size() + 1 && sacn.WaitForOne(datagram, 10s)) {
+        const auto decoded = net::DecodeSacnData(datagram);
+        ASSERT_TRUE(decoded.packet);
+        packets.push_back(*decoded.packet);
+    }
+    std::filesystem::remove(recording);
+    ASSERT_EQ(packets.size(), frames.size() + 1) << dump.Err();
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i].slots, frames[std::min(i, frames.size() - 1)]) << "packet " << i;
+        EXPECT_FALSE(packets[i].terminated) << "packet " << i;
+    }
+
+    dump.Signal(SIGINT);
+    EXPECT_EQ(dump.Wait(10s), 0) << dump.Err();
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output.read, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    const auto written = ValuesOfLines(text);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.front(), frames.front()) << "the lines the output took are the first ones";
+    std::smatch notWritten;
+    const std::string err = dump.Err();
+    ASSERT_TRUE(std::regex_search(err, notWritten,
+                                  std::regex("lumivane-dump: ([0-9]+) lines not written: the output did not take them\n")))
+        << err;
+    EXPECT_EQ(written.size() + std::stoul(notWritten[1].str()), frames.size()) << err;
+    EXPECT_EQ(err.find("cannot write"), std::string::npos) << err;
+}
+
+// An output file that takes its lines slowly: a named pipe of the smallest
+// size that nobody reads for a while, opened for reading before the dump
+// opens it.
+struct SlowFile {
+    std::string path = TempPath("fifo");
+    int reader = -1;
+    SlowFile()
+    {
+        if (mkfifo(path.c_str(), 0600) == 0)
+            reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0)
+            fcntl(reader, F_SETPIPE_SZ, SmallPipe::Size);
+    }
+    ~SlowFile()
+    {
+        if (reader >= 0)
+            close(reader);
+        std::filesystem::remove(path);
+    }
+    SlowFile(const SlowFile&) = delete;
+    SlowFile& operator=(const SlowFile&) = delete;
+    std::string ReadAll()
+    {
+        fcntl(reader, F_SETFL, 0);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+};
+
+// The dump with -o `file` forwarding the recorded frames, once the bridge has
+// fallen still: the file's lines fill the pipe and the hand-over, and the run
+// waits for the file. The count of packets sent by then.
+std::size_t HeldByTheFile(Catcher& sacn, DumpProgram& dump)
+{
+    Bytes first;
+    EXPECT_TRUE(sacn.WaitForOne(first, 10s)) << dump.Err();
+    return 1 + sacn.Drain(1s).size();
+}
+
+// An output file holds the run up rather than lose a line.
+TEST(DumpForward, AnOutputFileGetsEveryLineThoughItHoldsTheBridgeUp)
+{
+    const std::string recording = TempPath("file.txt");
+    const auto frames = RecordManyFrames(recording);
+    SlowFile file;
+    ASSERT_GE(file.reader, 0);
+    EmulatorProcess tool({"--replay", recording});
+    Catcher sacn;
+    DumpProgram dump({"-d", tool.Path(), "-n", std::to_string(frames.size()), "-o", file.path, "--forward",
+                      "sacn:5@127.0.0.1:" + sacn.Port()});
+    EXPECT_LT(HeldByTheFile(sacn, dump), frames.size());
+    const std::string text = file.ReadAll();
+    std::filesystem::remove(recording);
+    EXPECT_EQ(dump.Wait(10s), 0) << dump.Err();
+    const auto lines = ValuesOfLines(text);
+    ASSERT_EQ(lines.size(), frames.size()) << dump.Err();
+    EXPECT_TRUE(lines == frames) << "every line in its order";
+    EXPECT_EQ(dump.Err().find("not written"), std::string::npos) << dump.Err();
+}
+
+// Ctrl+C still ends a run that waits for its output file.
+TEST(DumpForward, AStopRequestEndsARunThatWaitsForItsOutputFile)
+{
+    const std::string recording = TempPath("stop.txt");
+    const auto frames = RecordManyFrames(recording);
+    SlowFile file;
+    ASSERT_GE(file.reader, 0);
+    EmulatorProcess tool({"--replay", recording});
+    Catcher sacn;
+    DumpProgram dump({"-d", tool.Path(), "-o", file.path, "--forward", "sacn:6@127.0.0.1:" + sacn.Port()});
+    EXPECT_LT(HeldByTheFile(sacn, dump), frames.size());
+    dump.Signal(SIGINT);
+    const int status = dump.Wait(10s);
+    std::filesystem::remove(recording);
+    EXPECT_EQ(status, 0) << dump.Err();
+    EXPECT_TRUE(std::regex_search(dump.Err(), std::regex(" frames? in "))) << "the summary: " << dump.Err();
+    EXPECT_EQ(dump.Err().find("cannot write"), std::string::npos) << dump.Err();
+    auto packets = Sacn(sacn.Drain());
+    ASSERT_GE(packets.size(), 3u) << "the stream ends with three terminating packets";
+    EXPECT_TRUE(packets.back().terminated);
 }
 
 // The npm package sacn, where scripts/test installed it (LUMIVANE_PEERS);

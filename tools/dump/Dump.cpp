@@ -5,7 +5,7 @@
 #include "settings/Settings.h"
 #include "source/FrameSources.h"
 #include "tools/dump/DumpBridge.h"
-#include "tools/dump/DumpOutput.h"
+#include "tools/dump/DumpWriter.h"
 #include "tools/dump/DumpStats.h"
 #include "protocol/FrameFormat.h"
 #include "tools/dump/SenderText.h"
@@ -47,7 +47,7 @@ struct Run {
     DumpStats stats;
     SenderSeconds senderSeconds;
     SenderNote senderNote; // text: who sent the frame lines that follow
-    std::optional<DumpOutput> output;
+    std::optional<DumpWriter> output;
     std::string line;
     DumpTime nextStats = StatsPeriod; // the end of the second being counted
 
@@ -57,18 +57,25 @@ struct Run {
 
     bool CountReached() const { return options.count && stats.Total().frames >= *options.count; }
 
-    // Writes `line`; the ending when the output ends the run.
+    // Hands `line` to the output's writer; the ending when the output has
+    // ended the run.
     std::optional<Ending> Write()
     {
-        switch (output->Write(line)) {
-        case DumpOutput::Result::Written:
-            return std::nullopt;
-        case DumpOutput::Result::Stopped:
-            return Ending::Done;
-        case DumpOutput::Result::Failed:
-            break;
-        }
-        return Ending::WriteFailed;
+        output->Put(line);
+        return OutputEnding();
+    }
+
+    // The ending when the writer has ended on its own.
+    std::optional<Ending> OutputEnding() const
+    {
+        if (const auto ended = output->Ended())
+            return EndingOf(*ended);
+        return std::nullopt;
+    }
+
+    static Ending EndingOf(DumpOutput::Result result)
+    {
+        return result == DumpOutput::Result::Failed ? Ending::WriteFailed : Ending::Done;
     }
 
     // One received-DMX packet, from `senders` when the source names them. A
@@ -170,16 +177,20 @@ struct Run {
                 Say(err, *warning);
             if (auto outputEnded = WriteWholeSeconds(t))
                 return *outputEnded;
+            if (auto outputEnded = OutputEnding())
+                return *outputEnded;
         }
         if (auto outputEnded = WriteLastSeconds(t))
             return *outputEnded;
         return ending;
     }
 
-    // Writes the header, then a line for each frame (or second) until the run ends.
-    Ending Start(std::FILE* stream, DumpTime origin)
+    // Writes the header, then a line for each frame (or second) until the run
+    // ends. An output file takes every line; standard output drops what it
+    // does not take in time.
+    Ending Start(std::FILE* stream, bool toFile, DumpTime origin)
     {
-        output.emplace(stream);
+        output.emplace(stream, toFile ? DumpWriter::WhenFull::Wait : DumpWriter::WhenFull::Drop);
         line = options.stats ? statsFormatter.Header() : formatter.Header();
         if (auto outputEnded = Write())
             return *outputEnded;
@@ -232,13 +243,20 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
         if (!options.output.empty() && !(file = CreateOutputFile(options.output, err)))
             ending = Ending::NoOutputFile;
         else
-            ending = run.Start(file ? file : out, origin);
+            ending = run.Start(file ? file : out, file != nullptr, origin);
     }
     const DumpTime elapsed = MonotonicNow() - origin;
-    // The targets' receivers learn at once that the stream has ended.
+    // The targets' receivers learn at once that the stream has ended, and
+    // the interface goes back to output only, before the lines still waiting
+    // for the output are written.
     if (bridge.forwarder)
         bridge.forwarder->End();
     source.Stop();
+    if (run.output) {
+        const DumpOutput::Result written = run.output->Finish();
+        if (ending == Ending::Done && written != DumpOutput::Result::Written)
+            ending = Run::EndingOf(written);
+    }
     if (ending == Ending::NoOutputFile)
         return 1;
     if (ending == Ending::Lost)
@@ -249,6 +267,8 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     if (const auto senders = source.Senders())
         for (const std::string& sender : SenderSummaries(*senders))
             Say(err, sender);
+    if (const std::string notWritten = NotWrittenText(run.output ? run.output->NotWritten() : 0); !notWritten.empty())
+        Say(err, notWritten);
     if (const std::string refused = RefusedSummary(source.Refused()); !refused.empty())
         Say(err, refused);
     if (const std::string notice = source.Notice(); !notice.empty())
