@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,17 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The frame lines of the dump's text: a network universe's output also has
+// lines of its own naming the senders ("# source: ...").
+std::vector<std::string> FrameLinesOf(const std::string& out)
+{
+    std::vector<std::string> frames;
+    for (auto& line : LinesOf(out))
+        if (!line.starts_with('#'))
+            frames.push_back(std::move(line));
+    return frames;
+}
 
 // The frames' values as the dump's text lines show them.
 std::vector<Bytes> ValuesOfLines(const std::string& out)
@@ -232,8 +244,10 @@ std::vector<Bytes> RecordManyFrames(const std::string& recording)
 }
 
 // `lumivane-dump --forward ... | less` with the pager paused: the output never
-// holds up the bridge. Every frame goes out, and the keep-alive once the line
-// is still; the lines the output did not take are counted in the summary.
+// holds up the bridge. The frames go out in order to the last, and the
+// keep-alive once the line is still; the lines the output did not take are
+// counted in the summary. (Before, the bridge stopped with the output, after
+// a few dozen packets.)
 TEST(DumpForward, TheBridgeGoesOnWhileNobodyReadsTheOutput)
 {
     const std::string recording = TempPath("unread.txt");
@@ -242,22 +256,36 @@ TEST(DumpForward, TheBridgeGoesOnWhileNobodyReadsTheOutput)
     ASSERT_FALSE(tool.Path().empty()) << tool.Error();
     Catcher sacn;
     SmallPipe output;
-    DumpProgram dump({"-d", tool.Path(), "--forward", "sacn:4@127.0.0.1:" + sacn.Port()}, output.write, output.read);
+    // Frames come every 2 ms: a cap above that rate lets them out. Where a
+    // loaded machine reads two at once, the cap may still replace one held
+    // by the next, so not every frame is asked for, only nearly all.
+    DumpProgram dump({"-d", tool.Path(), "--forward", "sacn:4@127.0.0.1:" + sacn.Port(), "--max-rate", "1000"},
+                     output.write, output.read);
     output.CloseWrite();
-    // Every frame, then the last one again while the line is still.
+    // The frames, until the last one and then the last one again while the
+    // line is still.
     std::vector<net::SacnData> packets;
     Bytes datagram;
-    while (packets.size() < frames.size() + 1 && sacn.WaitForOne(datagram, 10s)) {
+    const auto lastAgain = [&] {
+        return packets.size() >= 2 && packets.back().slots == frames.back() &&
+            packets[packets.size() - 2].slots == frames.back();
+    };
+    while (!lastAgain() && sacn.WaitForOne(datagram, 10s)) {
         const auto decoded = net::DecodeSacnData(datagram);
         ASSERT_TRUE(decoded.packet);
         packets.push_back(*decoded.packet);
     }
     std::filesystem::remove(recording);
-    ASSERT_EQ(packets.size(), frames.size() + 1) << dump.Err();
-    for (std::size_t i = 0; i < packets.size(); ++i) {
-        EXPECT_EQ(packets[i].slots, frames[std::min(i, frames.size() - 1)]) << "packet " << i;
+    ASSERT_TRUE(lastAgain()) << packets.size() << " packets; " << dump.Err();
+    std::size_t next = 0; // the first frame a packet may carry
+    for (std::size_t i = 0; i + 1 < packets.size(); ++i) {
+        const auto frame = std::find(frames.begin() + static_cast<std::ptrdiff_t>(next), frames.end(),
+                                     packets[i].slots);
+        ASSERT_NE(frame, frames.end()) << "packet " << i << " carries a frame out of order";
+        next = static_cast<std::size_t>(frame - frames.begin()) + 1;
         EXPECT_FALSE(packets[i].terminated) << "packet " << i;
     }
+    EXPECT_GE(packets.size() - 1, frames.size() * 9 / 10) << "nearly every frame went out";
 
     dump.Signal(SIGINT);
     EXPECT_EQ(dump.Wait(10s), 0) << dump.Err();
@@ -725,7 +753,7 @@ TEST(DumpForwardInPrivateNetwork, OnePacketInGivesOnePacketOutWhenTheNetworkLoop
         std::this_thread::sleep_for(100ms);
         mirror.Stop();
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(LinesOf(r.out).size(), 1u) << r.out;
+        EXPECT_EQ(FrameLinesOf(r.out).size(), 1u) << r.out;
         const auto packets = Sacn(mirror.Got());
         ASSERT_EQ(packets.size(), 1u + 3u) << "one frame, then the three terminating packets";
         EXPECT_EQ(packets[0].slots, (Bytes{1, 2, 3}));
@@ -778,7 +806,7 @@ TEST(DumpForwardInPrivateNetwork, TwoBridgesForwardingToEachOtherStayAtTheCap)
         // Two seconds of the cycle at 44 frames a second, bounded here by the
         // whole run at the cap with room; before the cap it was thousands.
         for (DumpProgram* bridge : {&first, &second}) {
-            const std::size_t frames = LinesOf(bridge->Out()).size();
+            const std::size_t frames = FrameLinesOf(bridge->Out()).size();
             EXPECT_LE(frames, static_cast<std::size_t>(2.5 * 44) + 5) << bridge->Err();
             EXPECT_GE(frames, 40u) << "the cycle goes on" << bridge->Err();
         }
