@@ -40,7 +40,7 @@ std::string ForwardTargetText(const ForwardTarget& target)
 }
 
 Forwarder::Forwarder(const std::vector<ForwardTarget>& targets, const SacnIdentity& identity, DatagramOutput& output,
-                     Say say, int maxRate)
+                     Say say, std::optional<int> maxRate)
     : FOutput(output), FSay(std::move(say))
 {
     for (const ForwardTarget& target : targets) {

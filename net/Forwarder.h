@@ -43,13 +43,11 @@ class Forwarder {
 public:
     using Say = std::function<void(const std::string&)>;
 
-    // The top rate of a DMX line of 512 slots: the cap without --max-rate.
-    static constexpr int DefaultMaxRate = 44;
-
     // Sends through `output`, which must outlive the forwarder, at most
-    // `maxRate` frames a second to each target; `say` gets each message once.
+    // `maxRate` frames a second to each target (none: the top rate of a DMX
+    // line of 512 slots, about 44); `say` gets each message once.
     Forwarder(const std::vector<ForwardTarget>& targets, const SacnIdentity& identity, DatagramOutput& output, Say say,
-              int maxRate = DefaultMaxRate);
+              std::optional<int> maxRate = std::nullopt);
 
     // A frame of levels (start code 0) read at `now`: out to every target at
     // once, or held for a target whose cap it is over. ArtDmx cannot carry a

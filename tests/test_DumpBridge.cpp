@@ -64,7 +64,7 @@ TEST(DumpForwardOptions, GoodTargets)
          [](const DumpOptions& o) { return o.priority == 200 && o.sourceName == "Bühne links"; }},
         {{"--forward", "sacn:1@127.0.0.1", "--source-name", "\xF0\x9F\x8E\xAD \xE2\x82\xAC"},
          [](const DumpOptions& o) { return o.sourceName.size() == 8; }},
-        {{"--forward", "sacn:1@127.0.0.1"}, [](const DumpOptions& o) { return o.maxRate == 44; }},
+        {{"--forward", "sacn:1@127.0.0.1"}, [](const DumpOptions& o) { return !o.maxRate; }},
         {{"--forward", "sacn:1@127.0.0.1", "--max-rate", "1"}, [](const DumpOptions& o) { return o.maxRate == 1; }},
         {{"--forward", "sacn:1@127.0.0.1", "--max-rate=1000"},
          [](const DumpOptions& o) { return o.maxRate == 1000; }},

@@ -289,6 +289,38 @@ TEST(RateCap, ALineWithinTheCapPassesUntouched)
     }
 }
 
+// A line at its top rate for minutes, with now and then a frame read late
+// (the machine busy for a moment): every frame still goes out at once. A
+// late frame moves the schedule later; under the default cap (the line's
+// own top rate) a line no faster than that brings it back. With a cap a
+// hair below the line (a whole 44 where the line sends 44.0 at 22,727.27 us
+// and the cap rounded its spacing up to 22,728 us), the schedule slid later
+// at every frame until frames were held.
+TEST(RateCap, ALineAtItsTopRateWithLateFramesStaysUntouchedForMinutes)
+{
+    struct Case {
+        const char* line;
+        std::optional<int> cap;
+        std::chrono::nanoseconds period;
+    };
+    const Case cases[] = {
+        {"512 slots at the line's top rate, default cap", std::nullopt, 22'668'000ns},
+        {"a whole 44 a second, default cap", std::nullopt, 22'727'273ns},
+        {"a whole 44 a second, a cap of 44", 44, 22'727'273ns},
+    };
+    for (const Case& c : cases) {
+        RateCap cap(c.cap);
+        std::vector<std::chrono::microseconds> frames;
+        // 20,000 frames, 7.5 minutes; every 250th read 8 ms late.
+        for (int i = 0; i < 20'000; ++i)
+            frames.push_back(10s + std::chrono::duration_cast<std::chrono::microseconds>(i * c.period) +
+                             (i % 250 == 249 ? 8ms : 0ms));
+        const auto sent = SentTimes(cap, frames);
+        EXPECT_EQ(sent.size(), frames.size()) << c.line;
+        EXPECT_EQ(sent, frames) << c.line;
+    }
+}
+
 // Faster lines and floods: what goes out keeps to the cap, over any second
 // (one frame early at most) and over the whole run, and uses it.
 TEST(RateCap, AFasterLineOrAFloodIsHeldToTheCap)

@@ -46,7 +46,8 @@ const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "                       Lumivane on <host name>)\n"
                               "      --priority P     the sACN priority, 0-200 (default 100)\n"
                               "      --max-rate HZ    at most HZ frames a second to each target, 1-1000\n"
-                              "                       (default 44, a DMX line's top rate); a newer frame\n"
+                              "                       (default: a DMX line's top rate, 44.1 for 512\n"
+                              "                       slots); a newer frame\n"
                               "                       replaces one held back\n"
                               "  -h, --help           show this text\n"
                               "  -v, --version        show the version\n"
@@ -225,7 +226,7 @@ bool CheckForwarding(const DumpOptions& options, std::string& error)
 {
     if (options.forward.empty()) {
         if (!options.iface.empty() || !options.sourceName.empty() || options.priority != 100 ||
-            options.maxRate != DumpOptions{}.maxRate) {
+            options.maxRate) {
             error = "--iface, --source-name, --priority and --max-rate go with --forward";
             return false;
         }

@@ -25,7 +25,9 @@ struct DumpOptions : FrameFormatOptions {
     std::string iface; // the local address whose interface multicast and broadcast leave by
     std::string sourceName; // empty: "Lumivane on <host name>"
     int priority = 100;
-    int maxRate = net::Forwarder::DefaultMaxRate; // frames a second at most to each target
+    // Frames a second at most to each target; none: the top rate of a DMX
+    // line of 512 slots.
+    std::optional<int> maxRate;
 };
 
 // The highest --max-rate: well above the fastest DMX line (short frames).
