@@ -15,22 +15,27 @@ bool Listener::Open(const ListenPlace& place, std::string& error)
     FWhere = FAddress.Text();
     FGroup = place.group;
     FBroadcast.reset();
-    // Bound to the any-address, a socket for an address no interface has
-    // would wait for datagrams that never come.
-    if (!FAddress.IsAny() && !FindInterfaceAddress(FAddress)) {
-        error = "cannot listen on " + FWhere + ": no interface has this address";
-        FSocket.Close();
-        return false;
-    }
-    // An interface that carries no multicast (a loopback left as the system
-    // sets it up) gets nothing through a group: there the group is not
-    // joined and only what is sent to the address arrives.
-    if (FGroup && !FAddress.IsAny()) {
+    if (!FAddress.IsAny()) {
+        // Bound to the any-address, a socket for an address no interface has
+        // would wait for datagrams that never come.
         const std::optional<InterfaceAddress> interface = FindInterfaceAddress(FAddress);
-        if (interface && !interface->multicast)
+        if (!interface) {
+            error = "cannot listen on " + FWhere + ": no interface has this address";
+            FSocket.Close();
+            return false;
+        }
+        // An interface that carries no multicast (a loopback left as the
+        // system sets it up) gets nothing through a group: there the group is
+        // not joined and only what is sent to the address arrives.
+        if (!interface->multicast)
             FGroup.reset();
+        if (interface->broadcast && FAddress.family == UdpFamily::V4)
+            FBroadcast = interface->broadcast;
     }
-    if (!FSocket.Open(GroupReceiverBindAddress(FAddress)) || (FGroup && !FSocket.JoinGroup(*FGroup, FAddress))) {
+    // Where neither a group nor a broadcast can arrive, the socket is bound to
+    // the address itself: nothing else of the machine's is listened on.
+    const UdpAddress bound = FGroup || FBroadcast ? GroupReceiverBindAddress(FAddress) : FAddress;
+    if (!FSocket.Open(bound) || (FGroup && !FSocket.JoinGroup(*FGroup, FAddress))) {
         error = "cannot listen on " + FWhere + (FGroup ? " (group " + FGroup->HostText() + ")" : "") + ": " +
             FSocket.Error();
         FSocket.Close();
@@ -39,8 +44,8 @@ bool Listener::Open(const ListenPlace& place, std::string& error)
     // Port 0 had the system pick one: say which.
     FAddress.port = FSocket.LocalAddress().port;
     FWhere = FAddress.Text();
-    if (!FAddress.IsAny() && FAddress.family == UdpFamily::V4)
-        FBroadcast = BroadcastAddressOf(FAddress);
+    if (FBroadcast)
+        FBroadcast->port = FAddress.port;
     return true;
 }
 

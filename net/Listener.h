@@ -6,8 +6,11 @@
 // GroupReceiverBindAddress): on Linux the any-address of the family, and
 // what arrives there for another of the machine's addresses is dropped here,
 // by the destination the system tells with each datagram; on Windows the
-// address itself. Nothing is joined or listened to that the caller did not
-// name, and no group is joined on an interface that carries no multicast.
+// address itself. Where the interface carries neither multicast nor
+// broadcast (a loopback as the system sets it up), no group or broadcast can
+// arrive, and the socket is bound to the address itself on every system.
+// Nothing is joined or listened to that the caller did not name, and no group
+// is joined on an interface that carries no multicast.
 #pragma once
 
 #include "os/UdpSocket.h"

@@ -4,6 +4,7 @@
 #include "net/ArtNetReceiver.h"
 #include "net/SacnReceiver.h"
 #include "net/SharedPortWatch.h"
+#include "os/UdpPortUsers.h"
 #include "os/UdpSocket.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,32 @@ TEST(UniverseReceiver, AnAddressNoInterfaceHasIsRefusedAtOpen)
         const auto receiver = net::MakeUniverseReceiver(*named);
         EXPECT_FALSE(receiver->Open(error)) << c.named;
         EXPECT_EQ(error, c.error) << c.named;
+    }
+}
+
+// A receiver on an address whose interface carries neither multicast nor
+// broadcast (the loopback as the system sets it up) can get only what is sent
+// to that address: its socket is bound to the address, not to every address
+// of the machine.
+TEST(UniverseReceiver, OnAnInterfaceWithoutGroupsOrBroadcastTheAddressItselfIsBound)
+{
+    for (const char* named : {"sacn:7@127.0.0.1", "artnet:1@127.0.0.1", "sacn:7@[::1]", "artnet:1@[::1]"}) {
+        std::string error;
+        auto place = net::ParseUniverseAddress(named, error);
+        ASSERT_TRUE(place) << named << ": " << error;
+        place->port = 0; // one the system picks
+        const auto address = UdpAddress::Parse(place->address, 0);
+        ASSERT_TRUE(address) << named;
+        const auto interface = FindInterfaceAddress(*address);
+        if (!interface || interface->multicast || interface->broadcast)
+            continue; // a loopback that carries groups (some systems) takes them, bound as they need
+        const auto receiver = net::MakeUniverseReceiver(*place);
+        ASSERT_TRUE(receiver->Open(error)) << named << ": " << error;
+        const auto bound = UdpSocketsBoundTo(address->family, receiver->Port());
+        ASSERT_TRUE(bound) << named;
+        UdpAddress expected = *address;
+        expected.port = receiver->Port();
+        EXPECT_EQ(*bound, std::vector<UdpAddress>{expected}) << named;
     }
 }
 
