@@ -29,7 +29,7 @@ std::vector<UdpAddress> SendingAddresses(const UdpAddress& bound)
             addresses.push_back(address);
     };
     // Loopback even where the system lists no interface for it.
-    add(bound.family == UdpFamily::V4 ? UdpAddress::V4(127, 0, 0, 1) : *UdpAddress::Parse("::1"));
+    add(UdpAddress::Loopback(bound.family));
     for (const InterfaceAddress& local : ListInterfaceAddresses()) {
         if (local.address.family == bound.family)
             add(local.address);

@@ -33,12 +33,7 @@ UdpAddress Delivered(const UdpAddress& to)
 {
     if (!to.IsAny())
         return to;
-    return to.family == UdpFamily::V4 ? UdpAddress::V4(127, 0, 0, 1) : *UdpAddress::Parse("::1");
-}
-
-bool IsLoopbackNet(const UdpAddress& to)
-{
-    return to.family == UdpFamily::V4 ? to.bytes[0] == 127 : SameHost(to, *UdpAddress::Parse("::1"));
+    return UdpAddress::Loopback(to.family);
 }
 
 bool IsLimitedBroadcast(const UdpAddress& to)
@@ -57,7 +52,7 @@ const InterfaceAddress* InterfaceOf(const UdpAddress& local, const std::vector<I
 // broadcasts.
 bool HeardOnEveryAddress(const UdpAddress& to, const std::vector<InterfaceAddress>& interfaces)
 {
-    if (IsLoopbackNet(to) || IsLimitedBroadcast(to))
+    if (to.IsLoopback() || IsLimitedBroadcast(to))
         return true;
     return std::any_of(interfaces.begin(), interfaces.end(), [&](const InterfaceAddress& i) {
         return SameHost(i.address, to) || (i.broadcast && SameHost(*i.broadcast, to));

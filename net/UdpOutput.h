@@ -1,7 +1,8 @@
 // The forwarder's datagrams through UDP sockets: one for IPv4 and, when a
 // target is IPv6, one for IPv6. Each is bound to a port the system picks,
 // never to a protocol's port, so nothing is listened for; nothing that
-// arrives on them is ever read.
+// arrives on them is ever read. A socket whose targets all stay on this
+// machine (loopback) is bound to the loopback address.
 #pragma once
 
 #include "net/DatagramOutput.h"

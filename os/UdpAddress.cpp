@@ -179,6 +179,14 @@ UdpAddress UdpAddress::AnyV6(std::uint16_t port)
     return address;
 }
 
+UdpAddress UdpAddress::Loopback(UdpFamily family, std::uint16_t port)
+{
+    UdpAddress address = family == UdpFamily::V4 ? V4(127, 0, 0, 1, port) : AnyV6(port);
+    if (family == UdpFamily::V6)
+        address.bytes[15] = 1;
+    return address;
+}
+
 UdpAddress UdpAddress::V4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint16_t port)
 {
     UdpAddress address;
@@ -238,6 +246,11 @@ std::string UdpAddress::Text() const
 bool UdpAddress::IsAny() const
 {
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+bool UdpAddress::IsLoopback() const
+{
+    return family == UdpFamily::V4 ? bytes[0] == 127 : bytes == Loopback(UdpFamily::V6).bytes;
 }
 
 bool UdpAddress::IsMulticast() const

@@ -24,6 +24,8 @@ struct UdpAddress {
     static UdpAddress AnyV4(std::uint16_t port = 0);
     static UdpAddress AnyV6(std::uint16_t port = 0);
     static UdpAddress V4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint16_t port = 0);
+    // 127.0.0.1 or ::1.
+    static UdpAddress Loopback(UdpFamily family, std::uint16_t port = 0);
 
     // A numeric address alone: "192.168.1.20", "::1", "[::1]", "fe80::1%3".
     // Empty when the text is no address: names, a port, a short or
@@ -38,6 +40,8 @@ struct UdpAddress {
 
     bool IsAny() const;
     bool IsMulticast() const;
+    // 127.0.0.0/8 or ::1: the datagram stays on this machine.
+    bool IsLoopback() const;
 
     bool operator==(const UdpAddress&) const = default;
 };

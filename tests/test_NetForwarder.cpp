@@ -5,6 +5,8 @@
 #include "net/Forwarder.h"
 #include "net/RateCap.h"
 #include "net/ReadBack.h"
+#include "net/UdpOutput.h"
+#include "os/UdpPortUsers.h"
 #include "support/UdpPrinters.h"
 
 #include <gtest/gtest.h>
@@ -430,4 +432,27 @@ TEST(ReadsBack, TheTargetsTheUniverseReadReceives)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadsBack(Named(c.read), Target(c.target), interfaces), c.received) << c.read << " / " << c.target;
+}
+
+// The bridge's sockets: bound to the loopback where every target of their
+// family stays on this machine, so they are on no other interface. (A target
+// elsewhere has them bound to every address, for the system to pick the
+// interface by the route; not opened here, outside a network of the test's
+// own.)
+TEST(UdpOutput, SocketsForTargetsOnThisMachineAreBoundToTheLoopback)
+{
+    net::UdpOutput output;
+    std::string error;
+    ASSERT_TRUE(output.Open({UdpAddress::Loopback(UdpFamily::V4, 6454), UdpAddress::Loopback(UdpFamily::V6, 5568)},
+                            std::nullopt, error))
+        << error;
+    std::set<std::pair<UdpFamily, std::uint16_t>> ports;
+    for (const UdpAddress& from : output.SendingFrom())
+        ports.insert({from.family, from.port});
+    EXPECT_EQ(ports.size(), 2u) << "a socket of each family";
+    for (const auto& [family, port] : ports) {
+        const auto bound = UdpSocketsBoundTo(family, port);
+        ASSERT_TRUE(bound);
+        EXPECT_EQ(*bound, std::vector<UdpAddress>{UdpAddress::Loopback(family, port)});
+    }
 }
