@@ -134,10 +134,15 @@ TEST(DumpForward, EveryFrameGoesOutAsTheDumpShowsItThenThreeTerminatingPackets)
     }
 }
 
+std::string TempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / ("lumivane-forward-" + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
 TEST(DumpForward, OtherStartCodesAndReceiveErrorsAreNotForwarded)
 {
-    const std::string recording =
-        (std::filesystem::temp_directory_path() / ("lumivane-forward-" + std::to_string(getpid()) + ".txt")).string();
+    const std::string recording = TempPath("codes.txt");
     std::ofstream(recording) << "0.000000 00 4 01 02 03 04\n"
                                 "0.030000 CC 4 AA BB CC DD\n"
                                 "0.060000 00 4 status=02 05 06 07 08\n"
@@ -152,9 +157,7 @@ TEST(DumpForward, OtherStartCodesAndReceiveErrorsAreNotForwarded)
 
 TEST(DumpForward, WhileTheLineIsStillTheLastFrameAgainThenTerminatedWhenItIsGone)
 {
-    const std::string recording =
-        (std::filesystem::temp_directory_path() / ("lumivane-forward-still-" + std::to_string(getpid()) + ".txt"))
-            .string();
+    const std::string recording = TempPath("still.txt");
     std::ofstream(recording) << "0.000000 00 2 10 20\n0.030000 00 2 11 21\n";
     EmulatorProcess tool({"--replay", recording});
     Catcher sacn;
@@ -182,9 +185,7 @@ TEST(DumpForward, WhileTheLineIsStillTheLastFrameAgainThenTerminatedWhenItIsGone
 // 100 ms), the frame at 290 ms would have come first and replaced it.
 TEST(DumpForward, AFrameHeldByTheCapGoesOutWhenDueNotWhenAReadEnds)
 {
-    const std::string recording =
-        (std::filesystem::temp_directory_path() / ("lumivane-forward-held-" + std::to_string(getpid()) + ".txt"))
-            .string();
+    const std::string recording = TempPath("held.txt");
     std::ofstream(recording) << "0.000000 00 2 01 01\n0.010000 00 2 02 02\n0.290000 00 2 03 03\n";
     EmulatorProcess tool({"--replay", recording});
     Catcher sacn;
@@ -212,12 +213,6 @@ TEST(DumpForward, AStopRequestSendsTheTerminatingPackets)
     packets.resize(packets.size() - 3);
     for (const auto& p : packets)
         EXPECT_FALSE(p.terminated);
-}
-
-std::string TempPath(const std::string& name)
-{
-    return (std::filesystem::temp_directory_path() / ("lumivane-forward-" + std::to_string(getpid()) + "-" + name))
-        .string();
 }
 
 // More frames than a small pipe and the output's hand-over hold, one every
