@@ -91,9 +91,9 @@ struct Run {
         stats.Frame(time, packet);
         if (options.stats)
             return std::nullopt;
-        line.clear();
+        line.clear(); // keeps its room: no allocation per frame
         if (options.format == DumpFormat::Text)
-            line = senderNote.Line(senders);
+            line += senderNote.Line(senders);
         formatter.Format(time, packet, line);
         if (options.format == DumpFormat::Json && !senders.empty())
             AddJsonMember(line, JsonSendersMember(senders));
