@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <regex>
 #include <sstream>
@@ -100,20 +101,23 @@ std::string JsonSender(char letter, int priority)
 // second sender was heard; those of the merge are checked.
 TEST(DumpNetwork, JsonLinesNameTheSendersWhoseLevelsTheyCarry)
 {
+    // Merged senders are listed in the order the receiver first heard them,
+    // which depends on whose packet came first once the dump listened.
     const struct {
         const char* what;
         std::vector<Sender> senders;
         std::string values;
-        std::string named;
+        std::vector<std::string> named; // either of these
     } cases[] = {
         {"the higher priority wins",
          {{'A', 100, {200, 200}}, {'B', 150, {10, 10}}},
          "[10,10]",
-         "\"source\":" + JsonSender('B', 150)},
+         {"\"source\":" + JsonSender('B', 150)}},
         {"equal priorities merge",
          {{'A', 100, {10, 200}}, {'B', 100, {200, 10}}},
          "[200,200]",
-         "\"sources\":[" + JsonSender('A', 100) + "," + JsonSender('B', 100) + "]"},
+         {"\"sources\":[" + JsonSender('A', 100) + "," + JsonSender('B', 100) + "]",
+          "\"sources\":[" + JsonSender('B', 100) + "," + JsonSender('A', 100) + "]"}},
     };
     for (const auto& c : cases) {
         const DumpResult run = DumpWhile(c.senders, "json");
@@ -125,8 +129,10 @@ TEST(DumpNetwork, JsonLinesNameTheSendersWhoseLevelsTheyCarry)
             if (line.find("\"values\":" + c.values) == std::string::npos)
                 continue;
             ++merged;
-            EXPECT_NE(line.find("\"values\":" + c.values + "," + c.named + "}"), std::string::npos) << c.what << "\n"
-                                                                                                    << line;
+            EXPECT_TRUE(std::any_of(c.named.begin(), c.named.end(), [&](const std::string& named) {
+                return line.find("\"values\":" + c.values + "," + named + "}") != std::string::npos;
+            })) << c.what << "\n"
+                << line;
         }
         // Whichever sender's packet brought them.
         EXPECT_GE(merged, 4u) << c.what << "\n" << run.out;
