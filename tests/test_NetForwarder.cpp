@@ -451,8 +451,10 @@ TEST(UdpOutput, SocketsForTargetsOnThisMachineAreBoundToTheLoopback)
         ports.insert({from.family, from.port});
     EXPECT_EQ(ports.size(), 2u) << "a socket of each family";
     for (const auto& [family, port] : ports) {
-        const auto bound = UdpSocketsBoundTo(family, port);
+        auto bound = UdpSocketsBoundTo(family, port);
         ASSERT_TRUE(bound);
+        for (UdpAddress& address : *bound)
+            address.scopeId = 0; // Windows may tell ::1 with its interface
         EXPECT_EQ(*bound, std::vector<UdpAddress>{UdpAddress::Loopback(family, port)});
     }
 }
