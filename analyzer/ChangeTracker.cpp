@@ -17,7 +17,7 @@ std::string_view ChangeStateText(ChangeState state)
     return "unchanged";
 }
 
-void ChangeTracker::Feed(const ReceivedDmx& packet)
+void ChangeTracker::Feed(const DmxFrame& packet)
 {
     // A frame with a receive error may hold any bytes: its levels are not
     // to be trusted, so none are taken.

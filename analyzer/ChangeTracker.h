@@ -10,7 +10,7 @@
 // flags no channel that kept its level.
 #pragma once
 
-#include "protocol/FrameParser.h"
+#include "line/DmxFrame.h"
 
 #include <array>
 #include <cstddef>
@@ -40,7 +40,7 @@ public:
 
     // Takes a packet's levels; other start codes, status-only packets and
     // broken frames leave every channel as it is.
-    void Feed(const ReceivedDmx& packet);
+    void Feed(const DmxFrame& packet);
     // Forgets all history; the next frame of levels gives the start values.
     void Reset();
 

@@ -51,8 +51,9 @@ std::string_view IntervalBinLabel(std::size_t bin)
 
 LineFigures::LineFigures(Time start) : FFrames(HeldFrames), FLastFrame(start), FResetAt(start), FWatch(start) {}
 
-void LineFigures::Feed(Time time, const ReceivedDmx& packet)
+void LineFigures::Feed(const DmxFrame& packet)
 {
+    const Time time = packet.time;
     if (packet.status != 0)
         ++FReceiveErrors;
     if (!packet.startCode)

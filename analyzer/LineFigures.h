@@ -18,7 +18,7 @@
 #pragma once
 
 #include "line/LineWatch.h"
-#include "protocol/FrameParser.h"
+#include "line/DmxFrame.h"
 
 #include <array>
 #include <chrono>
@@ -63,8 +63,9 @@ public:
     // Reading began at `start`.
     explicit LineFigures(Time start = Time{0});
 
-    // Every received packet, in the order of their times.
-    void Feed(Time time, const ReceivedDmx& packet);
+    // Every received frame, in the order of their times (which are on the
+    // clock `start` and `now` are given on).
+    void Feed(const DmxFrame& frame);
     // Start codes, receive errors, intervals and the longest gap start
     // again; the last second's figures and the line status go on.
     void Reset(Time now);

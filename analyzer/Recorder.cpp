@@ -65,8 +65,9 @@ bool Recorder::Start(std::unique_ptr<std::ostream> out, const std::string& name,
     return true;
 }
 
-void Recorder::Add(microseconds time, const ReceivedDmx& packet)
+void Recorder::Add(const DmxFrame& packet)
 {
+    const microseconds time = packet.time;
     std::lock_guard lock(FLock);
     if (!FStatus.recording || FStop)
         return;
@@ -142,8 +143,7 @@ bool Recorder::WriteBatch(std::size_t first, std::size_t count, std::string& lin
     lines.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const Queued& q = FRing->At(first + i);
-        const ReceivedDmx packet{q.status, q.startCode, std::span(q.slots.data(), q.size)};
-        FFormatter->Format(q.time, packet, lines);
+        FFormatter->Format(DmxFrame{q.time, q.status, q.startCode, std::span(q.slots.data(), q.size), {}}, lines);
     }
     errno = 0;
     FOut->write(lines.data(), static_cast<std::streamsize>(lines.size()));

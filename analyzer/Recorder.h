@@ -14,7 +14,7 @@
 
 #include "line/HandOverRing.h"
 #include "protocol/FrameFormat.h"
-#include "protocol/FrameParser.h"
+#include "line/DmxFrame.h"
 
 #include <array>
 #include <chrono>
@@ -52,8 +52,8 @@ public:
     bool Start(const std::string& path, DumpFormat format, std::string& error);
     // The same into a stream made by the caller, named `name` in the status.
     bool Start(std::unique_ptr<std::ostream> out, const std::string& name, DumpFormat format, std::string& error);
-    // Hands a packet over; never waits for the writer. Ignored when not recording.
-    void Add(std::chrono::microseconds time, const ReceivedDmx& packet);
+    // Hands a frame over; never waits for the writer. Ignored when not recording.
+    void Add(const DmxFrame& frame);
     // Writes what is queued, closes the file and returns. Nothing to do when idle.
     void Stop();
 

@@ -50,7 +50,7 @@ void Scope::Run()
     FPrevious.reset();
 }
 
-void Scope::Add(microseconds time, const ReceivedDmx& frame)
+void Scope::Add(const DmxFrame& frame)
 {
     if (FFrozen || frame.startCode != 0)
         return;
@@ -59,7 +59,7 @@ void Scope::Add(microseconds time, const ReceivedDmx& frame)
     if (frame.status != 0)
         return;
     ScopeSample sample;
-    sample.time = time;
+    sample.time = frame.time;
     for (std::size_t i = 0; i < FChannels.size(); ++i) {
         const auto slot = static_cast<std::size_t>(FChannels[i] - 1);
         if (slot < frame.slots.size()) {

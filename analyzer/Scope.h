@@ -8,7 +8,7 @@
 // slot), so a full window always fits and nothing grows over time.
 #pragma once
 
-#include "protocol/FrameParser.h"
+#include "line/DmxFrame.h"
 
 #include <array>
 #include <chrono>
@@ -67,7 +67,7 @@ public:
     bool Frozen() const { return FFrozen; }
 
     // Takes a received packet at `time` (since the reading began).
-    void Add(std::chrono::microseconds time, const ReceivedDmx& frame);
+    void Add(const DmxFrame& frame);
 
     // What the plot shows, oldest first: the window up to the newest sample,
     // or, after a trigger, from 2 s before the event to the window's end.

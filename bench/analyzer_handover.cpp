@@ -1,12 +1,13 @@
-// The main thread's cost of taking a 512-slot frame from the analyzer's
-// hand-over, beside a plain copy of 512 bytes under a mutex measured in the
-// same run. One take is too short for the clock, so each sample times a
-// batch: 64 hand-overs, each with a frame waiting (put untimed before the
-// batch), taken one after the other; the reference copies 64 buffers, each
-// under its own mutex, written just as untimed before. The samples
-// alternate between the two.
+// The main thread's cost of taking the analyzer's wake (frames came; the
+// grid then paints from the change tracker, so no frame is handed over),
+// beside a copy of a 512-slot frame under a mutex, as a hand-over with a
+// payload would take, measured in the same run. One take is too short for
+// the clock, so each sample times a batch: 64 wakes, each with a frame
+// signalled (untimed, before the batch), taken one after the other; the
+// reference copies 64 buffers, each under its own mutex, written just as
+// untimed before. The samples alternate between the two.
 #include "Figures.h"
-#include "analyzer/LatestFrame.h"
+#include "analyzer/FrameWake.h"
 
 #include <array>
 #include <chrono>
@@ -37,14 +38,13 @@ double MicrosecondsPerItem(Clock::duration d)
 int main()
 {
     constexpr int Samples = 20000;
-    std::vector<std::unique_ptr<LatestFrame>> handOvers;
+    std::vector<std::unique_ptr<FrameWake>> handOvers;
     std::vector<std::unique_ptr<Guarded>> references;
     for (int i = 0; i < Batch; ++i) {
-        handOvers.push_back(std::make_unique<LatestFrame>(nullptr));
+        handOvers.push_back(std::make_unique<FrameWake>(nullptr));
         references.push_back(std::make_unique<Guarded>());
     }
     std::array<std::uint8_t, 512> levels{};
-    LevelsFrame taken;
     HandOverCounts counts;
     std::array<std::uint8_t, 512> copy{};
 
@@ -55,11 +55,10 @@ int main()
     for (int s = 0; s < Samples; ++s) {
         levels[s % 512] = static_cast<std::uint8_t>(s);
         for (auto& h : handOvers)
-            h->Put(std::chrono::microseconds(s), levels);
+            h->Put();
         auto t0 = Clock::now();
         for (auto& h : handOvers) {
-            h->Take(taken, counts);
-            check += taken.slots[s % 512];
+            check += h->Take(counts) ? 1U : 0U;
         }
         auto t1 = Clock::now();
         take.push_back(MicrosecondsPerItem(t1 - t0));
@@ -84,9 +83,9 @@ int main()
         return 1;
 
     const Figures t = Summarize(take), r = Summarize(reference);
-    std::printf("analyzer hand-over: taking a 512-slot frame on the main thread, %d batches of %d (check %u)\n",
+    std::printf("analyzer hand-over: taking the wake of a frame on the main thread, %d batches of %d (check %u)\n",
                 Samples, Batch, check);
-    std::printf("  take from the hand-over:         median %.4f us, p99 %.4f us, max %.3f us\n", t.Median, t.P99,
+    std::printf("  take the wake:                   median %.4f us, p99 %.4f us, max %.3f us\n", t.Median, t.P99,
                 t.Max);
     std::printf("  reference, 512 bytes under lock: median %.4f us, p99 %.4f us, max %.3f us\n", r.Median, r.P99,
                 r.Max);

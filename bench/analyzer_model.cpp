@@ -47,13 +47,13 @@ int main()
 {
     const auto frames = ChangingFrames();
     const auto packet = [&](int i) {
-        return ReceivedDmx{0, std::uint8_t{0}, frames[static_cast<std::size_t>(i) % frames.size()]};
+        return DmxFrame{std::chrono::microseconds{i * 22'727LL}, 0, std::uint8_t{0}, frames[static_cast<std::size_t>(i) % frames.size()], {}};
     };
 
     std::array<std::uint8_t, 512> copy{};
     unsigned sink = 0;
     const double plainCopy = Measure([&](int i) {
-        const ReceivedDmx p = packet(i);
+        const DmxFrame p = packet(i);
         std::copy(p.slots.begin(), p.slots.end(), copy.begin());
         sink += copy[static_cast<std::size_t>(i) % 512];
     });
@@ -61,9 +61,9 @@ int main()
     ChangeTracker tracker;
     LineFigures figures;
     const double model = Measure([&](int i) {
-        const ReceivedDmx p = packet(i);
+        const DmxFrame p = packet(i);
         tracker.Feed(p);
-        figures.Feed(std::chrono::microseconds{i * 22'727LL}, p);
+        figures.Feed(p);
     });
     sink += tracker.Channel(1).changes;
 

@@ -139,7 +139,7 @@ Outcome Receivers()
     return Run(ports, [&](int u) -> std::uint64_t {
         std::uint64_t frames = 0;
         receivers[static_cast<std::size_t>(u)]->Receive(
-            100ms, [&](std::chrono::microseconds, const net::NetFrame& frame) { frames += frame.slots.size() == 512; });
+            100ms, [&](const DmxFrame& frame) { frames += frame.slots.size() == 512; });
         return frames;
     });
 }

@@ -77,7 +77,7 @@ void ArtNetReceiver::Answer(std::chrono::microseconds time, const Listener::Data
         ++FPollsAnswered;
 }
 
-void ArtNetReceiver::Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const NetFrameSink& sink)
+void ArtNetReceiver::Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const FrameSink& sink)
 {
     const std::optional<ArtOpCode> opCode = ArtNetOpCode(datagram.bytes);
     if (opCode == ArtOpCode::Poll) {
@@ -100,22 +100,20 @@ void ArtNetReceiver::Take(std::chrono::microseconds time, const Listener::Datagr
     const ArtDmxData& packet = *decoded.packet;
     const std::string host = datagram.from.HostText();
     const ArtNetReceipt receipt = FUniverse.Receive(time, packet, host);
-    const MergedSender sender{SenderId(host, packet), {}};
-    NetFrame frame{packet.startCode, packet.slots, {&sender, 1}, -1};
     switch (receipt.verdict) {
     case ArtNetVerdict::Levels:
-        frame.slots = receipt.frame->slots;
-        frame.senders = receipt.frame->sources;
-        sink(time, frame);
+        Deliver(time, 0, receipt.frame->slots, receipt.frame->sources, -1, sink);
         break;
-    case ArtNetVerdict::OtherStartCode:
-        sink(time, frame);
+    case ArtNetVerdict::OtherStartCode: {
+        const MergedSender sender{SenderId(host, packet), {}};
+        Deliver(time, packet.startCode, packet.slots, {&sender, 1}, -1, sink);
         break;
+    }
     case ArtNetVerdict::OtherUniverse:
-        CountRefused("another universe");
+        CountRefused(AnotherUniverse);
         break;
     case ArtNetVerdict::TooManySources:
-        CountRefused("too many sources");
+        CountRefused(TooManySources);
         break;
     case ArtNetVerdict::SequenceError: // counted by the source
     case ArtNetVerdict::ThirdSender:

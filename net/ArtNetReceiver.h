@@ -29,7 +29,7 @@ public:
     std::uint64_t PollsUnanswered() const { return FPollsUnanswered; }
 
 private:
-    void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const NetFrameSink& sink) override;
+    void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const FrameSink& sink) override;
     void Answer(std::chrono::microseconds time, const Listener::Datagram& poll);
 
     ArtNetUniverse FUniverse;

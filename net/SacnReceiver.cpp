@@ -55,7 +55,7 @@ std::vector<SourceFigures> SacnReceiver::Sources(std::chrono::microseconds now)
     return FUniverse.Sources(now);
 }
 
-void SacnReceiver::Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const NetFrameSink& sink)
+void SacnReceiver::Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const FrameSink& sink)
 {
     const SacnDecoded decoded = DecodeSacnData(datagram.bytes);
     if (!decoded.packet) {
@@ -68,23 +68,21 @@ void SacnReceiver::Take(std::chrono::microseconds time, const Listener::Datagram
         return;
     }
     const SacnReceipt receipt = FUniverse.Receive(time, packet, datagram.from.Text());
-    const MergedSender sender{CidText(packet.cid), packet.sourceName};
-    NetFrame frame{packet.startCode, packet.slots, {&sender, 1}, packet.priority};
     switch (receipt.verdict) {
     case SacnVerdict::Levels:
-        frame.slots = receipt.frame->slots;
-        frame.senders = receipt.frame->sources;
-        frame.priority = receipt.frame->priority.value_or(packet.priority);
-        sink(time, frame);
+        Deliver(time, 0, receipt.frame->slots, receipt.frame->sources,
+                receipt.frame->priority.value_or(packet.priority), sink);
         break;
-    case SacnVerdict::OtherStartCode:
-        sink(time, frame);
+    case SacnVerdict::OtherStartCode: {
+        const MergedSender sender{CidText(packet.cid), packet.sourceName};
+        Deliver(time, packet.startCode, packet.slots, {&sender, 1}, packet.priority, sink);
         break;
+    }
     case SacnVerdict::OtherUniverse:
-        CountRefused("another universe");
+        CountRefused(AnotherUniverse);
         break;
     case SacnVerdict::TooManySources:
-        CountRefused("too many sources");
+        CountRefused(TooManySources);
         break;
     case SacnVerdict::SequenceError: // counted by the source
     case SacnVerdict::Terminated:

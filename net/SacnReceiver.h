@@ -21,7 +21,7 @@ public:
     std::vector<SourceFigures> Sources(std::chrono::microseconds now) override;
 
 private:
-    void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const NetFrameSink& sink) override;
+    void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const FrameSink& sink) override;
 
     SacnUniverse FUniverse;
 };

@@ -2,6 +2,7 @@
 
 #include "net/ArtNetReceiver.h"
 #include "net/SacnReceiver.h"
+#include "net/WireFields.h"
 #include "os/MonotonicClock.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ bool UniverseReceiver::Open(std::string& error)
     return true;
 }
 
-bool UniverseReceiver::Receive(std::chrono::milliseconds timeout, const NetFrameSink& sink)
+bool UniverseReceiver::Receive(std::chrono::milliseconds timeout, const FrameSink& sink)
 {
     if (FListener.IsOpen())
         if (auto news = FPortWatch.Check(MonotonicNow()))
@@ -63,6 +64,19 @@ std::unique_ptr<UniverseReceiver> MakeUniverseReceiver(const UniverseAddress& na
     if (named.protocol == UniverseAddress::Sacn)
         return std::make_unique<SacnReceiver>(named);
     return std::make_unique<ArtNetReceiver>(named);
+}
+
+void UniverseReceiver::Deliver(std::chrono::microseconds time, std::uint8_t startCode,
+                               std::span<const std::uint8_t> slots, std::span<const MergedSender> senders,
+                               int priority, const FrameSink& sink)
+{
+    FOrigins.resize(senders.size());
+    for (std::size_t i = 0; i < senders.size(); ++i) {
+        FOrigins[i].name = PrintableName(senders[i].name);
+        FOrigins[i].id = senders[i].id;
+        FOrigins[i].priority = priority;
+    }
+    sink(DmxFrame{time, 0, startCode, slots, FOrigins});
 }
 
 } // namespace net

@@ -6,6 +6,7 @@
 // answer to a poll (ArtNetReceiver).
 #pragma once
 
+#include "line/DmxFrame.h"
 #include "net/Listener.h"
 #include "net/OwnDatagrams.h"
 #include "net/SharedPortWatch.h"
@@ -26,22 +27,11 @@
 
 namespace net {
 
-// A frame taken: the universe's merged levels (start code 0), or another
-// start code's packet as its sender sent it; and whose levels it holds: the
-// merge's winner, every sender merged slot by slot where several are, the
-// packet's sender for another start code.
-struct NetFrame {
-    std::uint8_t startCode = 0;
-    std::span<const std::uint8_t> slots;
-    std::span<const MergedSender> senders;
-    int priority = -1; // sACN's priority of those senders; none for Art-Net
-};
-
-// `time` is on the monotonic clock: when the datagram was taken.
-using NetFrameSink = std::function<void(std::chrono::microseconds time, const NetFrame& frame)>;
-
 // The reason what the bridge of this run sent is refused under.
 inline constexpr std::string_view OwnPackets = "own packets";
+// The reasons both receivers refuse a packet their universe did not take.
+inline constexpr std::string_view AnotherUniverse = "another universe";
+inline constexpr std::string_view TooManySources = "too many sources";
 
 class UniverseReceiver {
 public:
@@ -65,9 +55,10 @@ public:
     // Closes the socket; the notice stays as last found, for a summary.
     void Close() { FListener.Close(); }
     // Waits up to `timeout` for a datagram and takes it and those that came
-    // with it; each frame goes to `sink`. False when the socket failed
+    // with it; each frame goes to `sink`, stamped with the time the datagram
+    // was taken, with the senders whose levels it holds. False when the socket failed
     // (Error() says why).
-    bool Receive(std::chrono::milliseconds timeout, const NetFrameSink& sink);
+    bool Receive(std::chrono::milliseconds timeout, const FrameSink& sink);
     const std::string& Error() const { return FListener.Error(); }
 
     // "sACN universe 7 on 127.0.0.1:5568", with the port bound once open.
@@ -90,8 +81,13 @@ public:
 
 protected:
     // One datagram that came at `time`.
-    virtual void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const NetFrameSink& sink) = 0;
+    virtual void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const FrameSink& sink) = 0;
     void CountRefused(std::string_view reason);
+    // Hands `sink` a frame of `startCode` and `slots` taken at `time`, whose
+    // levels are those of `senders` (the merge's, or the one sender of a
+    // packet of another start code), at `priority` (sACN; -1 for none).
+    void Deliver(std::chrono::microseconds time, std::uint8_t startCode, std::span<const std::uint8_t> slots,
+                 std::span<const MergedSender> senders, int priority, const FrameSink& sink);
     Listener& Socket() { return FListener; }
     const OwnDatagrams& Own() const { return FOwn; }
 
@@ -103,6 +99,7 @@ private:
     std::vector<std::pair<std::string, std::uint64_t>> FRefused;
     SharedPortWatch FPortWatch;
     std::vector<std::string> FNews;
+    std::vector<FrameOrigin> FOrigins; // the senders of the frame delivered last; kept for their room
 };
 
 // The receiver `named` names (sACN or Art-Net), not yet open.

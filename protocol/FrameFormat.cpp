@@ -67,8 +67,9 @@ int FrameFormatter::LastShown(std::size_t slots) const
     return std::min(FRange.last, static_cast<int>(slots));
 }
 
-void FrameFormatter::Format(std::chrono::microseconds time, const ReceivedDmx& frame, std::string& out)
+void FrameFormatter::Format(const DmxFrame& frame, std::chrono::microseconds origin, std::string& out)
 {
+    const std::chrono::microseconds time = frame.time - origin;
     if (FFormat == DumpFormat::Json) {
         out += "{\"time\":";
         AppendSeconds(time, out);
@@ -93,7 +94,7 @@ void FrameFormatter::Format(std::chrono::microseconds time, const ReceivedDmx& f
     FHavePrevious = true;
 }
 
-void FrameFormatter::Text(const ReceivedDmx& frame, std::string& out) const
+void FrameFormatter::Text(const DmxFrame& frame, std::string& out) const
 {
     out += ' ';
     if (frame.startCode)
@@ -121,7 +122,7 @@ void FrameFormatter::Text(const ReceivedDmx& frame, std::string& out) const
     }
 }
 
-void FrameFormatter::Csv(const ReceivedDmx& frame, std::string& out) const
+void FrameFormatter::Csv(const DmxFrame& frame, std::string& out) const
 {
     out += ',';
     if (frame.startCode)
@@ -137,7 +138,7 @@ void FrameFormatter::Csv(const ReceivedDmx& frame, std::string& out) const
     AppendDecimal(frame.status, out);
 }
 
-void FrameFormatter::Json(const ReceivedDmx& frame, std::string& out) const
+void FrameFormatter::Json(const DmxFrame& frame, std::string& out) const
 {
     out += ",\"start_code\":";
     if (frame.startCode)

@@ -18,7 +18,7 @@
 //         the status alone: "start_code":null, "slots":0, "values":[]
 #pragma once
 
-#include "protocol/FrameParser.h"
+#include "line/DmxFrame.h"
 
 #include <chrono>
 #include <optional>
@@ -47,16 +47,19 @@ public:
 
     // The line before the first frame (csv), or empty.
     std::string Header() const;
-    // Appends the packet's line, with its line end, to `out`; a frame is then
+    // Appends the frame's line, with its line end, to `out`; a frame is then
     // the one that --changes compares the next with (the status alone is not).
-    void Format(std::chrono::microseconds time, const ReceivedDmx& frame, std::string& out);
+    // The line's time is the frame's, counted from `origin` (when the dump or
+    // the recording began, on the frame's clock).
+    void Format(const DmxFrame& frame, std::chrono::microseconds origin, std::string& out);
+    void Format(const DmxFrame& frame, std::string& out) { Format(frame, {}, out); }
 
 private:
     bool Shown(int channel, std::span<const std::uint8_t> slots) const;
     int LastShown(std::size_t slots) const;
-    void Text(const ReceivedDmx& frame, std::string& out) const;
-    void Csv(const ReceivedDmx& frame, std::string& out) const;
-    void Json(const ReceivedDmx& frame, std::string& out) const;
+    void Text(const DmxFrame& frame, std::string& out) const;
+    void Csv(const DmxFrame& frame, std::string& out) const;
+    void Json(const DmxFrame& frame, std::string& out) const;
 
     DumpFormat FFormat;
     bool FChanges;

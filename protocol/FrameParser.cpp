@@ -60,11 +60,11 @@ void FrameParser::Compact()
     }
 }
 
-std::optional<ReceivedDmx> DecodeReceivedDmx(std::span<const std::uint8_t> data)
+std::optional<DmxFrame> DecodeReceivedDmx(std::span<const std::uint8_t> data, std::chrono::microseconds time)
 {
     if (data.empty())
         return std::nullopt;
     if (data.size() == 1)
-        return ReceivedDmx{data[0], std::nullopt, {}};
-    return ReceivedDmx{data[0], data[1], data.subspan(2)};
+        return DmxFrame{time, data[0], std::nullopt, {}, {}};
+    return DmxFrame{time, data[0], data[1], data.subspan(2), {}};
 }

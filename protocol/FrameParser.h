@@ -6,8 +6,10 @@
 // still found.
 #pragma once
 
+#include "line/DmxFrame.h"
 #include "protocol/WidgetMessage.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,15 +67,8 @@ private:
     std::uint64_t FSkipped = 0;
 };
 
-// A received-DMX packet's data: receive status (0 = fine; bits for overrun
-// and framing errors), the DMX start code, and 0 to 512 slots. A packet of
-// the status byte alone reports a receive error with no frame behind it: it
-// has no start code and no slots.
-struct ReceivedDmx {
-    std::uint8_t status = 0;
-    std::optional<std::uint8_t> startCode;
-    std::span<const std::uint8_t> slots;
-};
-
-// Nothing when the data is empty: not even a status.
-std::optional<ReceivedDmx> DecodeReceivedDmx(std::span<const std::uint8_t> data);
+// A received-DMX packet's data as the line's frame: receive status, the DMX
+// start code and 0 to 512 slots (a packet of the status byte alone reports a
+// receive error with no frame behind it), read at `time`. Nothing when the
+// data is empty: not even a status. The frame's slots point into `data`.
+std::optional<DmxFrame> DecodeReceivedDmx(std::span<const std::uint8_t> data, std::chrono::microseconds time = {});

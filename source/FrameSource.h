@@ -1,11 +1,12 @@
 // Where the frames lumivane-dump and the analyzer show come from: the USB
 // line read through the frame parser, or a universe on the network.
-// A source hands every packet it reads to a sink, in the order they came,
-// each with the monotonic time of the read that brought it.
+// A source hands every frame it reads to a sink (line/DmxFrame.h), in the
+// order they came, each stamped with the monotonic time of the read that
+// brought it.
 #pragma once
 
+#include "line/DmxFrame.h"
 #include "net/OwnDatagrams.h"
-#include "protocol/FrameParser.h"
 
 #include <chrono>
 #include <cstddef>
@@ -15,15 +16,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-// Who sent a frame, where the source can tell (a sender on the network: its
-// name, its CID or address, its priority). The USB line has none.
-struct FrameOrigin {
-    std::string name;
-    std::string id;
-    int priority = -1; // none
-    bool operator==(const FrameOrigin&) const = default;
-};
 
 // One sender a network source hears, as --stats lists it: its counts since
 // reading began, and whether it has gone.
@@ -44,12 +36,6 @@ struct RefusedCount {
     std::uint64_t count = 0;
 };
 
-// `time` is on the monotonic clock (MonotonicNow). `senders` are those whose
-// levels the packet holds: one, or all those a network universe merged slot
-// by slot; none where the source names no sender (the USB line).
-using FrameSink = std::function<void(std::chrono::microseconds time, const ReceivedDmx& packet,
-                                     std::span<const FrameOrigin> senders)>;
-
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
@@ -65,7 +51,7 @@ public:
     // status and a lost source are noticed at once.
     static constexpr std::chrono::milliseconds MaxWait{100};
     // Waits up to `wait` (at most MaxWait; 0 takes only what is there) for
-    // data and hands each packet it brought to `sink`. A caller with
+    // data and hands each frame it brought to `sink`. A caller with
     // something due sooner than MaxWait (a frame the bridge holds) waits
     // only until then. False when the source is lost; it then delivers
     // nothing more.

@@ -1,41 +1,11 @@
 #include "source/NetworkSource.h"
 
 #include "net/UniverseAddress.h"
+#include "net/WireFields.h"
 #include "os/MonotonicClock.h"
 
 #include <algorithm>
 #include <chrono>
-
-namespace {
-
-// A sender's name from the network, safe to show: control characters and
-// bytes that are no UTF-8 become '?'.
-std::string PrintableName(std::string_view name)
-{
-    std::string shown;
-    shown.reserve(name.size());
-    for (std::size_t i = 0; i < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const std::size_t length = lead < 0x80 ? 1
-            : (lead >> 5) == 0x6               ? 2
-            : (lead >> 4) == 0xE               ? 3
-            : (lead >> 3) == 0x1E              ? 4
-                                               : 0;
-        bool whole = length > 0 && i + length <= name.size();
-        for (std::size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-        if (!whole || (length == 1 && (lead < 0x20 || lead == 0x7F))) {
-            shown += '?';
-            ++i;
-            continue;
-        }
-        shown.append(name.substr(i, length));
-        i += length;
-    }
-    return shown;
-}
-
-} // namespace
 
 bool IsNetworkName(const std::string& device)
 {
@@ -74,16 +44,7 @@ bool NetworkSource::Read(const FrameSink& sink, std::chrono::milliseconds wait)
 {
     if (!FReceiver)
         return false;
-    const bool read = FReceiver->Receive(std::clamp(wait, std::chrono::milliseconds(0), MaxWait),
-                                         [&](std::chrono::microseconds time, const net::NetFrame& frame) {
-                                             FSenders.resize(frame.senders.size());
-                                             for (std::size_t i = 0; i < frame.senders.size(); ++i) {
-                                                 FSenders[i].name = PrintableName(frame.senders[i].name);
-                                                 FSenders[i].id = frame.senders[i].id;
-                                                 FSenders[i].priority = frame.priority;
-                                             }
-                                             sink(time, ReceivedDmx{0, frame.startCode, frame.slots}, FSenders);
-                                         });
+    const bool read = FReceiver->Receive(std::clamp(wait, std::chrono::milliseconds(0), MaxWait), sink);
     if (!read)
         FError = FReceiver->Error();
     return read;
@@ -101,7 +62,7 @@ std::optional<std::vector<SenderFigures>> NetworkSource::Senders() const
     if (!FReceiver)
         return senders;
     for (const net::SourceFigures& s : FReceiver->Sources(MonotonicNow())) {
-        senders.push_back({{PrintableName(s.name), s.id, s.priority ? int{*s.priority} : -1},
+        senders.push_back({{net::PrintableName(s.name), s.id, s.priority ? int{*s.priority} : -1},
                            s.frames,
                            s.sequenceErrors,
                            s.state == net::SourceState::Lost,

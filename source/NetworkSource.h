@@ -40,6 +40,5 @@ private:
     std::string FName;
     std::string FError;
     std::unique_ptr<net::UniverseReceiver> FReceiver;
-    std::vector<FrameOrigin> FSenders; // those of the frame being handed on
     net::OwnDatagrams FOwn; // what the bridge of this run sends
 };

@@ -45,8 +45,8 @@ bool UsbLineSource::Read(const FrameSink& sink, std::chrono::milliseconds wait)
     FParser.Feed({FBuffer.data(), received}, [&](const FrameParser::Message& message) {
         if (message.label != LabelReceivedDmx)
             return;
-        if (const auto packet = DecodeReceivedDmx(message.data))
-            sink(time, *packet, {});
+        if (const auto frame = DecodeReceivedDmx(message.data, time))
+            sink(*frame);
     });
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/DumpInterface.h"
+#include "protocol/FrameParser.h"
 #include "source/FrameSource.h"
 
 #include <vector>

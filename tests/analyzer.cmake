@@ -9,14 +9,14 @@ lumivane_test(test_AnalyzerLineFigures
   LIBS analyzer GTest::gtest_main
   LABELS analyzer)
 
-# The line reader on its worker thread and the hand-over of the newest frame
-# to the main thread; also run under ThreadSanitizer.
-lumivane_test(test_AnalyzerLatestFrame
-  SOURCES test_AnalyzerLatestFrame.cpp
+# The source reader on its worker thread and the wake of the main thread
+# when frames came; also run under ThreadSanitizer.
+lumivane_test(test_AnalyzerFrameWake
+  SOURCES test_AnalyzerFrameWake.cpp
   LIBS analyzer GTest::gtest_main
   LABELS analyzer threads)
-lumivane_test(test_AnalyzerLineReader
-  SOURCES test_AnalyzerLineReader.cpp
+lumivane_test(test_AnalyzerSourceReader
+  SOURCES test_AnalyzerSourceReader.cpp
   LIBS analyzer GTest::gtest_main
   LABELS analyzer threads)
 

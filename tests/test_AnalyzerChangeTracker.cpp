@@ -38,7 +38,7 @@ void Play(ChangeTracker& tracker, const std::vector<Step>& steps)
         if (s.reset)
             tracker.Reset();
         else
-            tracker.Feed({s.status, s.startCode, s.slots});
+            tracker.Feed({{}, s.status, s.startCode, s.slots, {}});
     }
 }
 

@@ -27,7 +27,7 @@ void Play(LineFigures& figures, const std::vector<Packet>& packets)
 {
     static const std::vector<std::uint8_t> universe(512);
     for (const Packet& p : packets)
-        figures.Feed(p.time, {p.status, p.startCode, std::span(universe).first(p.slots)});
+        figures.Feed({p.time, p.status, p.startCode, std::span(universe).first(p.slots), {}});
 }
 
 // Frames every `step` from `first` up to `last`.

@@ -35,8 +35,8 @@ bool Eventually(const std::function<bool()>& done)
 
 void Add(Recorder& recorder, const RecordedFrame& f)
 {
-    const ReceivedDmx packet{f.status, f.statusOnly ? std::nullopt : std::optional<std::uint8_t>(f.startCode), f.slots};
-    recorder.Add(f.time, packet);
+    recorder.Add(DmxFrame{f.time, f.status, f.statusOnly ? std::nullopt : std::optional<std::uint8_t>(f.startCode),
+                          f.slots, {}});
 }
 
 RecordedFrame Frame(microseconds time, std::vector<std::uint8_t> slots, std::uint8_t startCode = 0,

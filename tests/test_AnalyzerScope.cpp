@@ -23,7 +23,7 @@ struct Packet {
 void Feed(Scope& scope, const std::vector<Packet>& packets)
 {
     for (const auto& p : packets)
-        scope.Add(p.time, ReceivedDmx{p.status, p.startCode, p.slots});
+        scope.Add(DmxFrame{p.time, p.status, p.startCode, p.slots, {}});
 }
 
 // One frame of levels every `step`, from `from` up to and including `to`,
@@ -33,7 +33,7 @@ void FeedLevels(Scope& scope, microseconds from, microseconds to, microseconds s
 {
     for (microseconds t = from; t <= to; t += step) {
         const std::vector<std::uint8_t> slots{level(t)};
-        scope.Add(t, ReceivedDmx{0, 0, slots});
+        scope.Add(DmxFrame{t, 0, 0, slots, {}});
     }
 }
 
@@ -154,7 +154,7 @@ std::optional<microseconds> EventOf(TriggerMode mode, std::uint8_t level, const 
         std::vector<std::uint8_t> slots{0};
         if (v >= 0)
             slots.push_back(static_cast<std::uint8_t>(v));
-        scope.Add(t, ReceivedDmx{0, 0, slots});
+        scope.Add(DmxFrame{t, 0, 0, slots, {}});
     }
     return scope.EventTime();
 }

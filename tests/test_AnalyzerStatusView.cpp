@@ -23,7 +23,7 @@ std::string TextOf(const std::vector<StatusLine>& lines, const char* title)
 void Frame(LineFigures& f, microseconds t, std::size_t slots, std::uint8_t startCode = 0, std::uint8_t status = 0)
 {
     const std::vector<std::uint8_t> levels(slots, 0);
-    f.Feed(t, ReceivedDmx{status, startCode, levels});
+    f.Feed(DmxFrame{t, status, startCode, levels, {}});
 }
 
 TEST(StatusView, LinesOfALiveLine)

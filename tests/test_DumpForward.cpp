@@ -656,7 +656,7 @@ TEST(DumpForwardInPrivateNetwork, TheSourceLeavesOutWhatTheBridgeSent)
             }
             int frames = 0;
             for (int i = 0; i < 3; ++i)
-                ASSERT_TRUE(source.Read([&](auto, const ReceivedDmx&, std::span<const FrameOrigin>) { ++frames; }, 100ms));
+                ASSERT_TRUE(source.Read([&](const DmxFrame&) { ++frames; }, 100ms));
             EXPECT_EQ(frames, c.read ? 1 : 0) << c.what;
             const auto refused = source.Refused();
             const bool own = refused.size() == 1 && refused[0].reason == "own packets" && refused[0].count == 1;

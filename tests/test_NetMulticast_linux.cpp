@@ -86,10 +86,10 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + 2s;
         while (!shown && std::chrono::steady_clock::now() < deadline) {
             EXPECT_TRUE(FSource.Read(
-                [&](std::chrono::microseconds, const ReceivedDmx& packet, std::span<const FrameOrigin> senders) {
-                    if (!shown && packet.startCode == 0)
-                        shown = Shown{Bytes(packet.slots.begin(), packet.slots.end()),
-                                      senders.empty() ? "" : senders.front().name};
+                [&](const DmxFrame& frame) {
+                    if (!shown && frame.startCode == 0)
+                        shown = Shown{Bytes(frame.slots.begin(), frame.slots.end()),
+                                      frame.senders.empty() ? "" : frame.senders.front().name};
                 }, FrameSource::MaxWait));
         }
         if (!shown)
@@ -176,7 +176,7 @@ TEST(SacnMulticast, TwoReceiversOnThePortEachGetTheWholeGroupAndSayThePortIsShar
         // The first found it out at its next look, while it read.
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (first.Source().Notice().empty() && std::chrono::steady_clock::now() < deadline)
-            first.Source().Read([](std::chrono::microseconds, const ReceivedDmx&, std::span<const FrameOrigin>) {},
+            first.Source().Read([](const DmxFrame&) {},
                                 FrameSource::MaxWait);
         EXPECT_EQ(first.Source().Notice(), shared);
     }));

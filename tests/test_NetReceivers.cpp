@@ -37,10 +37,15 @@ struct Taken {
     int priority;
 };
 
-Taken TakenOf(const net::NetFrame& f)
+// The frame as the receiver's universe took it: the senders it names, and
+// the priority they share (-1 for none).
+Taken TakenOf(const DmxFrame& f)
 {
-    return {f.startCode, Bytes(f.slots.begin(), f.slots.end()),
-            std::vector<net::MergedSender>(f.senders.begin(), f.senders.end()), f.priority};
+    std::vector<net::MergedSender> senders;
+    for (const FrameOrigin& o : f.senders)
+        senders.push_back({o.id, o.name});
+    return {f.startCode.value_or(0), Bytes(f.slots.begin(), f.slots.end()), senders,
+            f.senders.empty() ? -1 : f.senders.front().priority};
 }
 
 // A receiver open on the loopback address at a port the system picks, and a
@@ -76,11 +81,11 @@ struct Loopback {
         const auto deadline = std::chrono::steady_clock::now() + 2s;
         while (frames.size() < wanted && std::chrono::steady_clock::now() < deadline) {
             EXPECT_TRUE(receiver.Receive(
-                100ms, [&](std::chrono::microseconds, const net::NetFrame& f) { frames.push_back(TakenOf(f)); }));
+                100ms, [&](const DmxFrame& f) { frames.push_back(TakenOf(f)); }));
         }
         // Whatever else is on its way.
         receiver.Receive(50ms,
-                         [&](std::chrono::microseconds, const net::NetFrame& f) { frames.push_back(TakenOf(f)); });
+                         [&](const DmxFrame& f) { frames.push_back(TakenOf(f)); });
         return frames;
     }
 
@@ -123,6 +128,25 @@ TEST(SacnReceiver, GoodPacketsBecomeFramesWithTheirSender)
         ASSERT_EQ(sources.size(), 1u);
         EXPECT_EQ(sources[0].frames, 1u);
     }
+}
+
+// A sender's name comes out of the receiver safe to show, in the merged
+// frame and in a packet of another start code alike: a line end or an escape
+// in it would break the dump's lines or act on a terminal.
+TEST(SacnReceiver, ASendersNameComesOutPrintable)
+{
+    Loopback<net::SacnReceiver> net("sacn:7@127.0.0.1");
+    net::SacnData levels = Sacn(1, {1});
+    levels.sourceName = "X\nY\x1b[2J";
+    net::SacnData other = Sacn(2, {2});
+    other.sourceName = levels.sourceName;
+    other.startCode = 0xDD;
+    net.Send(net::EncodeSacnData(levels));
+    net.Send(net::EncodeSacnData(other));
+    const auto frames = net.Frames(2);
+    ASSERT_EQ(frames.size(), 2u);
+    for (const auto& frame : frames)
+        EXPECT_EQ(frame.senders, (std::vector<net::MergedSender>{{DeskCid, "X?Y?[2J"}})) << int(frame.startCode);
 }
 
 // Two senders of one universe: each frame names the senders whose levels it
@@ -478,7 +502,7 @@ TEST(UniverseReceiver, TwoReceiversOnOnePortBothSayItIsShared)
             const auto deadline = std::chrono::steady_clock::now() + 10s;
             while (std::find(said.begin(), said.end(), wanted) == said.end() &&
                    std::chrono::steady_clock::now() < deadline) {
-                EXPECT_TRUE(first->Receive(100ms, [](std::chrono::microseconds, const net::NetFrame&) {}));
+                EXPECT_TRUE(first->Receive(100ms, [](const DmxFrame&) {}));
                 for (std::string& line : first->TakeNews())
                     said.push_back(std::move(line));
             }

@@ -356,9 +356,8 @@ void TAnalyzerForm::FrameArrived()
         ShowStatus();
         return;
     }
-    LevelsFrame frame;
     HandOverCounts counts;
-    if (!FSession.HandOver().Take(frame, counts))
+    if (!FSession.HandOver().Take(counts))
         return;
     ShowChannels();
     if (MonotonicNow() - FScopeShownAt >= ScopeRefresh)

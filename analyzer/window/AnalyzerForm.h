@@ -3,7 +3,7 @@
 // views (GridView.h, StatusView.h, ScopeView.h) and painted by AnalyzerPaint.h.
 #pragma once
 
-#include "analyzer/window/AnalyzerSession.h"
+#include "analyzer/AnalyzerSession.h"
 #include "analyzer/window/GridView.h"
 #include "analyzer/window/StatusView.h"
 #include "timer/ZentTimer.h"

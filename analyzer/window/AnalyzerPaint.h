@@ -3,7 +3,7 @@
 // and only from copies the main thread holds.
 #pragma once
 
-#include "analyzer/window/AnalyzerSession.h"
+#include "analyzer/AnalyzerSession.h"
 #include "analyzer/window/GridView.h"
 #include "analyzer/window/ScopeView.h"
 #include "analyzer/window/StatusView.h"

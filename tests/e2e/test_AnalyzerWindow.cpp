@@ -304,11 +304,11 @@ TEST_F(AnalyzerWindow, ChoosingASourceOfAnotherKindReadsItAndBack)
     // slots...
     choose("virtual");
     EXPECT_TRUE(WaitUntil([] { return StatusText("Slots") == "512"; })) << StatusText("Slots");
-    EXPECT_EQ(AnalyzerForm->Session().InterfaceName().rfind("VIRT", 0), 0u) << AnalyzerForm->Session().InterfaceName();
+    EXPECT_EQ(AnalyzerForm->Session().SourceName().rfind("VIRT", 0), 0u) << AnalyzerForm->Session().SourceName();
     // ...and back: the port again, asked for the line once more.
     choose(tool.Path());
     EXPECT_TRUE(WaitUntil([] { return StatusText("Slots") == "24"; })) << StatusText("Slots");
-    EXPECT_NE(AnalyzerForm->Session().InterfaceName().rfind("VIRT", 0), 0u);
+    EXPECT_NE(AnalyzerForm->Session().SourceName().rfind("VIRT", 0), 0u);
 }
 
 TEST_F(AnalyzerWindow, SettingsComeBackAtTheNextStart)

@@ -78,25 +78,24 @@ struct Run {
         return result == DumpOutput::Result::Failed ? Ending::WriteFailed : Ending::Done;
     }
 
-    // One received-DMX packet, from `senders` when the source names them. A
-    // frame of levels goes to the bridge's targets first, before its line is
-    // made and written.
-    std::optional<Ending> OnPacket(DumpTime time, const ReceivedDmx& packet, std::span<const FrameOrigin> senders,
-                                   LineWatch& watch)
+    // One frame, its time counted from `origin`. A frame of levels goes to
+    // the bridge's targets first, before its line is made and written.
+    std::optional<Ending> OnFrame(const DmxFrame& frame, DumpTime origin, LineWatch& watch)
     {
-        if (forwarder && packet.status == 0 && packet.startCode == 0)
-            forwarder->Frame(packet.slots, time);
+        const DumpTime time = frame.time - origin;
+        if (forwarder && CarriesLevels(frame))
+            forwarder->Frame(frame.slots, time);
         if (auto back = watch.Frame(time))
             Say(err, *back);
-        stats.Frame(time, packet);
+        stats.Frame(time, frame);
         if (options.stats)
             return std::nullopt;
         line.clear(); // keeps its room: no allocation per frame
         if (options.format == DumpFormat::Text)
-            line += senderNote.Line(senders);
-        formatter.Format(time, packet, line);
-        if (options.format == DumpFormat::Json && !senders.empty())
-            AddJsonMember(line, JsonSendersMember(senders));
+            line += senderNote.Line(frame.senders);
+        formatter.Format(frame, origin, line);
+        if (options.format == DumpFormat::Json && !frame.senders.empty())
+            AddJsonMember(line, JsonSendersMember(frame.senders));
         return Write();
     }
 
@@ -151,9 +150,9 @@ struct Run {
         while (!StopRequested()) {
             std::optional<Ending> packetsEnded;
             const bool read = source.Read(
-                [&](DumpTime time, const ReceivedDmx& packet, std::span<const FrameOrigin> senders) {
+                [&](const DmxFrame& frame) {
                     if (!packetsEnded && !CountReached())
-                        packetsEnded = OnPacket(time - origin, packet, senders, watch);
+                        packetsEnded = OnFrame(frame, origin, watch);
                 },
                 ReadWait(t));
             t = now();

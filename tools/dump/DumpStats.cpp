@@ -8,7 +8,7 @@
 
 namespace {
 
-void Add(FrameFigures& f, const ReceivedDmx& packet)
+void Add(FrameFigures& f, const DmxFrame& packet)
 {
     const std::size_t slots = packet.slots.size();
     f.minSlots = f.frames == 0 ? slots : std::min(f.minSlots, slots);
@@ -22,7 +22,7 @@ void Add(FrameFigures& f, const ReceivedDmx& packet)
 
 } // namespace
 
-void DumpStats::Frame(DumpTime time, const ReceivedDmx& packet)
+void DumpStats::Frame(DumpTime time, const DmxFrame& packet)
 {
     const DumpTime gap = GapUntil(time);
     FTotal.longestGap = std::max(FTotal.longestGap, gap);

@@ -5,7 +5,6 @@
 
 #include "line/LineWatch.h"
 #include "line/TimeText.h"
-#include "protocol/FrameParser.h"
 #include "source/FrameSource.h"
 
 #include <bitset>
@@ -30,7 +29,7 @@ struct FrameFigures {
 class DumpStats {
 public:
     // A received-DMX packet came at `time`.
-    void Frame(DumpTime time, const ReceivedDmx& packet);
+    void Frame(DumpTime time, const DmxFrame& packet);
 
     const FrameFigures& Total() const { return FTotal; }
     // The figures of the second, or of the part of one, that ends at `end`;

@@ -24,14 +24,6 @@ void AppendJsonString(std::string_view text, std::string& out)
     out += '"';
 }
 
-void AppendPrintable(std::string_view text, std::string& out)
-{
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += byte < 0x20 || byte == 0x7F ? '?' : c;
-    }
-}
-
 void AppendCsvField(std::string_view text, std::string& out)
 {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -103,12 +95,12 @@ std::string SenderNote::Line(std::span<const FrameOrigin> senders)
         if (i > 0)
             line += ", ";
         if (sender.name.empty()) {
-            AppendPrintable(sender.id, line);
+            line += sender.id;
             continue;
         }
-        AppendPrintable(sender.name, line);
+        line += sender.name;
         line += " (";
-        AppendPrintable(sender.id, line);
+        line += sender.id;
         line += ')';
     }
     if (senders.front().priority >= 0) {

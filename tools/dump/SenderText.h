@@ -12,9 +12,6 @@
 
 // "text" with the quote, the backslash and control characters escaped.
 void AppendJsonString(std::string_view text, std::string& out);
-// The text with control characters as '?': they would end a line or act on
-// a terminal.
-void AppendPrintable(std::string_view text, std::string& out);
 // The field as it is, or in double quotes (inner quotes doubled) when it
 // holds a comma, a quote or a line end.
 void AppendCsvField(std::string_view text, std::string& out);

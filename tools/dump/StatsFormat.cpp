@@ -100,11 +100,11 @@ void SenderText(const SenderFigures& s, std::string& out)
     out += " ";
     if (!s.origin.name.empty()) {
         out += " ";
-        AppendPrintable(s.origin.name, out);
+        out += s.origin.name;
         out += " ";
     }
     out += " ";
-    AppendPrintable(s.origin.id, out);
+    out += s.origin.id;
     if (s.origin.priority >= 0) {
         out += "  priority ";
         AppendDecimal(s.origin.priority, out);

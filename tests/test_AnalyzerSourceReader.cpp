@@ -1,7 +1,7 @@
 // The line reader over a scripted interface and the emulated one: every
 // packet to the sink in order, the newest frame of levels to the hand-over,
 // the requests at start and stop, a lost interface, a stop during a read.
-#include "analyzer/LineReader.h"
+#include "analyzer/SourceReader.h"
 
 #include "ftd2xx/BackendSelect.h"
 #include "os/UdpSocket.h"
@@ -165,16 +165,16 @@ std::vector<std::uint8_t> Counting(std::size_t count, std::uint8_t first)
 // What the sink got, with the times; and the main thread's wakes.
 class Received {
 public:
-    PacketSink Sink()
+    FrameSink Sink()
     {
-        return [this](microseconds time, const ReceivedDmx& p) {
+        return [this](const DmxFrame& p) {
             std::lock_guard lock(FLock);
             FPackets.push_back({p.status, p.startCode, {p.slots.begin(), p.slots.end()}});
-            FTimes.push_back(time);
+            FTimes.push_back(p.time);
             FChanged.notify_all();
         };
     }
-    LatestFrame::Wake Wake()
+    FrameWake::Wake Wake()
     {
         return [this] {
             std::lock_guard lock(FLock);
@@ -220,8 +220,8 @@ private:
 struct ScriptedRun {
     Seen seen;
     Received received;
-    LatestFrame handOver{received.Wake()};
-    LineReader reader{handOver, received.Sink()};
+    FrameWake handOver{received.Wake()};
+    SourceReader reader{handOver, received.Sink()};
 
     explicit ScriptedRun(Script script)
     {
@@ -240,8 +240,9 @@ struct ScriptedRun {
 };
 
 // Packets of every kind, split across reads: each one reaches the sink as
-// it was sent, in order; only the clean start code 0 frames are handed over.
-TEST(LineReader, EveryPacketReachesTheSinkInOrder)
+// it was sent, in order; only the clean start code 0 frames wake the main
+// thread.
+TEST(SourceReader, EveryPacketReachesTheSinkInOrder)
 {
     const std::vector<Packet> packets = {
         {0x00, 0x00, Counting(512, 0)},
@@ -267,22 +268,18 @@ TEST(LineReader, EveryPacketReachesTheSinkInOrder)
     EXPECT_EQ(run.received.Packets(), packets);
     const auto times = run.received.Times();
     EXPECT_TRUE(std::ranges::is_sorted(times));
-    EXPECT_GE(times.front(), 0us);
+    EXPECT_GT(times.front(), 0us); // stamped on the monotonic clock
 
-    LevelsFrame frame;
     HandOverCounts counts;
-    ASSERT_TRUE(run.handOver.Take(frame, counts));
+    ASSERT_TRUE(run.handOver.Take(counts));
     EXPECT_EQ(counts.put, 4u); // 512, 24, 0 and 1 slot
     EXPECT_EQ(counts.replaced, 3u);
-    ASSERT_EQ(frame.slotCount, 1u);
-    EXPECT_EQ(frame.slots[0], 0x2A);
-    EXPECT_EQ(frame.time, times[7]);
     EXPECT_EQ(run.received.Wakes(), 1);
 }
 
-// 100 frames while the main thread takes none: one wake, the newest frame,
-// 99 replaced; once taken, the next frame wakes again.
-TEST(LineReader, TheHandOverCoalescesFramesNotYetTaken)
+// 100 frames while the main thread takes none: one wake, 99 coalesced into
+// it; once taken, nothing waits.
+TEST(SourceReader, TheHandOverCoalescesFramesNotYetTaken)
 {
     Script script;
     for (int i = 0; i < 100; ++i) {
@@ -294,21 +291,18 @@ TEST(LineReader, TheHandOverCoalescesFramesNotYetTaken)
     ASSERT_TRUE(run.received.WaitForPackets(100));
     ASSERT_TRUE(run.seen.WaitFor("read")); // all sent: the reader waits for more
     EXPECT_EQ(run.received.Wakes(), 1);
-    LevelsFrame frame;
     HandOverCounts counts;
-    ASSERT_TRUE(run.handOver.Take(frame, counts));
+    ASSERT_TRUE(run.handOver.Take(counts));
     EXPECT_EQ(counts.put, 100u);
     EXPECT_EQ(counts.replaced, 99u);
-    EXPECT_EQ(frame.slotCount, 512u);
-    EXPECT_EQ(frame.slots[0], 99);
-    EXPECT_EQ(frame.slots[511], static_cast<std::uint8_t>(99 + 511));
-    EXPECT_FALSE(run.handOver.Take(frame, counts));
+    EXPECT_EQ(run.received.Packets().back().slots[0], 99);
+    EXPECT_FALSE(run.handOver.Take(counts));
 }
 
 // The receive request once at the start; at the stop, which comes while the
 // reader waits in a read, the read ends first, then the output-only request,
 // then the close, within a generous bound of the read timeout.
-TEST(LineReader, StopDuringAReadSendsOutputOnlyAfterItThenCloses)
+TEST(SourceReader, StopDuringAReadSendsOutputOnlyAfterItThenCloses)
 {
     ScriptedRun run(Script{});
     run.Start();
@@ -330,7 +324,7 @@ TEST(LineReader, StopDuringAReadSendsOutputOnlyAfterItThenCloses)
 // A read that fails ends the reader and reaches the main thread as a wake
 // and a lost state with the source's own text, naming the interface; no
 // request goes to it any more.
-TEST(LineReader, ALostInterfaceIsReportedWithItsName)
+TEST(SourceReader, ALostInterfaceIsReportedWithItsName)
 {
     Script script;
     for (int i = 0; i < 2; ++i) {
@@ -344,7 +338,7 @@ TEST(LineReader, ALostInterfaceIsReportedWithItsName)
     std::string lost;
     ASSERT_TRUE(run.handOver.Lost(lost));
     EXPECT_EQ(lost, "lost the DMX interface SCRIPT01 (scripted interface)");
-    EXPECT_EQ(run.reader.InterfaceName(), "SCRIPT01 (scripted interface)");
+    EXPECT_EQ(run.reader.SourceName(), "SCRIPT01 (scripted interface)");
     EXPECT_EQ(run.reader.Senders(), std::nullopt); // a USB line has no senders
     EXPECT_EQ(run.received.Packets().size(), 2u);
     run.reader.Stop();
@@ -363,7 +357,7 @@ public:
         ++FReads;
         const std::vector<std::uint8_t> slots{7};
         const FrameOrigin desk{"Desk", "cid", 100};
-        sink(microseconds(FReads), ReceivedDmx{0, 0, slots}, std::span(&desk, 1));
+        sink(DmxFrame{microseconds(FReads), 0, 0, slots, std::span(&desk, 1)});
         return true;
     }
     void Stop() override {}
@@ -381,11 +375,11 @@ private:
 
 // A network universe lost is said with its own words and the reason, not as
 // a DMX interface; its senders as the last read left them stay readable.
-TEST(LineReader, ALostNetworkUniverseSaysWhyAndKeepsItsSenders)
+TEST(SourceReader, ALostNetworkUniverseSaysWhyAndKeepsItsSenders)
 {
     Received received;
-    LatestFrame handOver(received.Wake());
-    LineReader reader(handOver, received.Sink());
+    FrameWake handOver(received.Wake());
+    SourceReader reader(handOver, received.Sink());
     std::string error;
     ASSERT_TRUE(reader.Start(std::make_unique<SendersSource>(), error)) << error;
     ASSERT_TRUE(received.WaitForWakes(2)); // the frame (not yet taken), then the loss
@@ -401,7 +395,7 @@ TEST(LineReader, ALostNetworkUniverseSaysWhyAndKeepsItsSenders)
     reader.Stop();
 }
 
-TEST(LineReader, AnInterfaceNotFoundStartsNothing)
+TEST(SourceReader, AnInterfaceNotFoundStartsNothing)
 {
     ScriptedRun run(Script{});
     std::string error;
@@ -414,15 +408,15 @@ TEST(LineReader, AnInterfaceNotFoundStartsNothing)
 
 // The emulated interface: full frames of start code 0 whose slots count up
 // from a first value one higher each frame.
-TEST(LineReader, TheEmulatedInterfaceGivesItsFramesInOrder)
+TEST(SourceReader, TheEmulatedInterfaceGivesItsFramesInOrder)
 {
     FtResetBackendForTests();
     Received received;
-    LatestFrame handOver(received.Wake());
-    LineReader reader(handOver, received.Sink());
+    FrameWake handOver(received.Wake());
+    SourceReader reader(handOver, received.Sink());
     std::string error;
     ASSERT_TRUE(reader.Start("virtual", error)) << error;
-    EXPECT_EQ(reader.InterfaceName().rfind("VIRT0001", 0), 0u) << reader.InterfaceName();
+    EXPECT_EQ(reader.SourceName().rfind("VIRT0001", 0), 0u) << reader.SourceName();
     ASSERT_TRUE(received.WaitForPackets(5));
     ASSERT_TRUE(received.WaitForWakes(1));
     reader.Stop();
@@ -437,24 +431,22 @@ TEST(LineReader, TheEmulatedInterfaceGivesItsFramesInOrder)
         }
     }
     EXPECT_TRUE(std::ranges::is_sorted(received.Times()));
-    LevelsFrame frame;
     HandOverCounts counts;
-    ASSERT_TRUE(handOver.Take(frame, counts));
+    ASSERT_TRUE(handOver.Take(counts));
     EXPECT_EQ(counts.put, packets.size());
-    EXPECT_EQ(frame.slots[0], packets.back().slots[0]);
     FtResetBackendForTests();
 }
 
 // A network universe on a port another socket holds: the reader tells the
 // source's notice from its start, and drops it once a look while reading
 // finds the port its own again (within a generous bound).
-TEST(LineReader, TellsTheSourcesNoticeAsOfItsLastRead)
+TEST(SourceReader, TellsTheSourcesNoticeAsOfItsLastRead)
 {
     auto other = std::make_optional<UdpSocket>();
     ASSERT_TRUE(other->Open(UdpAddress::V4(127, 0, 0, 1))) << other->Error();
     const std::string port = std::to_string(other->LocalAddress().port);
-    LatestFrame handOver([] {});
-    LineReader reader(handOver, nullptr);
+    FrameWake handOver([] {});
+    SourceReader reader(handOver, nullptr);
     std::string error;
     ASSERT_TRUE(reader.Start("artnet:1@127.0.0.1:" + port, error)) << error;
     EXPECT_EQ(reader.Notice(), "port " + port +

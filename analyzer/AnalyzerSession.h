@@ -1,4 +1,4 @@
-// What the analyzer reads and keeps while it runs: the line reader on its
+// What the analyzer reads and keeps while it runs: the source reader on its
 // worker thread and, under one lock, the models it feeds (the change tracker,
 // the line figures, the scope), plus the recorder, which has a hand-over of
 // its own. The main thread reads them only through copies taken under the
@@ -6,12 +6,12 @@
 #pragma once
 
 #include "analyzer/ChangeTracker.h"
-#include "analyzer/LatestFrame.h"
+#include "analyzer/FrameWake.h"
 #include "analyzer/LineFigures.h"
-#include "analyzer/LineReader.h"
+#include "analyzer/LineSnapshot.h"
 #include "analyzer/Recorder.h"
 #include "analyzer/Scope.h"
-#include "analyzer/window/StatusView.h"
+#include "analyzer/SourceReader.h"
 
 #include <array>
 #include <chrono>
@@ -43,9 +43,9 @@ struct ScopeSettings {
 
 class AnalyzerSession {
 public:
-    // `wake` is called on the reading thread when a frame waits to be taken
-    // or the interface was lost (once per take: nothing piles up).
-    explicit AnalyzerSession(LatestFrame::Wake wake);
+    // `wake` is called on the reading thread when frames came or the source
+    // was lost (once per take: nothing piles up).
+    explicit AnalyzerSession(FrameWake::Wake wake);
     ~AnalyzerSession();
     AnalyzerSession(const AnalyzerSession&) = delete;
     AnalyzerSession& operator=(const AnalyzerSession&) = delete;
@@ -53,18 +53,19 @@ public:
     // Stops the reading there is, starts all models afresh and reads from
     // `device` (as lumivane-dump's -d takes it). On failure `error` says why.
     bool Start(const std::string& device, std::string& error);
-    // Stops reading; the interface goes back to output only.
+    // Stops reading; a USB interface goes back to output only.
     void Stop();
     bool Reading() const { return FReader != nullptr; }
-    std::string InterfaceName() const;
+    std::string SourceName() const;
     // What stands about the source while it is read (its network port
     // shared with another receiver); empty when nothing does.
     std::string SourceNotice() const;
 
-    // The hand-over of the newest frame, and whether the interface was lost.
-    LatestFrame& HandOver() { return *FHandOver; }
+    // Whether frames came since the main thread last looked, and whether the
+    // source was lost.
+    FrameWake& HandOver() { return *FHandOver; }
 
-    // Now, in the times the models were fed with (since the reading began).
+    // Now, on the clock the frames are stamped on (the monotonic clock).
     std::chrono::microseconds Now() const;
 
     void CopyChannels(ChannelsCopy& channels) const;
@@ -83,13 +84,12 @@ public:
     Recorder& Recording() { return FRecorder; }
 
 private:
-    void Take(std::chrono::microseconds time, const ReceivedDmx& packet);
+    void Take(const DmxFrame& frame);
     void ApplyScope(bool newTrigger);
 
-    LatestFrame::Wake FWake;
-    std::unique_ptr<LatestFrame> FHandOver;
-    std::unique_ptr<LineReader> FReader;
-    std::chrono::microseconds FOrigin{0};
+    FrameWake::Wake FWake;
+    std::unique_ptr<FrameWake> FHandOver;
+    std::unique_ptr<SourceReader> FReader;
 
     mutable std::mutex FLock; // the models below
     ChangeTracker FTracker;

@@ -1,9 +1,9 @@
-#include "analyzer/window/AnalyzerSession.h"
+#include "analyzer/AnalyzerSession.h"
 
 #include "os/MonotonicClock.h"
 
-AnalyzerSession::AnalyzerSession(LatestFrame::Wake wake)
-    : FWake(std::move(wake)), FHandOver(std::make_unique<LatestFrame>(FWake))
+AnalyzerSession::AnalyzerSession(FrameWake::Wake wake)
+    : FWake(std::move(wake)), FHandOver(std::make_unique<FrameWake>(FWake))
 {}
 
 AnalyzerSession::~AnalyzerSession()
@@ -14,20 +14,18 @@ AnalyzerSession::~AnalyzerSession()
 bool AnalyzerSession::Start(const std::string& device, std::string& error)
 {
     Stop();
-    // A fresh hand-over: the one of a lost interface keeps telling so.
-    FHandOver = std::make_unique<LatestFrame>(FWake);
+    // A fresh wake: the one of a lost source keeps telling so.
+    FHandOver = std::make_unique<FrameWake>(FWake);
     {
         std::lock_guard lock(FLock);
         FTracker.Reset();
-        FFigures = LineFigures();
+        FFigures = LineFigures(Now());
         FScope = Scope();
         ApplyScope(true);
     }
-    auto reader = std::make_unique<LineReader>(
-        *FHandOver, [this](std::chrono::microseconds time, const ReceivedDmx& packet) { Take(time, packet); });
+    auto reader = std::make_unique<SourceReader>(*FHandOver, [this](const DmxFrame& frame) { Take(frame); });
     if (!reader->Start(device, error))
         return false;
-    FOrigin = reader->Origin();
     FReader = std::move(reader);
     return true;
 }
@@ -39,9 +37,9 @@ void AnalyzerSession::Stop()
     FReader.reset();
 }
 
-std::string AnalyzerSession::InterfaceName() const
+std::string AnalyzerSession::SourceName() const
 {
-    return FReader ? FReader->InterfaceName() : std::string();
+    return FReader ? FReader->SourceName() : std::string();
 }
 
 std::string AnalyzerSession::SourceNotice() const
@@ -51,19 +49,19 @@ std::string AnalyzerSession::SourceNotice() const
 
 std::chrono::microseconds AnalyzerSession::Now() const
 {
-    return MonotonicNow() - FOrigin;
+    return MonotonicNow();
 }
 
-// The reading thread: every packet, in order.
-void AnalyzerSession::Take(std::chrono::microseconds time, const ReceivedDmx& packet)
+// The reading thread: every frame, in order.
+void AnalyzerSession::Take(const DmxFrame& frame)
 {
     {
         std::lock_guard lock(FLock);
-        FTracker.Feed(packet);
-        FFigures.Feed(time, packet);
-        FScope.Add(time, packet);
+        FTracker.Feed(frame);
+        FFigures.Feed(frame);
+        FScope.Add(frame);
     }
-    FRecorder.Add(time, packet);
+    FRecorder.Add(frame);
 }
 
 void AnalyzerSession::CopyChannels(ChannelsCopy& channels) const

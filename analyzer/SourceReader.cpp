@@ -1,15 +1,14 @@
-#include "analyzer/LineReader.h"
+#include "analyzer/SourceReader.h"
 
-#include "os/MonotonicClock.h"
 #include "os/ThreadName.h"
 #include "source/FrameSources.h"
 
-bool LineReader::Start(const std::string& device, std::string& error)
+bool SourceReader::Start(const std::string& device, std::string& error)
 {
     return Start(MakeFrameSource(device), error);
 }
 
-bool LineReader::Start(std::unique_ptr<FrameSource> source, std::string& error)
+bool SourceReader::Start(std::unique_ptr<FrameSource> source, std::string& error)
 {
     if (FWorker.joinable())
         Stop();
@@ -18,8 +17,6 @@ bool LineReader::Start(std::unique_ptr<FrameSource> source, std::string& error)
         std::lock_guard lock(FSendersLock);
         FSenders = FSource->Senders();
     }
-    const std::chrono::microseconds origin = MonotonicNow();
-    FOrigin = origin;
     if (FSource->Start(error) != FrameSource::StartResult::Started)
         return false;
     {
@@ -27,11 +24,11 @@ bool LineReader::Start(std::unique_ptr<FrameSource> source, std::string& error)
         FNotice = FSource->Notice();
     }
     FStopRequested = false;
-    FWorker = std::thread([this, origin] { ReadUntilStopped(origin); });
+    FWorker = std::thread([this] { ReadUntilStopped(); });
     return true;
 }
 
-void LineReader::Stop()
+void SourceReader::Stop()
 {
     if (!FWorker.joinable())
         return;
@@ -40,28 +37,26 @@ void LineReader::Stop()
     FSource->Stop();
 }
 
-std::string LineReader::Notice() const
+std::string SourceReader::Notice() const
 {
     std::lock_guard lock(FNoticeLock);
     return FNotice;
 }
 
-const std::string& LineReader::InterfaceName() const
+const std::string& SourceReader::SourceName() const
 {
     static const std::string none;
     return FSource ? FSource->Name() : none;
 }
 
-void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
+void SourceReader::ReadUntilStopped()
 {
     NameCurrentThread("dmx line reader");
-    const FrameSink sink = [&](std::chrono::microseconds when, const ReceivedDmx& packet,
-                               std::span<const FrameOrigin>) {
-        const std::chrono::microseconds time = when - origin;
+    const FrameSink sink = [&](const DmxFrame& frame) {
         if (FSink)
-            FSink(time, packet);
-        if (CarriesLevels(packet))
-            FHandOver.Put(time, packet.slots);
+            FSink(frame);
+        if (CarriesLevels(frame))
+            FWake.Put();
     };
     // Each read waits at most a tenth of a second (MaxWait), so a stop is seen
     // within it.
@@ -73,7 +68,7 @@ void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
             FSenders = std::move(senders);
         }
         if (!read) {
-            FHandOver.ReportLost(FSource->LostText());
+            FWake.ReportLost(FSource->LostText());
             return;
         }
         // The window shows what stands, not each change: the news goes.
@@ -85,7 +80,7 @@ void LineReader::ReadUntilStopped(std::chrono::microseconds origin)
     }
 }
 
-std::optional<std::vector<SenderFigures>> LineReader::Senders() const
+std::optional<std::vector<SenderFigures>> SourceReader::Senders() const
 {
     std::lock_guard lock(FSendersLock);
     return FSenders;
