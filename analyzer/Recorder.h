@@ -13,7 +13,7 @@
 #pragma once
 
 #include "line/HandOverRing.h"
-#include "protocol/FrameFormat.h"
+#include "recording/FrameFormat.h"
 #include "line/DmxFrame.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "analyzer/Scope.h"
 
 #include "line/LineTime.h"
-#include "protocol/FrameFormat.h"
+#include "recording/FrameFormat.h"
 
 #include <algorithm>
 

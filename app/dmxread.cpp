@@ -6,8 +6,8 @@
 #include "FormPlace.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
-#include "protocol/DmxDecode.h"
-#include "protocol/USBDMXPro.h"
+#include "windowprotocol/DmxDecode.h"
+#include "windowprotocol/USBDMXPro.h"
 
 TForm1* Form1 = nullptr;
 bool Creating = false;

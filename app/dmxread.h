@@ -4,7 +4,7 @@
 // snapshot and monitor handlers.
 #pragma once
 
-#include "protocol/ProtocolView.h"
+#include "windowprotocol/ProtocolView.h"
 #include "timer/ZentTimer.h"
 #include "vcl/Forms.h"
 

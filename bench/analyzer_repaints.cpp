@@ -10,7 +10,7 @@
 #include "MainMonitor.h"
 #include "app/dmxread.h"
 #include "os/Environment.h"
-#include "protocol/USBDMXPro.h"
+#include "windowprotocol/USBDMXPro.h"
 
 #ifndef _WIN32
 #include "e2e/EmulatorProcess.h"

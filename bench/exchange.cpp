@@ -2,7 +2,7 @@
 // 100 ms read timeout every exchange waits out: median and p99 over 50.
 #include "device/D2XXUnit.h"
 #include "vcl/Forms.h"
-#include "protocol/USBDMXPro.h"
+#include "windowprotocol/USBDMXPro.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,8 +11,8 @@
 #include "MainMonitor.h"
 #include "app/LineStatus.h"
 #include "app/dmxread.h"
-#include "protocol/ByteSpan.h"
-#include "protocol/DmxDecode.h"
+#include "windowprotocol/ByteSpan.h"
+#include "windowprotocol/DmxDecode.h"
 #include "protocol/WidgetMessage.h"
 #include "vcl/qt/QtPeer.h"
 

@@ -1,6 +1,6 @@
 #include "console/ConsoleView.h"
 
-#include "protocol/USBDMXPro.h"
+#include "windowprotocol/USBDMXPro.h"
 #include "vcl/Synchronize.h"
 
 void TConsoleView::AddLogLine(const UnicodeString& line)

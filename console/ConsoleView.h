@@ -4,7 +4,7 @@
 // worker threads handed over.
 #pragma once
 
-#include "protocol/ProtocolView.h"
+#include "windowprotocol/ProtocolView.h"
 
 #include <cstdio>
 #include <functional>

@@ -4,7 +4,7 @@
 // stretched gap comes that much later too (no burst to catch up).
 #pragma once
 
-#include "emulator/Recording.h"
+#include "recording/Recording.h"
 
 #include <chrono>
 #include <vector>

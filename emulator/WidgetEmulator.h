@@ -25,7 +25,7 @@
 // the first frame.
 #pragma once
 
-#include "emulator/Recording.h"
+#include "recording/Recording.h"
 #include "emulator/ReplaySchedule.h"
 #include "protocol/FrameParser.h"
 

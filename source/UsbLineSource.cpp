@@ -17,7 +17,7 @@ FrameSource::StartResult UsbLineSource::Start(std::string& error)
     FInterface = {};
     FParser = FrameParser();
     FLost = false;
-    if (!OpenDumpInterface(FDevice, FInterface, error))
+    if (!OpenLineInterface(FDevice, FInterface, error))
         return StartResult::CannotOpen;
     FOpen = true;
     if (!RequestReceiveDmx(FInterface)) {
@@ -59,5 +59,5 @@ void UsbLineSource::Stop()
     // A lost interface takes no more requests.
     if (!FLost)
         RequestOutputOnly(FInterface);
-    CloseDumpInterface(FInterface);
+    CloseLineInterface(FInterface);
 }

@@ -2,7 +2,7 @@
 // every received-DMX packet out of the byte stream, whatever its slot count.
 #pragma once
 
-#include "device/DumpInterface.h"
+#include "device/LineInterface.h"
 #include "protocol/FrameParser.h"
 #include "source/FrameSource.h"
 
@@ -26,7 +26,7 @@ public:
 
 private:
     std::string FDevice;
-    DumpInterface FInterface;
+    LineInterface FInterface;
     FrameParser FParser;
     std::vector<unsigned char> FBuffer;
     bool FOpen = false;

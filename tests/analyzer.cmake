@@ -25,9 +25,9 @@ lumivane_test(test_AnalyzerScope
   LIBS analyzer GTest::gtest_main
   LABELS analyzer)
 
-# Its recordings are read back by the replay's reader. Its writer thread
+# Its recordings are read back by the recordings' reader. Its writer thread
 # and hand-over are also run under ThreadSanitizer.
 lumivane_test(test_AnalyzerRecorder
   SOURCES test_AnalyzerRecorder.cpp
-  LIBS analyzer emulator GTest::gtest_main
+  LIBS analyzer GTest::gtest_main
   LABELS analyzer threads)

@@ -5,8 +5,8 @@ lumivane_test(test_DumpUnits
   LABELS dump)
 
 # Which interface a --device name opens.
-lumivane_test(test_DumpInterface
-  SOURCES test_DumpInterface.cpp
+lumivane_test(test_LineInterface
+  SOURCES test_LineInterface.cpp
   LIBS dump GTest::gtest_main
   LABELS dump)
 

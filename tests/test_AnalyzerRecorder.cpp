@@ -2,7 +2,7 @@
 // failed write stops it with a message and keeps what was written, Stop and
 // destruction write out what is queued, a full hand-over drops and counts.
 #include "analyzer/Recorder.h"
-#include "emulator/Recording.h"
+#include "recording/Recording.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // lumivane-dump reading an sACN universe on loopback, run in this process:
 // senders of the test's own send to the port the dump listens on, and its
 // lines name the senders whose levels they carry. Unicast to 127.0.0.1 only.
-#include "emulator/Recording.h"
+#include "recording/Recording.h"
 #include "net/Cid.h"
 #include "net/SacnPacket.h"
 #include "support/DumpRun.h"

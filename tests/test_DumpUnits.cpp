@@ -2,7 +2,7 @@
 // formats, the figures and the line status.
 #include "tools/dump/DumpOptions.h"
 #include "tools/dump/DumpStats.h"
-#include "protocol/FrameFormat.h"
+#include "recording/FrameFormat.h"
 #include "tools/dump/SenderText.h"
 #include "tools/dump/StatsFormat.h"
 

@@ -2,7 +2,7 @@
 // them to the DMX line, the interface model playing them, and the round trip
 // record -> replay -> record through the tools.
 #include "e2e/EmulatorProcess.h"
-#include "emulator/Recording.h"
+#include "recording/Recording.h"
 #include "emulator/ReplaySchedule.h"
 #include "emulator/WidgetEmulator.h"
 #include "protocol/FrameParser.h"

@@ -4,8 +4,8 @@
 #include "support/CoreState.h"
 #include "support/DialogRecorder.h"
 #include "support/DmxPackets.h"
-#include "protocol/DmxDecode.h"
-#include "protocol/ProtocolView.h"
+#include "windowprotocol/DmxDecode.h"
+#include "windowprotocol/ProtocolView.h"
 #include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>

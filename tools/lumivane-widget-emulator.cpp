@@ -14,7 +14,7 @@
 // or json) to the host instead of its counting frames, with the recorded
 // timing and receive status, from the host's first receive-DMX request on, no
 // faster than a DMX line carries the frames; --loop plays it again and again.
-#include "emulator/Recording.h"
+#include "recording/Recording.h"
 #include "emulator/WidgetEmulator.h"
 #include "line/CountText.h"
 #include "os/PseudoTerminal.h"

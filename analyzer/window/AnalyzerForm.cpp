@@ -3,7 +3,7 @@
 #include "analyzer/window/AnalyzerPaint.h"
 #include "analyzer/window/SentenceText.h"
 #include "app/FormPlace.h"
-#include "device/DumpInterface.h"
+#include "device/LineInterface.h"
 #include "line/CountText.h"
 #include "os/MonotonicClock.h"
 #include "settings/Settings.h"
@@ -247,7 +247,7 @@ void TAnalyzerForm::LoadSettings()
         AnalyzerStartDevice.empty() ? ini.ReadString(AnalyzerSection, "Source", "") : AnalyzerStartDevice;
     // Listing the sources fixes the backend: a port or "virtual" must choose
     // it first, or it is not among them.
-    ChooseDumpBackend(device);
+    ChooseLineBackend(device);
     ListSources(device);
     StartReading(FSourceDevices.empty() ? device : FSourceDevices[static_cast<std::size_t>(source->ItemIndex())]);
 }
@@ -281,8 +281,8 @@ void TAnalyzerForm::ListSources(const std::string& chosen)
 {
     // The interfaces listed belong to the backend chosen now; "virtual" and
     // a port choose their own.
-    const std::string listedBackend = DumpBackendSetting();
-    for (const ListedInterface& listed : ListDumpInterfaces()) {
+    const std::string listedBackend = LineBackendSetting();
+    for (const ListedInterface& listed : ListLineInterfaces()) {
         source->Items()->Add(Utf8ToUi(listed.serialNumber + "-" + listed.description));
         FSourceDevices.push_back(listed.serialNumber);
         FSourceBackends.push_back(listedBackend);
@@ -337,7 +337,7 @@ void TAnalyzerForm::SourceChanged()
     // backend of the new one is chosen: a backend changes only with no
     // interface open.
     FSession.Stop();
-    if (!SwitchDumpBackend(FSourceBackends[i])) {
+    if (!SwitchLineBackend(FSourceBackends[i])) {
         FMessage = "Cannot change to " + FSourceDevices[i] + " while another interface is open";
         ShowStatus();
         return;

@@ -14,7 +14,7 @@
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
 #include "support/WireFrames.h"
-#include "protocol/USBDMXPro.h"
+#include "windowprotocol/USBDMXPro.h"
 #include "vcl/qt/QtPeer.h"
 
 #include <gtest/gtest.h>

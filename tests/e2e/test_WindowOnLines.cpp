@@ -9,7 +9,7 @@
 #include "support/Frames.h"
 #include "support/QtPrinters.h"
 #include "support/WaitUntil.h"
-#include "protocol/USBDMXPro.h"
+#include "windowprotocol/USBDMXPro.h"
 #include "vcl/qt/QtPeer.h"
 #include "vcl/qt/QtText.h"
 

@@ -2,8 +2,8 @@
 // show, the snapshot line and the parameters reply, on arbitrary replies; and
 // the frame parser, which must find the same messages however the stream is
 // cut into reads.
-#include "protocol/ByteSpan.h"
-#include "protocol/DmxDecode.h"
+#include "windowprotocol/ByteSpan.h"
+#include "windowprotocol/DmxDecode.h"
 #include "protocol/FrameParser.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // file, text, csv or json, must read without harm, and what it reads must be
 // frames a replay can send, at times that never run backwards and a schedule
 // that never sends two frames closer than the line carries them.
-#include "emulator/Recording.h"
+#include "recording/Recording.h"
 #include "emulator/ReplaySchedule.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "device/D2XXUnit.h"
-#include "protocol/USBDMXPro.h"
+#include "windowprotocol/USBDMXPro.h"
 
 inline void ResetCoreState()
 {

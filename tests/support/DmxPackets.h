@@ -2,7 +2,7 @@
 // made by the message encoder, as byte strings for the scripted device.
 #pragma once
 
-#include "protocol/ByteSpan.h"
+#include "windowprotocol/ByteSpan.h"
 #include "protocol/WidgetMessage.h"
 
 #include <cstdint>

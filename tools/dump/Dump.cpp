@@ -7,7 +7,7 @@
 #include "tools/dump/DumpBridge.h"
 #include "tools/dump/DumpWriter.h"
 #include "tools/dump/DumpStats.h"
-#include "protocol/FrameFormat.h"
+#include "recording/FrameFormat.h"
 #include "tools/dump/SenderText.h"
 #include "tools/dump/StatsFormat.h"
 

@@ -3,7 +3,7 @@
 
 #include "net/Forwarder.h"
 #include "net/UniverseAddress.h"
-#include "protocol/FrameFormat.h"
+#include "recording/FrameFormat.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "tools/dump/SenderText.h"
 
-#include "protocol/FrameFormat.h"
+#include "recording/FrameFormat.h"
 
 #include <algorithm>
 #include <cstdio>

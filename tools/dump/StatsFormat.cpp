@@ -1,6 +1,6 @@
 #include "tools/dump/StatsFormat.h"
 
-#include "protocol/FrameFormat.h"
+#include "recording/FrameFormat.h"
 #include "tools/dump/SenderText.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "device/DumpInterface.h"
+#include "device/LineInterface.h"
 
 #include "os/Environment.h"
 #include "os/SerialPort.h"
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-std::vector<ListedInterface> ListDumpInterfaces()
+std::vector<ListedInterface> ListLineInterfaces()
 {
     std::vector<ListedInterface> list;
     DWORD count = 0;
@@ -28,7 +28,7 @@ std::vector<ListedInterface> ListDumpInterfaces()
 
 namespace {
 
-bool Send(const DumpInterface& interface, std::uint8_t label)
+bool Send(const LineInterface& interface, std::uint8_t label)
 {
     // One data byte 0: the form the window sends.
     const std::uint8_t data[] = {0x00};
@@ -50,7 +50,7 @@ bool ChoosesBackend(const std::string& device)
 
 } // namespace
 
-void ChooseDumpBackend(const std::string& device)
+void ChooseLineBackend(const std::string& device)
 {
     // A port (on Windows also COM7) is opened through LUMIVANE_DEVICES, as
     // one named there would be.
@@ -58,14 +58,14 @@ void ChooseDumpBackend(const std::string& device)
         SetEnvironmentValue("LUMIVANE_DEVICES", device);
 }
 
-std::string DumpBackendSetting()
+std::string LineBackendSetting()
 {
     return EnvironmentValue("LUMIVANE_DEVICES");
 }
 
-bool SwitchDumpBackend(const std::string& setting)
+bool SwitchLineBackend(const std::string& setting)
 {
-    const std::string before = DumpBackendSetting();
+    const std::string before = LineBackendSetting();
     SetEnvironmentValue("LUMIVANE_DEVICES", setting);
     if (FtChooseBackendAgain())
         return true;
@@ -73,11 +73,11 @@ bool SwitchDumpBackend(const std::string& setting)
     return false;
 }
 
-bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std::string& error)
+bool OpenLineInterface(const std::string& device, LineInterface& interface, std::string& error)
 {
-    ChooseDumpBackend(device);
+    ChooseLineBackend(device);
     const bool choosesBackend = ChoosesBackend(device);
-    const std::vector<ListedInterface> list = ListDumpInterfaces();
+    const std::vector<ListedInterface> list = ListLineInterfaces();
     const ListedInterface* chosen = nullptr;
     if (device.empty() || choosesBackend) {
         if (!list.empty())
@@ -102,30 +102,30 @@ bool OpenDumpInterface(const std::string& device, DumpInterface& interface, std:
         return false;
     }
     FT_ResetDevice(interface.handle);
-    FT_SetTimeouts(interface.handle, DumpReadTimeoutMs, DumpReadTimeoutMs);
-    interface.readTimeoutMs = DumpReadTimeoutMs;
+    FT_SetTimeouts(interface.handle, LineReadTimeoutMs, LineReadTimeoutMs);
+    interface.readTimeoutMs = LineReadTimeoutMs;
     return true;
 }
 
-bool RequestReceiveDmx(const DumpInterface& interface)
+bool RequestReceiveDmx(const LineInterface& interface)
 {
     return Send(interface, LabelReceiveDmx);
 }
 
-bool RequestOutputOnly(const DumpInterface& interface)
+bool RequestOutputOnly(const LineInterface& interface)
 {
     return Send(interface, LabelOutputOnly);
 }
 
-FT_STATUS ReadWaiting(DumpInterface& interface, unsigned char* buffer, DWORD size, DWORD& received, ULONG timeoutMs)
+FT_STATUS ReadWaiting(LineInterface& interface, unsigned char* buffer, DWORD size, DWORD& received, ULONG timeoutMs)
 {
     received = 0;
     if (size == 0)
         return FT_OK;
     // A read timeout of 0 would wait without end with the maker's library.
-    timeoutMs = std::clamp<ULONG>(timeoutMs, 1, DumpReadTimeoutMs);
+    timeoutMs = std::clamp<ULONG>(timeoutMs, 1, LineReadTimeoutMs);
     if (timeoutMs != interface.readTimeoutMs) {
-        if (const FT_STATUS s = FT_SetTimeouts(interface.handle, timeoutMs, DumpReadTimeoutMs); s != FT_OK)
+        if (const FT_STATUS s = FT_SetTimeouts(interface.handle, timeoutMs, LineReadTimeoutMs); s != FT_OK)
             return s;
         interface.readTimeoutMs = timeoutMs;
     }
@@ -144,7 +144,7 @@ FT_STATUS ReadWaiting(DumpInterface& interface, unsigned char* buffer, DWORD siz
     return s;
 }
 
-void CloseDumpInterface(DumpInterface& interface)
+void CloseLineInterface(LineInterface& interface)
 {
     if (interface.handle != 0)
         FT_Close(interface.handle);

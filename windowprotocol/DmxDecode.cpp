@@ -1,7 +1,7 @@
-#include "DmxDecode.h"
+#include "windowprotocol/DmxDecode.h"
 
-#include "ByteSpan.h"
-#include "FrameParser.h"
+#include "windowprotocol/ByteSpan.h"
+#include "protocol/FrameParser.h"
 
 #include <algorithm>
 

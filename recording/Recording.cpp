@@ -1,6 +1,6 @@
-#include "emulator/Recording.h"
-#include "emulator/RecordingFields.h"
-#include "emulator/RecordingJson.h"
+#include "recording/Recording.h"
+#include "recording/RecordingFields.h"
+#include "recording/RecordingJson.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 // recording has given each channel so far, and the frame a line makes.
 #pragma once
 
-#include "emulator/Recording.h"
+#include "recording/Recording.h"
 
 #include <array>
 #include <chrono>

@@ -10,7 +10,7 @@
 // is no frame line.
 #pragma once
 
-#include "emulator/RecordingFields.h"
+#include "recording/RecordingFields.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
-#include "USBDMXPro.h"
+#include "windowprotocol/USBDMXPro.h"
 
-#include "ByteSpan.h"
-#include "DmxDecode.h"
-#include "ProtocolView.h"
-#include "WidgetMessage.h"
+#include "windowprotocol/ByteSpan.h"
+#include "windowprotocol/DmxDecode.h"
+#include "windowprotocol/ProtocolView.h"
+#include "protocol/WidgetMessage.h"
 
 #include "device/D2XXUnit.h"
 

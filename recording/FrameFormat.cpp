@@ -1,4 +1,4 @@
-#include "protocol/FrameFormat.h"
+#include "recording/FrameFormat.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 // Which interface lumivane-dump's --device opens: a port by its path (on
 // Windows also by its device name, COM7) or a listed interface by its serial
 // number.
-#include "device/DumpInterface.h"
+#include "device/LineInterface.h"
 
 #include "ftd2xx/BackendSelect.h"
 #include "os/Environment.h"
@@ -17,7 +17,7 @@ using testing::StartsWith;
 
 // Listed before each case: the one emulated interface VIRT0001. A name taken
 // for a port lists that port alone in its place; no such port can be opened.
-TEST(DumpInterface, PortNamesOpenThePortOtherNamesAreSerialNumbers)
+TEST(LineInterface, PortNamesOpenThePortOtherNamesAreSerialNumbers)
 {
     struct Case {
         const char* device;
@@ -43,20 +43,20 @@ TEST(DumpInterface, PortNamesOpenThePortOtherNamesAreSerialNumbers)
     for (const Case& c : cases) {
         SetEnvironmentValue("LUMIVANE_DEVICES", "virtual");
         FtResetBackendForTests();
-        DumpInterface interface;
+        LineInterface interface;
         std::string error;
-        EXPECT_FALSE(OpenDumpInterface(c.device, interface, error)) << c.device;
+        EXPECT_FALSE(OpenLineInterface(c.device, interface, error)) << c.device;
         EXPECT_THAT(error, StartsWith(c.error)) << c.device;
-        CloseDumpInterface(interface);
+        CloseLineInterface(interface);
     }
     // The listed interface itself opens by its serial number.
     SetEnvironmentValue("LUMIVANE_DEVICES", "virtual");
     FtResetBackendForTests();
-    DumpInterface interface;
+    LineInterface interface;
     std::string error;
-    EXPECT_TRUE(OpenDumpInterface("VIRT0001", interface, error)) << error;
+    EXPECT_TRUE(OpenLineInterface("VIRT0001", interface, error)) << error;
     EXPECT_THAT(interface.name, StartsWith("VIRT0001"));
-    CloseDumpInterface(interface);
+    CloseLineInterface(interface);
     FtResetBackendForTests();
 }
 

@@ -1,4 +1,4 @@
-#include "emulator/RecordingJson.h"
+#include "recording/RecordingJson.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "emulator/RecordingFields.h"
+#include "recording/RecordingFields.h"
 
 #include <charconv>
 
