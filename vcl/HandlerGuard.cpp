@@ -1,3 +1,4 @@
+// The guard around the toolkit's event handlers (HandlerGuard.h).
 #include "HandlerGuard.h"
 
 #include "Dialogs.h"
