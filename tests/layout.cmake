@@ -5,6 +5,20 @@
 add_test(NAME LayoutOnlyOsReachesTheSystem COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/layout_check.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(LayoutOnlyOsReachesTheSystem PROPERTIES LABELS layout TIMEOUT 60)
 
+# The toolkit's forms build on its controls, never the reverse: the controls,
+# the painted control, the handler guard and the peers' interface include no
+# forms header (so they cannot call the application), nor do the Qt
+# backend's controls include its forms. (grep's 1 is "no line found"; a file
+# missing is 2 and fails too.)
+add_test(NAME LayoutControlsNeedNoForms
+  COMMAND bash -c "grep -nE '#include \"(vcl/)?(Qt)?Forms\\.h\"' \"$@\"; test $? -eq 1" check
+          ${PROJECT_SOURCE_DIR}/vcl/Controls.h ${PROJECT_SOURCE_DIR}/vcl/Controls.cpp
+          ${PROJECT_SOURCE_DIR}/vcl/PaintBox.h ${PROJECT_SOURCE_DIR}/vcl/PaintBox.cpp
+          ${PROJECT_SOURCE_DIR}/vcl/HandlerGuard.h ${PROJECT_SOURCE_DIR}/vcl/HandlerGuard.cpp
+          ${PROJECT_SOURCE_DIR}/vcl/Peers.h
+          ${PROJECT_SOURCE_DIR}/vcl/qt/QtControls.h ${PROJECT_SOURCE_DIR}/vcl/qt/QtControls.cpp)
+set_tests_properties(LayoutControlsNeedNoForms PROPERTIES LABELS layout TIMEOUT 60)
+
 # One version, from project(), in everything that shows it. The programs'
 # --version is checked by their own tests (ConsoleVersion, DumpVersion,
 # test_CommandLine) against the same PROJECT_VERSION.

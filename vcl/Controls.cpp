@@ -1,6 +1,6 @@
 #include "Controls.h"
 
-#include "Forms.h"
+#include "HandlerGuard.h"
 #include "Peers.h"
 
 #include <algorithm>
@@ -236,7 +236,7 @@ void TscButton::SetCaption(const UnicodeString& c)
 
 void TscButton::Click()
 {
-    Application->Guard([this] {
+    GuardHandler([this] {
         if (OnClick)
             OnClick(this);
     });
@@ -278,7 +278,7 @@ void TscComboBox::SetItemHeight(int h)
 }
 void TscComboBox::Change()
 {
-    Application->Guard([this] {
+    GuardHandler([this] {
         if (OnChange)
             OnChange(this);
     });
@@ -323,7 +323,7 @@ void TscSpinEdit::SetMaxValue(int v)
 }
 void TscSpinEdit::Change()
 {
-    Application->Guard([this] {
+    GuardHandler([this] {
         if (OnChange)
             OnChange(this);
     });

@@ -1,9 +1,9 @@
 #include "Forms.h"
 
 #include "Dialogs.h"
+#include "HandlerGuard.h"
 #include "Peers.h"
 #include "Synchronize.h"
-#include "SysUtils.h"
 
 #include <algorithm>
 
@@ -127,7 +127,7 @@ void TForm::Close()
 
 void TForm::DoCreate()
 {
-    Application->Guard([this] {
+    GuardHandler([this] {
         if (OnCreate)
             OnCreate(this);
     });
@@ -141,7 +141,7 @@ bool TForm::CloseQuery()
     bool canClose = true;
     // An error in the query is shown and the window still closes: it must
     // never become impossible to close.
-    Application->Guard([&] {
+    GuardHandler([&] {
         if (OnCloseQuery)
             OnCloseQuery(this, canClose);
     });
@@ -155,7 +155,7 @@ void TForm::Resized()
     const int height = ClientHeight();
     for (int i = 0; i < ControlCount(); ++i)
         Controls(i)->Realign(width, height);
-    Application->Guard([this] {
+    GuardHandler([this] {
         if (OnResize)
             OnResize(this);
     });
@@ -244,19 +244,10 @@ void TApplication::ProcessMessages()
 
 void TApplication::ShowException(const std::exception& e)
 {
-    std::string text = e.what();
-    if (text.empty() || text.back() != '.')
-        text += '.';
-    ShowDialog({TDialogSource::Exception, TMsgDlgType::mtError, Utf8ToUi(text), mbOK, 0});
+    ShowExceptionBox(e);
 }
 
 void TApplication::Guard(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowException(e);
-    } catch (...) {
-        ShowException(Exception("Unknown error"));
-    }
+    GuardHandler(handler);
 }

@@ -154,10 +154,12 @@ public:
     // handed-over calls.
     void ProcessMessages();
 
-    // The standard exception box: the message followed by a full stop.
+    // The standard exception box: the message followed by a full stop
+    // (ShowExceptionBox, HandlerGuard.h).
     void ShowException(const std::exception& e);
 
-    // Runs a handler; an exception that escapes goes to the exception box.
+    // Runs a handler; an exception that escapes goes to the exception box
+    // (GuardHandler, HandlerGuard.h, which the controls call directly).
     void Guard(const std::function<void()>& handler);
 
     TForm* MainForm() const { return FMainForm; }

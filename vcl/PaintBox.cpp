@@ -1,6 +1,6 @@
 #include "PaintBox.h"
 
-#include "Forms.h"
+#include "HandlerGuard.h"
 #include "Peers.h"
 
 namespace {
@@ -60,7 +60,7 @@ bool TscPaintBox::Focused() const
 
 void TscPaintBox::Paint(TCanvas& canvas)
 {
-    Application->Guard([&] {
+    GuardHandler([&] {
         if (OnPaint)
             OnPaint(canvas);
     });
@@ -68,7 +68,7 @@ void TscPaintBox::Paint(TCanvas& canvas)
 
 void TscPaintBox::KeyDown(const TKeyPress& key)
 {
-    Application->Guard([&] {
+    GuardHandler([&] {
         if (OnKeyDown)
             OnKeyDown(key);
     });
@@ -76,7 +76,7 @@ void TscPaintBox::KeyDown(const TKeyPress& key)
 
 void TscPaintBox::MouseDown(TPoint at)
 {
-    Application->Guard([&] {
+    GuardHandler([&] {
         if (OnMouseDown)
             OnMouseDown(at);
     });

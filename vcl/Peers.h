@@ -5,15 +5,24 @@
 // implementing these interfaces and the Create*Peer functions. The program's
 // code never includes this header.
 //
+// The controls (Controls.cpp) include this header too, and the forms build on
+// the controls: so the form's types appear here only by name, and a backend's
+// form peer includes Forms.h itself.
+//
 // Coordinates are pixels of the designed (96 dpi) layout; a backend that
 // scales to the monitor converts at its edge.
 #pragma once
 
 #include "Controls.h"
-#include "Forms.h"
 #include "PaintBox.h"
 
 #include <memory>
+#include <vector>
+
+class TForm;
+enum class TWindowState;
+struct TScreenArea;
+struct TBackendOptions;
 
 class TControlPeer {
 public:

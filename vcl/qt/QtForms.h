@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QtGraphicHost.h"
+#include "vcl/Forms.h"
 #include "vcl/Peers.h"
 
 #include <QWidget>
