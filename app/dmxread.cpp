@@ -3,7 +3,7 @@
 #include "LineStatus.h"
 #include "line/LineWatch.h"
 #include "settings/Settings.h"
-#include "FormPlace.h"
+#include "frontend/FormPlace.h"
 #include "device/D2XXUnit.h"
 #include "vcl/IniFile.h"
 #include "windowprotocol/DmxDecode.h"
@@ -27,13 +27,7 @@ constexpr int LineStatusHeight = 17;
 // monitor was started if none has since.
 std::chrono::microseconds LevelsSeenAt{0};
 
-template <class T>
-T* Place(TWinControl* parent, const char* name, const char* accessibleName, int left, int top, int width, int height,
-         TAnchors anchors)
-{
-    return DesignControl<T>(parent, name, accessibleName, {left, top, width, height}, anchors, DesignedClientWidth,
-                            DesignedClientHeight);
-}
+constexpr TDesign FormDesign{DesignedClientWidth, DesignedClientHeight};
 
 } // namespace
 
@@ -45,22 +39,22 @@ TForm1::TForm1() : TForm(DesignedClientWidth, DesignedClientHeight)
     // Tahoma where installed, else the desktop's sans-serif at that size.
     SetFont({"Tahoma", 8});
 
-    scMemo1 = Place<TscMemo>(this, "scMemo1", "Log", 8, 8, 617, 201, akLeft | akTop | akRight | akBottom);
-    scButton1 = Place<TscButton>(this, "scButton1", "Read Snapshot", 530, 215, 97, 33, akRight | akBottom);
+    scMemo1 = FormDesign.Place<TscMemo>(this, "scMemo1", "Log", 8, 8, 617, 201, akLeft | akTop | akRight | akBottom);
+    scButton1 = FormDesign.Place<TscButton>(this, "scButton1", "Read Snapshot", 530, 215, 97, 33, akRight | akBottom);
     scButton1->SetCaption(SnapshotCaption);
-    scButton2 = Place<TscButton>(this, "scButton2", "Quit", 530, 266, 97, 25, akRight | akBottom);
+    scButton2 = FormDesign.Place<TscButton>(this, "scButton2", "Quit", 530, 266, 97, 25, akRight | akBottom);
     scButton2->SetCaption("Quit");
-    devlist = Place<TscComboBox>(this, "devlist", "Interfaces", 8, 224, 337, 22, akLeft | akBottom);
+    devlist = FormDesign.Place<TscComboBox>(this, "devlist", "Interfaces", 8, 224, 337, 22, akLeft | akBottom);
     devlist->SetItemHeight(16);
-    chnlcnt = Place<TscSpinEdit>(this, "chnlcnt", "Channel Count", 89, 252, 73, 21, akLeft | akBottom);
+    chnlcnt = FormDesign.Place<TscSpinEdit>(this, "chnlcnt", "Channel Count", 89, 252, 73, 21, akLeft | akBottom);
     chnlcnt->SetMinValue(0);
     chnlcnt->SetMaxValue(512);
-    scLabel1 = Place<TscLabel>(this, "scLabel1", nullptr, 8, 255, 75, 13, akLeft | akBottom);
+    scLabel1 = FormDesign.Place<TscLabel>(this, "scLabel1", nullptr, 8, 255, 75, 13, akLeft | akBottom);
     scLabel1->SetCaption("Channel Count:");
     scLabel1->SetFocusControl(chnlcnt);
-    scPanel1 = Place<TscPanel>(this, "scPanel1", "Channel monitor", 41, 32, 121, 73, 0);
+    scPanel1 = FormDesign.Place<TscPanel>(this, "scPanel1", "Channel monitor", 41, 32, 121, 73, 0);
     scPanel1->SetVisible(false);
-    scButton3 = Place<TscButton>(this, "scButton3", "Read Monitor", 424, 215, 97, 33, akRight | akBottom);
+    scButton3 = FormDesign.Place<TscButton>(this, "scButton3", "Read Monitor", 424, 215, 97, 33, akRight | akBottom);
     scButton3->SetCaption("Read Monitor");
 
     SetTabOrder({scMemo1, scButton1, scButton2, devlist, chnlcnt, scPanel1, scButton3});

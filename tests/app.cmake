@@ -4,7 +4,7 @@ if(LUMIVANE_GUI)
   # The main window against two emulated interfaces.
   lumivane_test(test_MainWindow
     SOURCES test_MainWindow.cpp support/GuiTestMain.cpp
-    LIBS app vcl_qt ftd2xx
+    LIBS app commandline vcl_qt ftd2xx
     LABELS app)
 
   # Snapshot and monitor against the scripted device.
@@ -29,13 +29,13 @@ endif()
 # Where the stored place puts the window: plain geometry, built without the
 # window too.
 lumivane_test(test_WindowPlacement
-  SOURCES test_WindowPlacement.cpp ${PROJECT_SOURCE_DIR}/app/WindowPlacement.cpp
+  SOURCES test_WindowPlacement.cpp ${PROJECT_SOURCE_DIR}/frontend/WindowPlacement.cpp
   LIBS GTest::gtest_main
   LABELS app)
 
 # The command line, plain C++: built without the window too.
 lumivane_test(test_CommandLine
-  SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/app/CommandLine.cpp
+  SOURCES test_CommandLine.cpp ${PROJECT_SOURCE_DIR}/frontend/CommandLine.cpp
   LIBS lumivane_version GTest::gtest_main
   LABELS app)
 

@@ -1,6 +1,6 @@
 // --help and --version print and end the program; unknown options end it
 // with status 2; no options start it as always.
-#include "app/CommandLine.h"
+#include "frontend/CommandLine.h"
 
 #include <gtest/gtest.h>
 

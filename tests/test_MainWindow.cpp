@@ -1,8 +1,8 @@
 // The main window against two emulated interfaces: its design, start-up,
 // settings, closing, style and the handler guard.
-#include "app/CommandLine.h"
+#include "frontend/CommandLine.h"
 #include "settings/Settings.h"
-#include "app/WindowPlacement.h"
+#include "frontend/WindowPlacement.h"
 #include "support/DialogRecorder.h"
 #include "support/Frames.h"
 #include "support/WaitUntil.h"

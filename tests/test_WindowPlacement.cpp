@@ -1,7 +1,7 @@
 // Where a stored window position and size put the window: the toolkit's
 // limits, and a window out of sight brought onto the nearest screen's work
 // area. Plain geometry, no window.
-#include "app/WindowPlacement.h"
+#include "frontend/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -134,6 +134,21 @@ T* DesignControl(TWinControl* parent, const char* name, const char* accessibleNa
     return control;
 }
 
+// A form's design: the client size it was designed at, in which each control
+// is placed where the design has it (DesignControl).
+struct TDesign {
+    int ClientWidth;
+    int ClientHeight;
+
+    template <class T>
+    T* Place(TWinControl* parent, const char* name, const char* accessibleName, int left, int top, int width,
+             int height, TAnchors anchors) const
+    {
+        return DesignControl<T>(parent, name, accessibleName, {left, top, width, height}, anchors, ClientWidth,
+                                ClientHeight);
+    }
+};
+
 // The log view: multi-line, vertical scroll bar, word wrap, editable.
 class TscMemo : public TWinControl {
 public:

@@ -2,7 +2,7 @@
 
 #include "analyzer/window/AnalyzerPaint.h"
 #include "analyzer/window/SentenceText.h"
-#include "app/FormPlace.h"
+#include "frontend/FormPlace.h"
 #include "device/LineInterface.h"
 #include "line/CountText.h"
 #include "os/MonotonicClock.h"
@@ -46,17 +46,11 @@ std::vector<std::string> SplitWords(const std::string& text)
     return words;
 }
 
-template <class T>
-T* Place(TWinControl* parent, const char* name, const char* accessibleName, int left, int top, int width, int height,
-         TAnchors anchors)
-{
-    return DesignControl<T>(parent, name, accessibleName, {left, top, width, height}, anchors, DesignedClientWidth,
-                            DesignedClientHeight);
-}
+constexpr TDesign FormDesign{DesignedClientWidth, DesignedClientHeight};
 
 TscLabel* NameLabel(TWinControl* parent, const char* text, int left, int top, TWinControl* names)
 {
-    auto* label = Place<TscLabel>(parent, "", nullptr, left, top, 44, 13, akLeft | akTop);
+    auto* label = FormDesign.Place<TscLabel>(parent, "", nullptr, left, top, 44, 13, akLeft | akTop);
     label->SetCaption(text);
     label->SetFocusControl(names);
     return label;
@@ -89,56 +83,56 @@ TAnalyzerForm::TAnalyzerForm()
     SetIcon({"lumivane"});
     SetFont({"Tahoma", 8});
 
-    source = Place<TscComboBox>(this, "source", "Source", 56, 8, 220, 22, akLeft | akTop);
+    source = FormDesign.Place<TscComboBox>(this, "source", "Source", 56, 8, 220, 22, akLeft | akTop);
     NameLabel(this, "Source:", 8, 12, source);
-    format = Place<TscComboBox>(this, "format", "Format", 336, 8, 110, 22, akLeft | akTop);
+    format = FormDesign.Place<TscComboBox>(this, "format", "Format", 336, 8, 110, 22, akLeft | akTop);
     NameLabel(this, "Format:", 288, 12, format);
     for (ValueFormat f : {ValueFormat::Decimal, ValueFormat::Hexadecimal, ValueFormat::Percent})
         format->Items()->Add(Utf8ToUi(std::string(FormatName(f))));
-    reset = Place<TscButton>(this, "reset", "Reset", 456, 7, 70, 24, akLeft | akTop);
+    reset = FormDesign.Place<TscButton>(this, "reset", "Reset", 456, 7, 70, 24, akLeft | akTop);
     reset->SetCaption("Reset");
-    freeze = Place<TscButton>(this, "freeze", "Freeze", 532, 7, 70, 24, akLeft | akTop);
+    freeze = FormDesign.Place<TscButton>(this, "freeze", "Freeze", 532, 7, 70, 24, akLeft | akTop);
     freeze->SetCaption("Freeze");
-    record = Place<TscButton>(this, "record", "Record", 608, 7, 110, 24, akLeft | akTop);
+    record = FormDesign.Place<TscButton>(this, "record", "Record", 608, 7, 110, 24, akLeft | akTop);
     record->SetCaption(RecordCaption);
-    exportCsv = Place<TscButton>(this, "exportCsv", "Export CSV", 724, 7, 90, 24, akLeft | akTop);
+    exportCsv = FormDesign.Place<TscButton>(this, "exportCsv", "Export CSV", 724, 7, 90, 24, akLeft | akTop);
     exportCsv->SetCaption("Export CSV");
 
-    grid = Place<TscPaintBox>(this, "grid", "Channels", 8, 40, 1008, 272, akLeft | akTop | akRight);
+    grid = FormDesign.Place<TscPaintBox>(this, "grid", "Channels", 8, 40, 1008, 272, akLeft | akTop | akRight);
     grid->SetPartsRole(TPartsRole::Cells);
-    details = Place<TscLabel>(this, "details", "Selected channel", 8, 318, 1008, 17, akLeft | akTop | akRight);
+    details = FormDesign.Place<TscLabel>(this, "details", "Selected channel", 8, 318, 1008, 17, akLeft | akTop | akRight);
     details->SetAutoSize(false);
-    legend = Place<TscPaintBox>(this, "legend", "Legend", 8, 340, 1008, 20, akLeft | akTop | akRight);
+    legend = FormDesign.Place<TscPaintBox>(this, "legend", "Legend", 8, 340, 1008, 20, akLeft | akTop | akRight);
     legend->SetPartsRole(TPartsRole::Lines);
     // Beside the scope, wide enough for the frame interval's four figures and
     // a "DMX back after" at their length.
-    status = Place<TscPaintBox>(this, "status", "Line status", 616, 368, 400, 320, akTop | akRight);
+    status = FormDesign.Place<TscPaintBox>(this, "status", "Line status", 616, 368, 400, 320, akTop | akRight);
     status->SetPartsRole(TPartsRole::Lines);
 
     for (int i = 0; i < 4; ++i) {
         const std::string name = "scopeChannel" + std::to_string(i + 1);
         const std::string accessible = "Scope channel " + std::to_string(i + 1);
         auto* spin =
-            Place<TscSpinEdit>(this, name.c_str(), accessible.c_str(), 56 + i * 62, 368, 56, 22, akLeft | akTop);
+            FormDesign.Place<TscSpinEdit>(this, name.c_str(), accessible.c_str(), 56 + i * 62, 368, 56, 22, akLeft | akTop);
         spin->SetMinValue(0);
         spin->SetMaxValue(512);
         spin->OnChange = [this](TObject*) { ScopeChanged(); };
         scopeChannels[static_cast<std::size_t>(i)] = spin;
     }
     NameLabel(this, "Scope:", 8, 372, scopeChannels[0]);
-    scopeWindow = Place<TscComboBox>(this, "scopeWindow", "Scope window", 308, 368, 70, 22, akLeft | akTop);
+    scopeWindow = FormDesign.Place<TscComboBox>(this, "scopeWindow", "Scope window", 308, 368, 70, 22, akLeft | akTop);
     scopeWindow->Items()->Add("10 s");
     scopeWindow->Items()->Add("60 s");
-    trigger = Place<TscComboBox>(this, "trigger", "Trigger", 386, 368, 110, 22, akLeft | akTop);
+    trigger = FormDesign.Place<TscComboBox>(this, "trigger", "Trigger", 386, 368, 110, 22, akLeft | akTop);
     trigger->Items()->Add("Trigger: off");
     trigger->Items()->Add("up");
     trigger->Items()->Add("down");
-    triggerLevel = Place<TscSpinEdit>(this, "triggerLevel", "Trigger level", 504, 368, 56, 22, akLeft | akTop);
+    triggerLevel = FormDesign.Place<TscSpinEdit>(this, "triggerLevel", "Trigger level", 504, 368, 56, 22, akLeft | akTop);
     triggerLevel->SetMinValue(0);
     triggerLevel->SetMaxValue(255);
-    scope = Place<TscPaintBox>(this, "scope", "Scope", 8, 396, 600, 292, akLeft | akTop | akRight | akBottom);
+    scope = FormDesign.Place<TscPaintBox>(this, "scope", "Scope", 8, 396, 600, 292, akLeft | akTop | akRight | akBottom);
     scope->SetPartsRole(TPartsRole::Lines);
-    recording = Place<TscLabel>(this, "recording", "Recording", 8, 696, 1008, 17, akLeft | akRight | akBottom);
+    recording = FormDesign.Place<TscLabel>(this, "recording", "Recording", 8, 696, 1008, 17, akLeft | akRight | akBottom);
     recording->SetAutoSize(false);
 
     SetTabOrder({grid, source, format, reset, freeze, record, exportCsv, status, scopeChannels[0], scopeChannels[1],

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "frontend/CommandLine.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "frontend/WindowPlacement.h"
 
 #include <algorithm>
 #include <cstdint>

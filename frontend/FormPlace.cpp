@@ -1,6 +1,6 @@
-#include "FormPlace.h"
+#include "frontend/FormPlace.h"
 
-#include "WindowPlacement.h"
+#include "frontend/WindowPlacement.h"
 
 void LoadFormPlace(TForm& form, const TIniFile& ini, const std::string& section, TSize smallestClient)
 {
