@@ -1,5 +1,7 @@
 #include "net/ArtNetUniverse.h"
 
+#include <string>
+
 namespace net {
 
 namespace {
@@ -26,11 +28,8 @@ bool TakesSequence(const ReceivedSource& source, std::uint8_t sequence)
 
 ArtNetReceipt ArtNetUniverse::Receive(Time time, const ArtDmxData& packet, std::string_view address)
 {
-    if (packet.portAddress != FPortAddress) {
-        ++FOtherUniverse;
+    if (!Admit(packet.portAddress, time))
         return {ArtNetVerdict::OtherUniverse, std::nullopt};
-    }
-    FSources.LoseSilent(time);
     // An ArtNzs names no physical port: it counts with port 0 of its sender.
     const std::uint8_t physical = packet.startCode == 0 ? packet.physical : 0;
     ReceivedSource* source =

@@ -5,16 +5,13 @@
 #pragma once
 
 #include "net/ArtNetPacket.h"
-#include "net/SourceFigures.h"
+#include "net/ReceivedUniverse.h"
 #include "net/SourceTable.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace net {
 
@@ -33,38 +30,22 @@ struct ArtNetReceipt {
     std::optional<MergedFrame> frame; // with Levels only
 };
 
-class ArtNetUniverse {
+// The receiver's figures and Check() are those of every ReceivedUniverse.
+class ArtNetUniverse : public ReceivedUniverse {
 public:
-    using Time = std::chrono::microseconds;
-    // Senders held, live or lost; most of them can only be counted, as two
-    // are merged, but a monitor lists them all.
-    static constexpr std::size_t MaxSources = 64;
     // Art-Net merges two senders of one Port-Address.
     static constexpr std::size_t MaxMerged = 2;
 
-    explicit ArtNetUniverse(std::uint16_t portAddress) : FPortAddress(portAddress) {}
+    explicit ArtNetUniverse(std::uint16_t portAddress) : ReceivedUniverse(portAddress) {}
 
     // An ArtDmx or ArtNzs that came at `time` from `address`. Senders silent
     // for the loss timeout are lost first: 2.5 s as in sACN, a choice of
     // ours, as Art-Net sets no timeout for a receiver's merge.
     ArtNetReceipt Receive(Time time, const ArtDmxData& packet, std::string_view address);
-    // Senders silent for the loss timeout at `now` are lost.
-    void Check(Time now) { FSources.LoseSilent(now); }
 
     // The merge of the live senders as it stands.
     MergedFrame Merged() const;
-    // Every sender held, lost ones included, in the order they came.
-    std::vector<SourceFigures> Sources(Time now) const { return FSources.Figures(now); }
-    std::uint16_t PortAddress() const { return FPortAddress; }
-    // Packets of other Port-Addresses refused.
-    std::uint64_t OtherUniverse() const { return FOtherUniverse; }
-    // Packets of new senders refused because MaxSources live ones were held.
-    std::uint64_t RefusedSources() const { return FSources.Refused(); }
-
-private:
-    std::uint16_t FPortAddress;
-    SourceTable FSources{MaxSources};
-    std::uint64_t FOtherUniverse = 0;
+    std::uint16_t PortAddress() const { return Number(); }
 };
 
 } // namespace net

@@ -1,5 +1,7 @@
 #include "net/Cid.h"
 
+#include "text/HexDigit.h"
+
 #include <random>
 
 namespace net {
@@ -12,17 +14,6 @@ constexpr char Digits[] = "0123456789abcdef";
 bool HyphenBefore(std::size_t byte)
 {
     return byte == 4 || byte == 6 || byte == 8 || byte == 10;
-}
-
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -49,8 +40,8 @@ std::optional<Cid> ParseCid(const std::string& text)
     for (std::size_t i = 0; i < cid.size(); ++i) {
         if (HyphenBefore(i) && text[at++] != '-')
             return std::nullopt;
-        const int high = DigitValue(text[at++]);
-        const int low = DigitValue(text[at++]);
+        const int high = HexDigitValue(text[at++]);
+        const int low = HexDigitValue(text[at++]);
         if (high < 0 || low < 0)
             return std::nullopt;
         cid[i] = static_cast<std::uint8_t>(high << 4 | low);

@@ -6,11 +6,8 @@ namespace net {
 
 SacnReceipt SacnUniverse::Receive(Time time, const SacnData& packet, std::string_view address)
 {
-    if (packet.universe != FUniverse) {
-        ++FOtherUniverse;
+    if (!Admit(packet.universe, time))
         return {SacnVerdict::OtherUniverse, std::nullopt};
-    }
-    FSources.LoseSilent(time);
     ReceivedSource* source = FSources.Find([&](const ReceivedSource& s) { return s.cid == packet.cid; });
     // A source ends at once on "stream terminated", whatever its sequence;
     // its further terminated packets, or those of a source never seen, are

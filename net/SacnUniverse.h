@@ -6,17 +6,13 @@
 #pragma once
 
 #include "net/Cid.h"
+#include "net/ReceivedUniverse.h"
 #include "net/SacnPacket.h"
-#include "net/SourceFigures.h"
 #include "net/SourceTable.h"
 
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace net {
 
@@ -36,36 +32,18 @@ struct SacnReceipt {
     std::optional<MergedFrame> frame; // with Levels only
 };
 
-class SacnUniverse {
+// The receiver's figures and Check() are those of every ReceivedUniverse.
+class SacnUniverse : public ReceivedUniverse {
 public:
-    using Time = std::chrono::microseconds;
-    // Sources held per universe, live or ended; far more than a lighting
-    // network sends to one universe.
-    static constexpr std::size_t MaxSources = 64;
-
-    explicit SacnUniverse(std::uint16_t universe) : FUniverse(universe) {}
+    explicit SacnUniverse(std::uint16_t universe) : ReceivedUniverse(universe) {}
 
     // A packet that came at `time` from `address`. Sources silent for the
     // loss timeout are lost first.
     SacnReceipt Receive(Time time, const SacnData& packet, std::string_view address);
-    // Sources silent for the loss timeout at `now` are lost.
-    void Check(Time now) { FSources.LoseSilent(now); }
 
     // The merge of the live sources as it stands.
     MergedFrame Merged() const;
-    // Every source held, lost and terminated ones included, in the order
-    // they came.
-    std::vector<SourceFigures> Sources(Time now) const { return FSources.Figures(now); }
-    std::uint16_t Universe() const { return FUniverse; }
-    // Packets of other universes refused.
-    std::uint64_t OtherUniverse() const { return FOtherUniverse; }
-    // Packets of new sources refused because MaxSources live ones were held.
-    std::uint64_t RefusedSources() const { return FSources.Refused(); }
-
-private:
-    std::uint16_t FUniverse;
-    SourceTable FSources{MaxSources};
-    std::uint64_t FOtherUniverse = 0;
+    std::uint16_t Universe() const { return Number(); }
 };
 
 } // namespace net

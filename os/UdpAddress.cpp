@@ -1,5 +1,7 @@
 #include "os/UdpAddress.h"
 
+#include "text/HexDigit.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -9,17 +11,6 @@ namespace {
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int HexValue(char c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator)
@@ -85,7 +76,7 @@ bool ParseGroups(std::string_view text, std::vector<std::uint8_t>& bytes)
             return false;
         unsigned value = 0;
         for (char c : part) {
-            const int digit = HexValue(c);
+            const int digit = HexDigitValue(c);
             if (digit < 0)
                 return false;
             value = value * 16 + static_cast<unsigned>(digit);

@@ -1,5 +1,6 @@
-// What UdpSocket.h does the same on every system; the system's calls are in
-// UdpSocket_linux.cpp and UdpSocket_windows.cpp.
+// What UdpSocket.h does the same on every system without a system call. The
+// system's calls are in UdpSocket_linux.cpp and UdpSocket_windows.cpp, and
+// those both systems name alike in UdpSocketCalls.h, which both include.
 #include "os/UdpSocket.h"
 
 #include <utility>
@@ -24,6 +25,20 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
     return *this;
 }
 
+bool UdpSocket::Open(const UdpAddress& local)
+{
+    Close();
+    FError.clear();
+    const std::string what = "cannot listen on " + local.Text();
+    return OpenUnbound(local, what) && (Bind(local) || FailClosed(what));
+}
+
+void UdpSocket::Close()
+{
+    if (FHandle != -1)
+        CloseSystemSocket(std::exchange(FHandle, -1));
+}
+
 bool UdpSocket::IsOpen() const
 {
     return FHandle != -1;
@@ -32,6 +47,13 @@ bool UdpSocket::IsOpen() const
 bool UdpSocket::FailWith(const std::string& what, const std::string& reason)
 {
     FError = what + ": " + reason;
+    return false;
+}
+
+bool UdpSocket::FailClosed(const std::string& what)
+{
+    Fail(what);
+    Close();
     return false;
 }
 

@@ -87,6 +87,19 @@ private:
     // return false.
     bool Fail(const std::string& what);
     bool FailWith(const std::string& what, const std::string& reason);
+    // Fail(what) with the socket closed: an Open that failed half-way.
+    bool FailClosed(const std::string& what);
+    // Open's first step, each system's own (UdpSocket_linux.cpp,
+    // UdpSocket_windows.cpp): a socket of `local`'s family with the options
+    // every socket has, not bound yet; on failure the reason is in Error()
+    // and nothing is left open.
+    bool OpenUnbound(const UdpAddress& local, const std::string& what);
+    // Open's second step, written once for both systems (UdpSocketCalls.h):
+    // binds the socket to `local` and keeps the address it is bound to (the
+    // port the system picked); false with the system's error left for Fail().
+    bool Bind(const UdpAddress& local);
+    // Close's system call, each system's own.
+    static void CloseSystemSocket(std::intptr_t handle);
     bool SetGroup(bool join, const UdpAddress& group, const UdpAddress& interfaceAddress);
     // The system's call of SetGroup, on the interface `index` for IPv6.
     bool SetMembership(bool join, const UdpAddress& group, const UdpAddress& interfaceAddress, std::uint32_t index,

@@ -8,36 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "os/UdpSockaddr.h"
+#include "os/UdpSocketCalls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-int Fd(std::intptr_t handle)
+bool UdpSocket::OpenUnbound(const UdpAddress& local, const std::string& what)
 {
-    return static_cast<int>(handle);
-}
-
-bool SetOption(int fd, int level, int name, int value)
-{
-    return setsockopt(fd, level, name, &value, sizeof value) == 0;
-}
-
-} // namespace
-
-bool UdpSocket::Fail(const std::string& what)
-{
-    return FailWith(what, std::strerror(errno));
-}
-
-bool UdpSocket::Open(const UdpAddress& local)
-{
-    Close();
-    FError.clear();
-    const std::string what = "cannot listen on " + local.Text();
     const bool v4 = local.family == UdpFamily::V4;
     const int fd = socket(v4 ? AF_INET : AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (fd < 0)
@@ -54,83 +32,12 @@ bool UdpSocket::Open(const UdpAddress& local)
             : SetOption(fd, IPPROTO_IPV6, IPV6_V6ONLY, 1) && SetOption(fd, IPPROTO_IPV6, IPV6_RECVPKTINFO, 1));
     if (!v4)
         SetOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_ALL, 0);
-    const UdpSockaddr address = ToSockaddr(local);
-    if (!set || bind(fd, address.Get(), static_cast<socklen_t>(address.size)) != 0) {
-        Fail(what);
-        Close();
-        return false;
-    }
-    sockaddr_storage bound{};
-    socklen_t size = sizeof bound;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) != 0) {
-        Fail(what);
-        Close();
-        return false;
-    }
-    FLocal = FromSockaddr(reinterpret_cast<const sockaddr*>(&bound));
-    return true;
+    return set || FailClosed(what);
 }
 
-void UdpSocket::Close()
+void UdpSocket::CloseSystemSocket(std::intptr_t handle)
 {
-    if (FHandle == -1)
-        return;
-    close(Fd(FHandle));
-    FHandle = -1;
-}
-
-bool UdpSocket::SetMembership(bool join, const UdpAddress& group, const UdpAddress& interfaceAddress,
-                              std::uint32_t index, const std::string& what)
-{
-    int result;
-    if (group.family == UdpFamily::V4) {
-        ip_mreq request{};
-        std::memcpy(&request.imr_multiaddr, group.bytes.data(), 4);
-        std::memcpy(&request.imr_interface, interfaceAddress.bytes.data(), 4);
-        result = setsockopt(Fd(FHandle), IPPROTO_IP, join ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP, &request,
-                            sizeof request);
-    } else {
-        ipv6_mreq request{};
-        std::memcpy(&request.ipv6mr_multiaddr, group.bytes.data(), 16);
-        request.ipv6mr_interface = index;
-        result = setsockopt(Fd(FHandle), IPPROTO_IPV6, join ? IPV6_ADD_MEMBERSHIP : IPV6_DROP_MEMBERSHIP, &request,
-                            sizeof request);
-    }
-    return result == 0 || Fail(what);
-}
-
-bool UdpSocket::SetMulticastInterface(const UdpAddress& interfaceAddress)
-{
-    const std::string what = "cannot send multicast from " + interfaceAddress.HostText();
-    if (FLocal.family == UdpFamily::V4) {
-        in_addr address{};
-        std::memcpy(&address, interfaceAddress.bytes.data(), 4);
-        return setsockopt(Fd(FHandle), IPPROTO_IP, IP_MULTICAST_IF, &address, sizeof address) == 0 || Fail(what);
-    }
-    const auto index = InterfaceIndexOf(interfaceAddress);
-    if (!index)
-        return FailWith(what, "no interface has this address");
-    return SetOption(Fd(FHandle), IPPROTO_IPV6, IPV6_MULTICAST_IF, static_cast<int>(*index)) || Fail(what);
-}
-
-bool UdpSocket::SetMulticastHops(int hops)
-{
-    const bool v4 = FLocal.family == UdpFamily::V4;
-    return SetOption(Fd(FHandle), v4 ? IPPROTO_IP : IPPROTO_IPV6, v4 ? IP_MULTICAST_TTL : IPV6_MULTICAST_HOPS, hops) ||
-        Fail("cannot set the multicast hops to " + std::to_string(hops));
-}
-
-bool UdpSocket::SetMulticastLoopback(bool on)
-{
-    const bool v4 = FLocal.family == UdpFamily::V4;
-    return SetOption(Fd(FHandle), v4 ? IPPROTO_IP : IPPROTO_IPV6, v4 ? IP_MULTICAST_LOOP : IPV6_MULTICAST_LOOP,
-                     on ? 1 : 0) ||
-        Fail(on ? "cannot loop multicast back" : "cannot keep multicast from looping back");
-}
-
-bool UdpSocket::EnableBroadcast()
-{
-    return SetOption(Fd(FHandle), SOL_SOCKET, SO_BROADCAST, 1) || Fail("cannot enable broadcast");
+    close(Native(handle));
 }
 
 bool UdpSocket::SendTo(std::span<const std::uint8_t> datagram, const UdpAddress& to)
@@ -138,7 +45,7 @@ bool UdpSocket::SendTo(std::span<const std::uint8_t> datagram, const UdpAddress&
     const UdpSockaddr address = ToSockaddr(to);
     ssize_t sent;
     do {
-        sent = sendto(Fd(FHandle), datagram.data(), datagram.size(), 0, address.Get(),
+        sent = sendto(Native(FHandle), datagram.data(), datagram.size(), 0, address.Get(),
                       static_cast<socklen_t>(address.size));
     } while (sent < 0 && errno == EINTR);
     return sent >= 0 || Fail("cannot send to " + to.Text());
@@ -185,7 +92,7 @@ UdpReceived UdpSocket::Receive(std::span<std::uint8_t> buffer, std::chrono::mill
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd waiting{Fd(FHandle), POLLIN, 0};
+        pollfd waiting{Native(FHandle), POLLIN, 0};
         const int ready = poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (ready == 0 || (ready < 0 && errno == EINTR))
             return received; // Timeout
@@ -201,7 +108,7 @@ UdpReceived UdpSocket::Receive(std::span<std::uint8_t> buffer, std::chrono::mill
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
-        const ssize_t size = recvmsg(Fd(FHandle), &message, MSG_DONTWAIT);
+        const ssize_t size = recvmsg(Native(FHandle), &message, MSG_DONTWAIT);
         if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             continue; // taken back (a bad checksum): wait for the rest of the time
         if (size < 0 && errno == EINTR)
@@ -217,6 +124,11 @@ UdpReceived UdpSocket::Receive(std::span<std::uint8_t> buffer, std::chrono::mill
     Fail(what);
     received.status = UdpReceiveStatus::Error;
     return received;
+}
+
+bool UdpSocket::Fail(const std::string& what)
+{
+    return FailWith(what, std::strerror(errno));
 }
 
 std::vector<InterfaceAddress> ListInterfaceAddresses()

@@ -5,7 +5,7 @@
 #include <iphlpapi.h>
 #include <windows.h>
 
-#include "os/UdpSockaddr.h"
+#include "os/UdpSocketCalls.h"
 #include "os/WideText.h"
 
 #include <algorithm>
@@ -18,11 +18,6 @@
 
 namespace {
 
-SOCKET Socket(std::intptr_t handle)
-{
-    return static_cast<SOCKET>(handle);
-}
-
 // Winsock is started once, by the first socket of any thread, and left
 // running until the process ends.
 bool StartWinsock()
@@ -32,11 +27,6 @@ bool StartWinsock()
         return WSAStartup(MAKEWORD(2, 2), &data) == 0;
     }();
     return started;
-}
-
-bool SetOption(SOCKET socket, int level, int name, DWORD value)
-{
-    return setsockopt(socket, level, name, reinterpret_cast<const char*>(&value), sizeof value) == 0;
 }
 
 // The system's message for a Winsock error, without its final full stop.
@@ -63,11 +53,13 @@ bool UdpSocket::Fail(const std::string& what)
     return FailWith(what, ErrorText(WSAGetLastError()));
 }
 
-bool UdpSocket::Open(const UdpAddress& local)
+void UdpSocket::CloseSystemSocket(std::intptr_t handle)
 {
-    Close();
-    FError.clear();
-    const std::string what = "cannot listen on " + local.Text();
+    closesocket(Native(handle));
+}
+
+bool UdpSocket::OpenUnbound(const UdpAddress& local, const std::string& what)
+{
     if (!StartWinsock())
         return FailWith(what, "Winsock cannot be started");
     const bool v4 = local.family == UdpFamily::V4;
@@ -82,92 +74,13 @@ bool UdpSocket::Open(const UdpAddress& local)
     WSAIoctl(socket, SIO_UDP_CONNRESET, &off, sizeof off, nullptr, 0, &returned, nullptr, nullptr);
     const bool set =
         SetOption(socket, SOL_SOCKET, SO_REUSEADDR, 1) && (v4 || SetOption(socket, IPPROTO_IPV6, IPV6_V6ONLY, 1));
-    const UdpSockaddr address = ToSockaddr(local);
-    if (!set || bind(socket, address.Get(), address.size) != 0) {
-        Fail(what);
-        Close();
-        return false;
-    }
-    sockaddr_storage bound{};
-    int size = sizeof bound;
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &size) != 0) {
-        Fail(what);
-        Close();
-        return false;
-    }
-    FLocal = FromSockaddr(reinterpret_cast<const sockaddr*>(&bound));
-    return true;
-}
-
-void UdpSocket::Close()
-{
-    if (FHandle == -1)
-        return;
-    closesocket(Socket(FHandle));
-    FHandle = -1;
-}
-
-bool UdpSocket::SetMembership(bool join, const UdpAddress& group, const UdpAddress& interfaceAddress,
-                              std::uint32_t index, const std::string& what)
-{
-    int result;
-    if (group.family == UdpFamily::V4) {
-        ip_mreq request{};
-        std::memcpy(&request.imr_multiaddr, group.bytes.data(), 4);
-        std::memcpy(&request.imr_interface, interfaceAddress.bytes.data(), 4);
-        result = setsockopt(Socket(FHandle), IPPROTO_IP, join ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP,
-                            reinterpret_cast<const char*>(&request), sizeof request);
-    } else {
-        ipv6_mreq request{};
-        std::memcpy(&request.ipv6mr_multiaddr, group.bytes.data(), 16);
-        request.ipv6mr_interface = index;
-        result = setsockopt(Socket(FHandle), IPPROTO_IPV6, join ? IPV6_ADD_MEMBERSHIP : IPV6_DROP_MEMBERSHIP,
-                            reinterpret_cast<const char*>(&request), sizeof request);
-    }
-    return result == 0 || Fail(what);
-}
-
-bool UdpSocket::SetMulticastInterface(const UdpAddress& interfaceAddress)
-{
-    const std::string what = "cannot send multicast from " + interfaceAddress.HostText();
-    if (FLocal.family == UdpFamily::V4) {
-        in_addr address{};
-        std::memcpy(&address, interfaceAddress.bytes.data(), 4);
-        return setsockopt(Socket(FHandle), IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char*>(&address),
-                          sizeof address) == 0 ||
-            Fail(what);
-    }
-    const auto index = InterfaceIndexOf(interfaceAddress);
-    if (!index)
-        return FailWith(what, "no interface has this address");
-    return SetOption(Socket(FHandle), IPPROTO_IPV6, IPV6_MULTICAST_IF, *index) || Fail(what);
-}
-
-bool UdpSocket::SetMulticastHops(int hops)
-{
-    const bool v4 = FLocal.family == UdpFamily::V4;
-    return SetOption(Socket(FHandle), v4 ? IPPROTO_IP : IPPROTO_IPV6, v4 ? IP_MULTICAST_TTL : IPV6_MULTICAST_HOPS,
-                     static_cast<DWORD>(hops)) ||
-        Fail("cannot set the multicast hops to " + std::to_string(hops));
-}
-
-bool UdpSocket::SetMulticastLoopback(bool on)
-{
-    const bool v4 = FLocal.family == UdpFamily::V4;
-    return SetOption(Socket(FHandle), v4 ? IPPROTO_IP : IPPROTO_IPV6, v4 ? IP_MULTICAST_LOOP : IPV6_MULTICAST_LOOP,
-                     on ? 1 : 0) ||
-        Fail(on ? "cannot loop multicast back" : "cannot keep multicast from looping back");
-}
-
-bool UdpSocket::EnableBroadcast()
-{
-    return SetOption(Socket(FHandle), SOL_SOCKET, SO_BROADCAST, 1) || Fail("cannot enable broadcast");
+    return set || FailClosed(what);
 }
 
 bool UdpSocket::SendTo(std::span<const std::uint8_t> datagram, const UdpAddress& to)
 {
     const UdpSockaddr address = ToSockaddr(to);
-    const int sent = sendto(Socket(FHandle), reinterpret_cast<const char*>(datagram.data()),
+    const int sent = sendto(Native(FHandle), reinterpret_cast<const char*>(datagram.data()),
                             static_cast<int>(datagram.size()), 0, address.Get(), address.size);
     return sent != SOCKET_ERROR || Fail("cannot send to " + to.Text());
 }
@@ -189,7 +102,7 @@ UdpReceived UdpSocket::Receive(std::span<std::uint8_t> buffer, std::chrono::mill
             std::max(std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count(), std::int64_t{0});
         fd_set readable;
         FD_ZERO(&readable);
-        FD_SET(Socket(FHandle), &readable);
+        FD_SET(Native(FHandle), &readable);
         timeval wait{static_cast<long>(left / 1000000), static_cast<long>(left % 1000000)};
         const int ready = select(0, &readable, nullptr, nullptr, &wait);
         if (ready == 0)
@@ -198,7 +111,7 @@ UdpReceived UdpSocket::Receive(std::span<std::uint8_t> buffer, std::chrono::mill
             break;
         sockaddr_storage from{};
         int fromSize = sizeof from;
-        const int size = recvfrom(Socket(FHandle), reinterpret_cast<char*>(buffer.data()),
+        const int size = recvfrom(Native(FHandle), reinterpret_cast<char*>(buffer.data()),
                                   static_cast<int>(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
         if (size == SOCKET_ERROR) {
             const int error = WSAGetLastError();

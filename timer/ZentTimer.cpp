@@ -26,7 +26,7 @@ void EndUnstartedWorker(TZentTimerThread* thread)
 TZentTimer::TZentTimer(TComponent* AOwner) : TComponent(AOwner)
 {
     try {
-        FTimerThread = new TZentTimerThread(this);
+        FTimerThread = new TZentTimerThread([this] { DoTimer(); });
     } catch (const std::system_error& e) {
         throw Exception(std::string("The timer's worker thread could not be created: ") + e.what());
     }

@@ -21,7 +21,8 @@ void ReportArmingFailure(int error)
 
 } // namespace
 
-TZentTimerThread::TZentTimerThread(TZentTimer* AOwner) : FOwner(AOwner), FTick(std::make_shared<TPendingTick>(AOwner))
+TZentTimerThread::TZentTimerThread(std::function<void()> onTick)
+    : FTick(std::make_shared<TPendingTick>(std::move(onTick)))
 {
     FThread = std::thread([this] { Run(); });
 }
@@ -30,7 +31,7 @@ TZentTimerThread::~TZentTimerThread()
 {
     if (FThread.joinable())
         FThread.join();
-    FTick->Owner = nullptr;
+    FTick->OnTick = nullptr;
 }
 
 void TZentTimerThread::Suspend()
@@ -194,8 +195,8 @@ void TimerCallback(std::uint32_t id, void* user)
     if (tick->Waiting.exchange(true))
         return; // the last tick has not run yet: this deadline is dropped
     Queue([tick] {
-        if (tick->Owner)
-            tick->Owner->DoTimer();
+        if (tick->OnTick)
+            tick->OnTick();
         tick->Waiting = false;
     });
 }

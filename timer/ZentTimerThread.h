@@ -1,5 +1,7 @@
 // The timer's worker thread. It only arms and disarms the periodic timer and
-// otherwise sleeps on the wake event.
+// otherwise sleeps on the wake event. Each tick runs, on the main thread, the
+// call it was made with; it knows nothing of the timer component that drives
+// it (timer/ZentTimer.h), so the two do not depend on each other.
 //
 // The thread can be stopped and resumed: it is stopped (Suspended) from its
 // creation until the first Resume, and again after every Suspend. A stopped
@@ -13,12 +15,13 @@
 // or Terminate ends the pause at once, a successful arming ends the series.
 #pragma once
 
-#include "ZentTimer.h"
+#include "os/ThreadPriority.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,15 +33,16 @@ struct AutoResetEvent;
 // dropped, so ticks never pile up behind a busy main thread and a handler
 // that runs ProcessMessages is never entered again by its own timer.
 struct TPendingTick {
-    explicit TPendingTick(TZentTimer* owner) : Owner(owner) {}
+    explicit TPendingTick(std::function<void()> onTick) : OnTick(std::move(onTick)) {}
     std::atomic<bool> Waiting{false};
-    TZentTimer* Owner; // main thread only; null once the timer is gone
+    std::function<void()> OnTick; // main thread only; empty once the worker is gone
 };
 
 class TZentTimerThread {
 public:
-    // Starts the thread, stopped. Throws std::system_error when it cannot.
-    explicit TZentTimerThread(TZentTimer* AOwner);
+    // Starts the thread, stopped; every tick runs onTick on the main thread.
+    // Throws std::system_error when it cannot.
+    explicit TZentTimerThread(std::function<void()> onTick);
     // Joins the thread; it must have been terminated and resumed (WaitFor).
     // Ticks still on their way to the main thread then do nothing.
     ~TZentTimerThread();
@@ -60,7 +64,6 @@ public:
     TThreadPriority Priority() const;
     void SetPriority(TThreadPriority Value);
 
-    TZentTimer* const FOwner;
     // The armed periodic timer, 0 = none. Written by the worker, cleared by
     // the callback of that very timer only, so a callback of an old period
     // never clears the id of a newer one.

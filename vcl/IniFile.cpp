@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "os/FileReplace.h"
+#include "text/HexDigit.h"
 #include "vcl/UnicodeString.h"
 
 #include <algorithm>
@@ -24,17 +25,6 @@ std::size_t HexPrefixLength(std::string_view s)
     return 0;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The value of a run of digits in the given base, or nothing when the run is
 // empty, holds another character or exceeds limit. The check runs per digit,
 // so leading zeros are fine and long runs cannot overflow.
@@ -44,7 +34,7 @@ std::optional<std::uint64_t> DigitsValue(std::string_view digits, int base, std:
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : digits) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0 || d >= base)
             return std::nullopt;
         value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
