@@ -81,6 +81,20 @@ bool UdpSocket::SetGroup(bool join, const UdpAddress& group, const UdpAddress& i
     return SetMembership(join, group, interfaceAddress, *index, what);
 }
 
+bool UdpSocket::SetMulticastInterface(const UdpAddress& interfaceAddress)
+{
+    const std::string what = "cannot send multicast from " + interfaceAddress.HostText();
+    // IPv4 names the interface by its address; IPv6 by its index.
+    std::uint32_t index = 0;
+    if (FLocal.family == UdpFamily::V6) {
+        const auto found = InterfaceIndexOf(interfaceAddress);
+        if (!found)
+            return FailWith(what, "no interface has this address");
+        index = *found;
+    }
+    return SetSendingInterface(interfaceAddress, index, what);
+}
+
 std::optional<InterfaceAddress> FindInterfaceAddress(const UdpAddress& local)
 {
     for (const InterfaceAddress& entry : ListInterfaceAddresses()) {

@@ -104,6 +104,9 @@ private:
     // The system's call of SetGroup, on the interface `index` for IPv6.
     bool SetMembership(bool join, const UdpAddress& group, const UdpAddress& interfaceAddress, std::uint32_t index,
                        const std::string& what);
+    // The system's call of SetMulticastInterface, on the interface `index`
+    // for IPv6.
+    bool SetSendingInterface(const UdpAddress& interfaceAddress, std::uint32_t index, const std::string& what);
 
     std::intptr_t FHandle = -1;
     UdpAddress FLocal;

@@ -63,9 +63,8 @@ bool UdpSocket::SetMembership(bool join, const UdpAddress& group, const UdpAddre
     return result == 0 || Fail(what);
 }
 
-bool UdpSocket::SetMulticastInterface(const UdpAddress& interfaceAddress)
+bool UdpSocket::SetSendingInterface(const UdpAddress& interfaceAddress, std::uint32_t index, const std::string& what)
 {
-    const std::string what = "cannot send multicast from " + interfaceAddress.HostText();
     if (FLocal.family == UdpFamily::V4) {
         in_addr address{};
         std::memcpy(&address, interfaceAddress.bytes.data(), 4);
@@ -73,10 +72,7 @@ bool UdpSocket::SetMulticastInterface(const UdpAddress& interfaceAddress)
                           sizeof address) == 0 ||
             Fail(what);
     }
-    const auto index = InterfaceIndexOf(interfaceAddress);
-    if (!index)
-        return FailWith(what, "no interface has this address");
-    return SetOption(Native(FHandle), IPPROTO_IPV6, IPV6_MULTICAST_IF, static_cast<int>(*index)) || Fail(what);
+    return SetOption(Native(FHandle), IPPROTO_IPV6, IPV6_MULTICAST_IF, static_cast<int>(index)) || Fail(what);
 }
 
 bool UdpSocket::SetMulticastHops(int hops)
