@@ -3,11 +3,11 @@
 #include "analyzer/window/AnalyzerPaint.h"
 #include "analyzer/window/SentenceText.h"
 #include "frontend/FormPlace.h"
-#include "device/LineInterface.h"
 #include "line/CountText.h"
 #include "os/MonotonicClock.h"
 #include "settings/Settings.h"
 #include "source/NetworkSource.h"
+#include "source/SourceList.h"
 #include "vcl/Dialogs.h"
 #include "vcl/FileDialogs.h"
 #include "vcl/IniFile.h"
@@ -241,9 +241,9 @@ void TAnalyzerForm::LoadSettings()
         AnalyzerStartDevice.empty() ? ini.ReadString(AnalyzerSection, "Source", "") : AnalyzerStartDevice;
     // Listing the sources fixes the backend: a port or "virtual" must choose
     // it first, or it is not among them.
-    ChooseLineBackend(device);
+    ChooseBackendFor(device);
     ListSources(device);
-    StartReading(FSourceDevices.empty() ? device : FSourceDevices[static_cast<std::size_t>(source->ItemIndex())]);
+    StartReading(FSources.empty() ? device : FSources[static_cast<std::size_t>(source->ItemIndex())].device);
 }
 
 void TAnalyzerForm::SaveSettings()
@@ -253,8 +253,8 @@ void TAnalyzerForm::SaveSettings()
     TIniFile ini(file);
     SaveFormPlace(*this, ini, AnalyzerSection);
     const int chosen = source->ItemIndex();
-    if (chosen >= 0 && chosen < static_cast<int>(FSourceDevices.size()))
-        ini.WriteString(AnalyzerSection, "Source", FSourceDevices[static_cast<std::size_t>(chosen)]);
+    if (chosen >= 0 && chosen < static_cast<int>(FSources.size()))
+        ini.WriteString(AnalyzerSection, "Source", FSources[static_cast<std::size_t>(chosen)].device);
     std::string networkSources;
     for (const std::string& kept : FNetworkSources)
         networkSources += (networkSources.empty() ? "" : " ") + kept;
@@ -267,47 +267,16 @@ void TAnalyzerForm::SaveSettings()
 
 // ---- source -----------------------------------------------------------------
 
-// The interfaces as the main window lists them, then "virtual", the network
-// universes read before, and the device asked for when it is none of them (a
-// port path). An empty device chooses the last interface listed, as
-// lumivane-dump does.
+// The sources, with `chosen` (a -d name) chosen; an empty one chooses the
+// last interface listed, as lumivane-dump does.
 void TAnalyzerForm::ListSources(const std::string& chosen)
 {
-    // The interfaces listed belong to the backend chosen now; "virtual" and
-    // a port choose their own.
-    const std::string listedBackend = LineBackendSetting();
-    for (const ListedInterface& listed : ListLineInterfaces()) {
-        source->Items()->Add(Utf8ToUi(listed.serialNumber + "-" + listed.description));
-        FSourceDevices.push_back(listed.serialNumber);
-        FSourceBackends.push_back(listedBackend);
-    }
-    const int listedCount = static_cast<int>(FSourceDevices.size());
-    source->Items()->Add("virtual");
-    FSourceDevices.push_back("virtual");
-    FSourceBackends.push_back("virtual");
-    if (NetworkDescription(chosen)) {
-        std::erase(FNetworkSources, chosen);
-        FNetworkSources.insert(FNetworkSources.begin(), chosen);
-        if (FNetworkSources.size() > KeptNetworkSources)
-            FNetworkSources.pop_back();
-    }
-    for (const std::string& network : FNetworkSources) {
-        source->Items()->Add(Utf8ToUi(*NetworkDescription(network)));
-        FSourceDevices.push_back(network);
-        // A network universe needs no interface: the backend stays as it is.
-        FSourceBackends.push_back(listedBackend);
-    }
-    auto found = std::find(FSourceDevices.begin(), FSourceDevices.end(), chosen);
-    if (!chosen.empty() && found == FSourceDevices.end()) {
-        source->Items()->Add(Utf8ToUi(chosen));
-        FSourceDevices.push_back(chosen);
-        FSourceBackends.push_back(chosen);
-        found = FSourceDevices.end() - 1;
-    }
-    int index = static_cast<int>(found - FSourceDevices.begin());
-    if (chosen.empty())
-        index = listedCount > 0 ? listedCount - 1 : listedCount;
-    source->SetItemIndex(index);
+    KeepNetworkSource(FNetworkSources, chosen, KeptNetworkSources);
+    const SourceChoice choice = ::ListSources(chosen, FNetworkSources);
+    FSources = choice.sources;
+    for (const ListedSource& listed : FSources)
+        source->Items()->Add(Utf8ToUi(listed.shown));
+    source->SetItemIndex(static_cast<int>(choice.chosen));
 }
 
 void TAnalyzerForm::StartReading(const std::string& device)
@@ -324,19 +293,19 @@ void TAnalyzerForm::StartReading(const std::string& device)
 void TAnalyzerForm::SourceChanged()
 {
     const int chosen = source->ItemIndex();
-    if (chosen < 0 || chosen >= static_cast<int>(FSourceDevices.size()))
+    if (chosen < 0 || chosen >= static_cast<int>(FSources.size()))
         return;
     const auto i = static_cast<std::size_t>(chosen);
     // The old interface goes back to output only and is closed before the
     // backend of the new one is chosen: a backend changes only with no
     // interface open.
     FSession.Stop();
-    if (!SwitchLineBackend(FSourceBackends[i])) {
-        FMessage = "Cannot change to " + FSourceDevices[i] + " while another interface is open";
+    if (!SwitchBackendFor(FSources[i])) {
+        FMessage = "Cannot change to " + FSources[i].device + " while another interface is open";
         ShowStatus();
         return;
     }
-    StartReading(FSourceDevices[i]);
+    StartReading(FSources[i].device);
 }
 
 // ---- frames -----------------------------------------------------------------

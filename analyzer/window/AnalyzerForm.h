@@ -6,6 +6,7 @@
 #include "analyzer/AnalyzerSession.h"
 #include "analyzer/window/GridView.h"
 #include "analyzer/window/StatusView.h"
+#include "source/SourceList.h"
 #include "timer/ZentTimer.h"
 #include "vcl/Forms.h"
 #include "vcl/PaintBox.h"
@@ -65,7 +66,13 @@ public:
     AnalyzerSession& Session() { return FSession; }
     // The device each Source item reads ("virtual", a serial number, a port,
     // a network universe as -d names it).
-    const std::vector<std::string>& SourceDevices() const { return FSourceDevices; }
+    std::vector<std::string> SourceDevices() const
+    {
+        std::vector<std::string> devices;
+        for (const ListedSource& listed : FSources)
+            devices.push_back(listed.device);
+        return devices;
+    }
 
 private:
     void ListSources(const std::string& chosen);
@@ -96,8 +103,7 @@ private:
     ScopeCopy FScope;
     LineSnapshot FLine;
     std::vector<StatusLine> FStatus;
-    std::vector<std::string> FSourceDevices;
-    std::vector<std::string> FSourceBackends; // the backend setting each source is read through
+    std::vector<ListedSource> FSources; // as the Source list shows them
     // The network universes read before, newest first, kept in the settings
     // so that each stays in the Source list.
     std::vector<std::string> FNetworkSources;
