@@ -5,7 +5,7 @@
 #include "settings/Settings.h"
 #include "frontend/FormPlace.h"
 #include "device/D2XXUnit.h"
-#include "vcl/IniFile.h"
+#include "base/IniFile.h"
 #include "windowprotocol/DmxDecode.h"
 #include "windowprotocol/USBDMXPro.h"
 

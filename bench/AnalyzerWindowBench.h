@@ -7,7 +7,7 @@
 #include "settings/Settings.h"
 #include "vcl/Forms.h"
 #include "vcl/Peers.h"
-#include "vcl/Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <chrono>
 #include <cstdio>

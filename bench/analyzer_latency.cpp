@@ -10,7 +10,7 @@
 //   analyzer_latency [frames]     (1000 by default)
 #include "AnalyzerWindowBench.h"
 #include "DumpLatency.h"
-#include "vcl/Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -10,7 +10,7 @@
 //
 // Run: timer_jitter_console (no arguments).
 #include "timer/ZentTimer.h"
-#include "vcl/Synchronize.h"
+#include "base/Synchronize.h"
 
 #include "Figures.h"
 

@@ -1,7 +1,7 @@
 #include "console/ConsoleView.h"
 
 #include "windowprotocol/USBDMXPro.h"
-#include "vcl/Synchronize.h"
+#include "base/Synchronize.h"
 
 void TConsoleView::AddLogLine(const UnicodeString& line)
 {

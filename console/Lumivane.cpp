@@ -3,7 +3,7 @@
 #include "settings/Settings.h"
 #include "console/ConsoleCommandLine.h"
 #include "console/ConsoleView.h"
-#include "vcl/IniFile.h"
+#include "base/IniFile.h"
 
 #include <cstdio>
 

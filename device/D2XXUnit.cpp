@@ -1,6 +1,6 @@
 #include "D2XXUnit.h"
 
-#include "vcl/Dialogs.h"
+#include "base/Dialogs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ftd2xx/ftd2xx.h"
-#include "vcl/System.h"
+#include "base/System.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "vcl/Forms.h"
-#include "vcl/IniFile.h"
+#include "base/IniFile.h"
 
 #include <string>
 

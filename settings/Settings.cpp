@@ -2,7 +2,7 @@
 
 #include "os/ExePath.h"
 #include "os/UserSettingsFile.h"
-#include "vcl/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <filesystem>
 #include <system_error>

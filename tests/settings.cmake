@@ -9,11 +9,11 @@ else()
 endif()
 lumivane_test(test_IniFile
   SOURCES test_IniFile.cpp ${_ini_os_tests}
-  LIBS vclsys os GTest::gtest_main
+  LIBS base os GTest::gtest_main
   LABELS settings)
 
 # The window's text type and the hand-over to the main thread, without Qt.
 lumivane_test(test_UnicodeString SOURCES test_UnicodeString.cpp ${_text_os_tests}
-  LIBS vclsys GTest::gtest_main LABELS text)
+  LIBS base GTest::gtest_main LABELS text)
 lumivane_test(test_Synchronize SOURCES test_Synchronize.cpp
-  LIBS vclsys GTest::gtest_main LABELS timer)
+  LIBS base GTest::gtest_main LABELS timer)

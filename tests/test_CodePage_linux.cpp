@@ -1,5 +1,5 @@
 // The system's 8-bit code page on Linux: UTF-8.
-#include "vcl/System.h"
+#include "base/System.h"
 
 #include <gtest/gtest.h>
 

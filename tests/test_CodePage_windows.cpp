@@ -1,7 +1,7 @@
 // The system's 8-bit code page on Windows: the ANSI code page, one byte per
 // character; checked where that is Western European (1252), as on a fresh
 // Wine prefix.
-#include "vcl/System.h"
+#include "base/System.h"
 
 #include <gtest/gtest.h>
 

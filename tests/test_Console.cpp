@@ -4,7 +4,7 @@
 #include "console/ConsoleView.h"
 #include "ftd2xx/BackendSelect.h"
 #include "os/Environment.h"
-#include "vcl/Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // state each operation leaves, and the error dialogs of failing calls.
 #include "device/D2XXUnit.h"
 #include "fakes/FakeFtd2xx.h"
-#include "vcl/Dialogs.h"
+#include "base/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/UdpCatcher.h"
 #include "tools/dump/DumpOptions.h"
 #include "tools/dump/ForwardCid.h"
-#include "vcl/IniFile.h"
+#include "base/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // file names and the executable's own path.
 #include "os/ExePath.h"
 #include "support/IniFileTest.h"
-#include "vcl/UnicodeString.h"
+#include "base/UnicodeString.h"
 
 #include <random>
 

@@ -9,7 +9,7 @@
 #include "support/QtPrinters.h"
 #include "support/ProgramState.h"
 #include "vcl/Styles.h"
-#include "vcl/SysUtils.h"
+#include "base/SysUtils.h"
 #include "vcl/qt/QtPeer.h"
 
 #include <gtest/gtest.h>

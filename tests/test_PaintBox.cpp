@@ -2,7 +2,7 @@
 // where it was drawn, keys and clicks reach its handlers, and a screen reader
 // sees its parts as children that follow what the owner says now.
 #include "support/QtPrinters.h"
-#include "vcl/FileDialogs.h"
+#include "base/FileDialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/PaintBox.h"
 #include "vcl/qt/QtPaintBoxAccessible.h"

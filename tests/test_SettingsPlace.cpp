@@ -5,7 +5,7 @@
 #include "os/ExePath.h"
 #include "os/UserSettingsFile.h"
 #include "settings/Settings.h"
-#include "vcl/IniFile.h"
+#include "base/IniFile.h"
 
 #include <gtest/gtest.h>
 

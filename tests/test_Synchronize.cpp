@@ -1,6 +1,6 @@
 // The hand-over of calls to the main thread without any window: the wake
 // hook a console front end installs, and its own loop running the calls.
-#include "vcl/Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "support/DmxPackets.h"
 #include "windowprotocol/DmxDecode.h"
 #include "windowprotocol/ProtocolView.h"
-#include "vcl/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <gtest/gtest.h>
 

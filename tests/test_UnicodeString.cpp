@@ -1,5 +1,5 @@
 // The window's UTF-16 text type and its UTF-8 conversions.
-#include "vcl/System.h"
+#include "base/System.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "support/WaitUntil.h"
 #include "app/LineStatus.h"
 #include "settings/Settings.h"
-#include "vcl/IniFile.h"
-#include "vcl/SysUtils.h"
+#include "base/IniFile.h"
+#include "base/SysUtils.h"
 #include "vcl/qt/QtPeer.h"
 #include "support/Frames.h"
 

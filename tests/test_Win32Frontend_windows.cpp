@@ -7,8 +7,8 @@
 #include "vcl/win32/FormWindow.h"
 #include "vcl/win32/MessageBox.h"
 
-#include "vcl/Dialogs.h"
-#include "vcl/Synchronize.h"
+#include "base/Dialogs.h"
+#include "base/Synchronize.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // message loop delivers them, a screen reader finds its parts through the
 // accessible object, and the save dialog answers with the chosen path.
 #include "vcl/Controls.h"
-#include "vcl/FileDialogs.h"
+#include "base/FileDialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/PaintBox.h"
 #include "vcl/win32/Text.h"

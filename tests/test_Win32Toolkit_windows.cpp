@@ -4,7 +4,7 @@
 // labels a panel or a form paints (on screen and to a screen reader), on
 // real Win32 windows.
 #include "vcl/Controls.h"
-#include "vcl/Dialogs.h"
+#include "base/Dialogs.h"
 #include "vcl/Forms.h"
 #include "vcl/win32/DarkTheme.h"
 

@@ -3,10 +3,10 @@
 #include "os/PeriodicTimer.h"
 #include "timer/ZentTimer.h"
 #include "timer/ZentTimerThread.h"
-#include "vcl/Dialogs.h"
+#include "base/Dialogs.h"
 #include "vcl/Forms.h"
-#include "vcl/Synchronize.h"
-#include "vcl/SysUtils.h"
+#include "base/Synchronize.h"
+#include "base/SysUtils.h"
 
 #include <gtest/gtest.h>
 

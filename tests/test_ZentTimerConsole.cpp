@@ -3,7 +3,7 @@
 #include "os/AutoResetEvent.h"
 #include "timer/ZentTimer.h"
 #include "timer/ZentTimerThread.h"
-#include "vcl/Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ZentTimerThread.h"
 #include "os/AutoResetEvent.h"
-#include "vcl/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <cerrno>
 #include <chrono>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "os/ThreadPriority.h"
-#include "vcl/Classes.h"
+#include "base/Classes.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "os/PeriodicTimer.h"
 #include "os/ThreadName.h"
 #include "os/ThreadPriority.h"
-#include "vcl/Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <algorithm>
 #include <cerrno>

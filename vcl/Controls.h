@@ -10,7 +10,7 @@
 // control takes it off its parent.
 #pragma once
 
-#include "Classes.h"
+#include "base/Classes.h"
 #include "Graphics.h"
 
 #include <memory>

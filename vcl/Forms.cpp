@@ -1,9 +1,9 @@
 #include "Forms.h"
 
-#include "Dialogs.h"
+#include "base/Dialogs.h"
 #include "HandlerGuard.h"
 #include "Peers.h"
-#include "Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // and a full stop) and the event loop goes on.
 #pragma once
 
-#include "Classes.h"
+#include "base/Classes.h"
 #include "Controls.h"
 #include "Graphics.h"
 

@@ -1,7 +1,7 @@
 // Values the window draws with, independent of the toolkit's backend.
 #pragma once
 
-#include "UnicodeString.h"
+#include "base/UnicodeString.h"
 
 // A font by family name and size in points. A family the system lacks is
 // replaced by the desktop's standard font at the same size.

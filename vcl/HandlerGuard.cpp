@@ -1,8 +1,8 @@
 // The guard around the toolkit's event handlers (HandlerGuard.h).
 #include "HandlerGuard.h"
 
-#include "Dialogs.h"
-#include "SysUtils.h"
+#include "base/Dialogs.h"
+#include "base/SysUtils.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "Styles.h"
 
-#include "Dialogs.h"
+#include "base/Dialogs.h"
 #include "Peers.h"
 
 #include <algorithm>

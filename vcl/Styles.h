@@ -3,7 +3,7 @@
 // style manager's error dialog and keeps the standard look.
 #pragma once
 
-#include "System.h"
+#include "base/System.h"
 
 class TStyleManager {
 public:

@@ -2,7 +2,7 @@
 // parser take and give them: the same bytes, no conversion.
 #pragma once
 
-#include "vcl/ByteString.h"
+#include "base/ByteString.h"
 
 #include <cstdint>
 #include <span>

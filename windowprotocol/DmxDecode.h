@@ -5,7 +5,7 @@
 // on their own.
 #pragma once
 
-#include "vcl/ByteString.h"
+#include "base/ByteString.h"
 
 #include <cstdint>
 #include <optional>

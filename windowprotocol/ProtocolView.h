@@ -3,7 +3,7 @@
 // window implements it; tests record the calls instead.
 #pragma once
 
-#include "vcl/System.h"
+#include "base/System.h"
 
 class TProtocolView {
 public:

@@ -4,7 +4,7 @@
 // through the view the front end sets (ProtocolView.h).
 #pragma once
 
-#include "vcl/System.h"
+#include "base/System.h"
 
 // Request payloads (label, length low, length high, data); the exchange adds
 // the start byte 0x7E and the end byte 0xE7.

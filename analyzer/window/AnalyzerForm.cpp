@@ -8,10 +8,10 @@
 #include "settings/Settings.h"
 #include "source/NetworkSource.h"
 #include "source/SourceList.h"
-#include "vcl/Dialogs.h"
-#include "vcl/FileDialogs.h"
-#include "vcl/IniFile.h"
-#include "vcl/Synchronize.h"
+#include "base/Dialogs.h"
+#include "base/FileDialogs.h"
+#include "base/IniFile.h"
+#include "base/Synchronize.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include "settings/Settings.h"
 #include "support/DialogRecorder.h"
 #include "support/WaitUntil.h"
-#include "vcl/FileDialogs.h"
+#include "base/FileDialogs.h"
 #include "vcl/qt/QtPeer.h"
 #include "vcl/qt/QtText.h"
 

@@ -1,7 +1,7 @@
 // libFuzzer target for the settings reader: any file content must read
 // without harm, a written value must read back, and every other key must keep
 // its value. The integer conversion gets the raw input too.
-#include "vcl/IniFile.h"
+#include "base/IniFile.h"
 
 #include <algorithm>
 #include <cstdint>

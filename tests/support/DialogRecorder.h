@@ -3,7 +3,7 @@
 // would act while a modal box is open.
 #pragma once
 
-#include "vcl/Dialogs.h"
+#include "base/Dialogs.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // helpers the tests of every system share.
 #pragma once
 
-#include "vcl/IniFile.h"
+#include "base/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "net/Cid.h"
 #include "settings/Settings.h"
-#include "vcl/IniFile.h"
+#include "base/IniFile.h"
 
 net::Cid KeptCid(const std::string& settingsFile, const std::function<void(const std::string&)>& say)
 {

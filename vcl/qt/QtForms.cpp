@@ -4,8 +4,8 @@
 #include "QtSaveDialog.h"
 #include "QtText.h"
 #include "QtControls.h"
-#include "vcl/Dialogs.h"
-#include "vcl/Synchronize.h"
+#include "base/Dialogs.h"
+#include "base/Synchronize.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 // The Qt front end's save-file dialog, installed as the save shower
-// (vcl/FileDialogs.h) when the application starts.
+// (base/FileDialogs.h) when the application starts.
 #pragma once
 
-#include "vcl/FileDialogs.h"
+#include "base/FileDialogs.h"
 
 // Asks with the desktop's save dialog over the active window; the chosen
 // path, or an empty text when cancelled.

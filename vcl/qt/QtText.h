@@ -2,7 +2,7 @@
 // UTF-16, so the code units are copied as they are.
 #pragma once
 
-#include "vcl/UnicodeString.h"
+#include "base/UnicodeString.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "MessageBox.h"
 #include "SaveDialog.h"
 
-#include "vcl/Dialogs.h"
-#include "vcl/FileDialogs.h"
-#include "vcl/Synchronize.h"
+#include "base/Dialogs.h"
+#include "base/FileDialogs.h"
+#include "base/Synchronize.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -5,7 +5,7 @@
 #include "PaintedAccessible.h"
 #include "Text.h"
 
-#include "vcl/Dialogs.h"
+#include "base/Dialogs.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 // The Win32 front end's dialog: a modal message box for a dialog request.
 #pragma once
 
-#include "vcl/Dialogs.h"
+#include "base/Dialogs.h"
 
 namespace win32 {
 

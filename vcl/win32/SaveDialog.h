@@ -1,8 +1,8 @@
-// The Win32 front end's save-file dialog (vcl/FileDialogs.h): the system's
+// The Win32 front end's save-file dialog (base/FileDialogs.h): the system's
 // common dialog, owned by the active window.
 #pragma once
 
-#include "vcl/FileDialogs.h"
+#include "base/FileDialogs.h"
 
 #include <string>
 

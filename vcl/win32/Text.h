@@ -1,7 +1,7 @@
 // The toolkit's text to and from the UTF-16 Win32 takes (the same units).
 #pragma once
 
-#include "vcl/UnicodeString.h"
+#include "base/UnicodeString.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "System.h"
+#include "base/System.h"
 
 #include "os/AnsiCodePage.h"
 

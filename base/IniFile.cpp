@@ -1,8 +1,8 @@
-#include "IniFile.h"
+#include "base/IniFile.h"
 
 #include "os/FileReplace.h"
 #include "text/HexDigit.h"
-#include "vcl/UnicodeString.h"
+#include "base/UnicodeString.h"
 
 #include <algorithm>
 #include <cstdint>

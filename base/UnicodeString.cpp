@@ -1,4 +1,4 @@
-#include "UnicodeString.h"
+#include "base/UnicodeString.h"
 
 namespace {
 

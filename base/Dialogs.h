@@ -2,7 +2,7 @@
 // tests can record or answer them instead of blocking on a real window.
 #pragma once
 
-#include "System.h"
+#include "base/System.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // installed (the Qt one posts an event that every event loop on the main
 // thread delivers, modal dialogs' loops included). Without a hook nothing
 // wakes the main thread: the calls wait for its next CheckSynchronize.
-#include "Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "base/Dialogs.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // blocking on a real window.
 #pragma once
 
-#include "System.h"
+#include "base/System.h"
 
 #include <functional>
 #include <vector>

@@ -7,7 +7,7 @@
 // No Qt in here.
 #pragma once
 
-#include "SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <string>
 

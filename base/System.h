@@ -4,8 +4,8 @@
 // through the system's 8-bit code page (the locale's encoding).
 #pragma once
 
-#include "ByteString.h"
-#include "UnicodeString.h"
+#include "base/ByteString.h"
+#include "base/UnicodeString.h"
 
 class TObject {
 public:

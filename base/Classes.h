@@ -3,7 +3,7 @@
 // it, so no component acts on a half-destroyed owner.
 #pragma once
 
-#include "System.h"
+#include "base/System.h"
 
 #include <functional>
 #include <vector>
