@@ -95,3 +95,29 @@ set_tests_properties(LayoutLinkRuleFollowsLinks PROPERTIES WILL_FAIL TRUE)
 # The manual pages say every sentence whole: no roff comment in a line of text.
 add_test(NAME ManualPagesHoldNoCommentInText COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/manpage_check.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(ManualPagesHoldNoCommentInText PROPERTIES LABELS layout TIMEOUT 60)
+
+# The core links no Qt and no toolkit, followed all the way down: only the
+# front ends (app/, analyzer/window/) and the toolkit's backend may.
+function(lumivane_link_rule_all name targets forbidden)
+  set(_all "")
+  foreach(_t IN LISTS targets)
+    if(TARGET ${_t})
+      lumivane_links_of(${_t} "" _libs)
+      list(APPEND _all ${_t} ${_libs})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _all)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} "-DTARGET=the core" "-DLIBS=${_all}" "-DFORBIDDEN=${forbidden}"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/link_list_lacks.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS layout TIMEOUT 60)
+endfunction()
+set(_qt Qt6::Core Qt6::Gui Qt6::Widgets vcl vcl_qt)
+lumivane_link_rule_all(LayoutCoreLinksNoQt
+  "text;os;base;line;frameparser;recording;emulator;ftd2xx;device;lineinterface;timer;windowprotocol;settings;framesource;net;analyzer;dump;commandline;console"
+  "${_qt}")
+# The same walk sees Qt where it is linked.
+if(LUMIVANE_GUI)
+  lumivane_link_rule_all(LayoutCoreRuleSeesQt "analyzerwindow" "${_qt}")
+  set_tests_properties(LayoutCoreRuleSeesQt PROPERTIES WILL_FAIL TRUE)
+endif()
