@@ -99,26 +99,8 @@ void ArtNetReceiver::Take(std::chrono::microseconds time, const Listener::Datagr
     }
     const ArtDmxData& packet = *decoded.packet;
     const std::string host = datagram.from.HostText();
-    const ArtNetReceipt receipt = FUniverse.Receive(time, packet, host);
-    switch (receipt.verdict) {
-    case ArtNetVerdict::Levels:
-        Deliver(time, 0, receipt.frame->slots, receipt.frame->sources, -1, sink);
-        break;
-    case ArtNetVerdict::OtherStartCode: {
-        const MergedSender sender{SenderId(host, packet), {}};
-        Deliver(time, packet.startCode, packet.slots, {&sender, 1}, -1, sink);
-        break;
-    }
-    case ArtNetVerdict::OtherUniverse:
-        CountRefused(AnotherUniverse);
-        break;
-    case ArtNetVerdict::TooManySources:
-        CountRefused(TooManySources);
-        break;
-    case ArtNetVerdict::SequenceError: // counted by the source
-    case ArtNetVerdict::ThirdSender:
-        break;
-    }
+    const Receipt receipt = FUniverse.Receive(time, packet, host);
+    Hand(time, receipt, {SenderId(host, packet), {}}, packet.startCode, packet.slots, -1, sink);
 }
 
 } // namespace net

@@ -26,10 +26,10 @@ bool TakesSequence(const ReceivedSource& source, std::uint8_t sequence)
 
 } // namespace
 
-ArtNetReceipt ArtNetUniverse::Receive(Time time, const ArtDmxData& packet, std::string_view address)
+Receipt ArtNetUniverse::Receive(Time time, const ArtDmxData& packet, std::string_view address)
 {
     if (!Admit(packet.portAddress, time))
-        return {ArtNetVerdict::OtherUniverse, std::nullopt};
+        return {Verdict::OtherUniverse, std::nullopt};
     // An ArtNzs names no physical port: it counts with port 0 of its sender.
     const std::uint8_t physical = packet.startCode == 0 ? packet.physical : 0;
     ReceivedSource* source =
@@ -37,24 +37,24 @@ ArtNetReceipt ArtNetUniverse::Receive(Time time, const ArtDmxData& packet, std::
     if (!source) {
         source = FSources.Add(SenderId(address, physical));
         if (!source)
-            return {ArtNetVerdict::TooManySources, std::nullopt};
+            return {Verdict::TooManySources, std::nullopt};
         source->physical = physical;
     }
     if (!TakesSequence(*source, packet.sequence)) {
         ++source->figures.sequenceErrors;
-        return {ArtNetVerdict::SequenceError, std::nullopt};
+        return {Verdict::SequenceError, std::nullopt};
     }
     source->Heard(time, packet.sequence, address);
     if (packet.startCode != 0) {
         source->CountStartCode(packet.startCode);
-        return {ArtNetVerdict::OtherStartCode, std::nullopt};
+        return {Verdict::OtherStartCode, std::nullopt};
     }
     if (!source->HasLevels() && FSources.Merging() >= MaxMerged) {
         ++source->figures.ignoredFrames;
-        return {ArtNetVerdict::ThirdSender, std::nullopt};
+        return {Verdict::ThirdSender, std::nullopt};
     }
     source->TakeLevels(time, packet.slots);
-    return {ArtNetVerdict::Levels, Merged()};
+    return {Verdict::Levels, Merged()};
 }
 
 MergedFrame ArtNetUniverse::Merged() const

@@ -16,20 +16,6 @@
 namespace net {
 
 // What became of a packet.
-enum class ArtNetVerdict {
-    Levels, // an ArtDmx taken: the merged frame comes with it
-    OtherUniverse, // refused and counted
-    SequenceError, // late or repeated: dropped, counted
-    TooManySources, // a new sender while the Port-Address holds its bound of live ones: counted
-    ThirdSender, // levels of a sender beyond the two merged: counted, ignored
-    OtherStartCode, // an ArtNzs: counted by its start code
-};
-
-struct ArtNetReceipt {
-    ArtNetVerdict verdict;
-    std::optional<MergedFrame> frame; // with Levels only
-};
-
 // The receiver's figures and Check() are those of every ReceivedUniverse.
 class ArtNetUniverse : public ReceivedUniverse {
 public:
@@ -41,7 +27,7 @@ public:
     // An ArtDmx or ArtNzs that came at `time` from `address`. Senders silent
     // for the loss timeout are lost first: 2.5 s as in sACN, a choice of
     // ours, as Art-Net sets no timeout for a receiver's merge.
-    ArtNetReceipt Receive(Time time, const ArtDmxData& packet, std::string_view address);
+    Receipt Receive(Time time, const ArtDmxData& packet, std::string_view address);
 
     // The merge of the live senders as it stands.
     MergedFrame Merged() const;

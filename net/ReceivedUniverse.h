@@ -12,9 +12,27 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace net {
+
+// What a universe made of a packet.
+enum class Verdict {
+    Levels, // a frame of levels taken: the merged frame comes with it
+    OtherUniverse, // refused and counted
+    SequenceError, // late or repeated: dropped, counted
+    TooManySources, // a new sender while the universe holds its bound of live ones: counted
+    Terminated, // sACN: the source ended; its data ignored
+    Preview, // sACN: counted, not shown
+    ThirdSender, // Art-Net: levels of a sender beyond the two merged: counted, ignored
+    OtherStartCode, // counted by start code (sACN's 0xDD priorities, an ArtNzs)
+};
+
+struct Receipt {
+    Verdict verdict;
+    std::optional<MergedFrame> frame; // with Levels only
+};
 
 class ReceivedUniverse {
 public:

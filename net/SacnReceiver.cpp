@@ -67,28 +67,8 @@ void SacnReceiver::Take(std::chrono::microseconds time, const Listener::Datagram
         CountRefused(OwnPackets);
         return;
     }
-    const SacnReceipt receipt = FUniverse.Receive(time, packet, datagram.from.Text());
-    switch (receipt.verdict) {
-    case SacnVerdict::Levels:
-        Deliver(time, 0, receipt.frame->slots, receipt.frame->sources,
-                receipt.frame->priority.value_or(packet.priority), sink);
-        break;
-    case SacnVerdict::OtherStartCode: {
-        const MergedSender sender{CidText(packet.cid), packet.sourceName};
-        Deliver(time, packet.startCode, packet.slots, {&sender, 1}, packet.priority, sink);
-        break;
-    }
-    case SacnVerdict::OtherUniverse:
-        CountRefused(AnotherUniverse);
-        break;
-    case SacnVerdict::TooManySources:
-        CountRefused(TooManySources);
-        break;
-    case SacnVerdict::SequenceError: // counted by the source
-    case SacnVerdict::Terminated:
-    case SacnVerdict::Preview:
-        break;
-    }
+    const Receipt receipt = FUniverse.Receive(time, packet, datagram.from.Text());
+    Hand(time, receipt, {CidText(packet.cid), packet.sourceName}, packet.startCode, packet.slots, packet.priority, sink);
 }
 
 } // namespace net

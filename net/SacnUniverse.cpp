@@ -4,10 +4,10 @@
 
 namespace net {
 
-SacnReceipt SacnUniverse::Receive(Time time, const SacnData& packet, std::string_view address)
+Receipt SacnUniverse::Receive(Time time, const SacnData& packet, std::string_view address)
 {
     if (!Admit(packet.universe, time))
-        return {SacnVerdict::OtherUniverse, std::nullopt};
+        return {Verdict::OtherUniverse, std::nullopt};
     ReceivedSource* source = FSources.Find([&](const ReceivedSource& s) { return s.cid == packet.cid; });
     // A source ends at once on "stream terminated", whatever its sequence;
     // its further terminated packets, or those of a source never seen, are
@@ -15,32 +15,32 @@ SacnReceipt SacnUniverse::Receive(Time time, const SacnData& packet, std::string
     if (packet.terminated) {
         if (source && source->Live())
             source->End(SourceState::Terminated);
-        return {SacnVerdict::Terminated, std::nullopt};
+        return {Verdict::Terminated, std::nullopt};
     }
     if (!source) {
         source = FSources.Add(CidText(packet.cid));
         if (!source)
-            return {SacnVerdict::TooManySources, std::nullopt};
+            return {Verdict::TooManySources, std::nullopt};
         source->cid = packet.cid;
     }
     if (!source->TakesSequence(packet.sequence)) {
         ++source->figures.sequenceErrors;
-        return {SacnVerdict::SequenceError, std::nullopt};
+        return {Verdict::SequenceError, std::nullopt};
     }
     source->Heard(time, packet.sequence, address);
     source->figures.name = packet.sourceName;
     if (packet.preview) {
         ++source->figures.previewPackets;
-        return {SacnVerdict::Preview, std::nullopt};
+        return {Verdict::Preview, std::nullopt};
     }
     if (packet.startCode != 0) {
         source->CountStartCode(packet.startCode);
-        return {SacnVerdict::OtherStartCode, std::nullopt};
+        return {Verdict::OtherStartCode, std::nullopt};
     }
     // The priority its levels merge with: that of its latest frame of levels.
     source->figures.priority = packet.priority;
     source->TakeLevels(time, packet.slots);
-    return {SacnVerdict::Levels, Merged()};
+    return {Verdict::Levels, Merged()};
 }
 
 MergedFrame SacnUniverse::Merged() const

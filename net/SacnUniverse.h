@@ -17,21 +17,6 @@
 namespace net {
 
 // What became of a packet.
-enum class SacnVerdict {
-    Levels, // a frame of levels taken: the merged frame comes with it
-    OtherUniverse, // refused and counted
-    SequenceError, // late or repeated: dropped, counted
-    TooManySources, // a new source while the universe holds its bound of live ones: counted
-    Terminated, // the source ended; its data ignored
-    Preview, // counted, not shown
-    OtherStartCode, // counted by start code (0xDD's priorities among them)
-};
-
-struct SacnReceipt {
-    SacnVerdict verdict;
-    std::optional<MergedFrame> frame; // with Levels only
-};
-
 // The receiver's figures and Check() are those of every ReceivedUniverse.
 class SacnUniverse : public ReceivedUniverse {
 public:
@@ -39,7 +24,7 @@ public:
 
     // A packet that came at `time` from `address`. Sources silent for the
     // loss timeout are lost first.
-    SacnReceipt Receive(Time time, const SacnData& packet, std::string_view address);
+    Receipt Receive(Time time, const SacnData& packet, std::string_view address);
 
     // The merge of the live sources as it stands.
     MergedFrame Merged() const;

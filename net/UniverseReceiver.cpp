@@ -66,6 +66,32 @@ std::unique_ptr<UniverseReceiver> MakeUniverseReceiver(const UniverseAddress& na
     return std::make_unique<ArtNetReceiver>(named);
 }
 
+void UniverseReceiver::Hand(std::chrono::microseconds time, const Receipt& receipt, const MergedSender& sender,
+                            std::uint8_t startCode, std::span<const std::uint8_t> slots, int priority,
+                            const FrameSink& sink)
+{
+    switch (receipt.verdict) {
+    case Verdict::Levels:
+        Deliver(time, 0, receipt.frame->slots, receipt.frame->sources,
+                receipt.frame->priority ? int{*receipt.frame->priority} : priority, sink);
+        break;
+    case Verdict::OtherStartCode:
+        Deliver(time, startCode, slots, {&sender, 1}, priority, sink);
+        break;
+    case Verdict::OtherUniverse:
+        CountRefused("another universe");
+        break;
+    case Verdict::TooManySources:
+        CountRefused("too many sources");
+        break;
+    case Verdict::SequenceError: // counted by the sender
+    case Verdict::Terminated:
+    case Verdict::Preview:
+    case Verdict::ThirdSender:
+        break;
+    }
+}
+
 void UniverseReceiver::Deliver(std::chrono::microseconds time, std::uint8_t startCode,
                                std::span<const std::uint8_t> slots, std::span<const MergedSender> senders,
                                int priority, const FrameSink& sink)

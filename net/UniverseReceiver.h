@@ -9,6 +9,7 @@
 #include "line/DmxFrame.h"
 #include "net/Listener.h"
 #include "net/OwnDatagrams.h"
+#include "net/ReceivedUniverse.h"
 #include "net/SharedPortWatch.h"
 #include "net/UniverseAddress.h"
 #include "net/SourceFigures.h"
@@ -29,9 +30,7 @@ namespace net {
 
 // The reason what the bridge of this run sent is refused under.
 inline constexpr std::string_view OwnPackets = "own packets";
-// The reasons both receivers refuse a packet their universe did not take.
-inline constexpr std::string_view AnotherUniverse = "another universe";
-inline constexpr std::string_view TooManySources = "too many sources";
+
 
 class UniverseReceiver {
 public:
@@ -83,11 +82,12 @@ protected:
     // One datagram that came at `time`.
     virtual void Take(std::chrono::microseconds time, const Listener::Datagram& datagram, const FrameSink& sink) = 0;
     void CountRefused(std::string_view reason);
-    // Hands `sink` a frame of `startCode` and `slots` taken at `time`, whose
-    // levels are those of `senders` (the merge's, or the one sender of a
-    // packet of another start code), at `priority` (sACN; -1 for none).
-    void Deliver(std::chrono::microseconds time, std::uint8_t startCode, std::span<const std::uint8_t> slots,
-                 std::span<const MergedSender> senders, int priority, const FrameSink& sink);
+    // What the universe made of a packet from `sender` of `startCode` and
+    // `slots` at `priority` (sACN's; -1 for none), taken at `time`: a frame
+    // of levels goes to `sink` with the senders merged into it, a packet of
+    // another start code as its sender sent it; what was refused is counted.
+    void Hand(std::chrono::microseconds time, const Receipt& receipt, const MergedSender& sender,
+              std::uint8_t startCode, std::span<const std::uint8_t> slots, int priority, const FrameSink& sink);
     Listener& Socket() { return FListener; }
     const OwnDatagrams& Own() const { return FOwn; }
 
@@ -99,6 +99,11 @@ private:
     std::vector<std::pair<std::string, std::uint64_t>> FRefused;
     SharedPortWatch FPortWatch;
     std::vector<std::string> FNews;
+    // Hands `sink` a frame whose levels are those of `senders`, their names
+    // made printable.
+    void Deliver(std::chrono::microseconds time, std::uint8_t startCode, std::span<const std::uint8_t> slots,
+                 std::span<const MergedSender> senders, int priority, const FrameSink& sink);
+
     std::vector<FrameOrigin> FOrigins; // the senders of the frame delivered last; kept for their room
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Time = std::chrono::microseconds;
-using net::ArtNetVerdict;
+using net::Verdict;
 using Slots = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t PortAddress = 0x123; // 0.2.3
@@ -72,12 +72,12 @@ std::string States(const std::vector<net::SourceFigures>& sources)
 
 TEST(NetArtNetUniverse, ReceiverRulesAndMerge)
 {
-    using enum ArtNetVerdict;
+    using enum Verdict;
     const std::string x = "10.0.0.1", y = "10.0.0.2", z = "[fd00::3]";
     const struct {
         const char* what;
         std::vector<Sent> packets;
-        std::vector<ArtNetVerdict> verdicts;
+        std::vector<Verdict> verdicts;
         std::optional<Time> checkAt; // a loss check after the packets
         Slots merged;
         std::vector<std::string> mergedFrom;
@@ -153,9 +153,9 @@ TEST(NetArtNetUniverse, ReceiverRulesAndMerge)
     };
     for (const auto& c : cases) {
         net::ArtNetUniverse universe(PortAddress);
-        std::vector<ArtNetVerdict> verdicts;
+        std::vector<Verdict> verdicts;
         for (const Sent& sent : c.packets) {
-            const net::ArtNetReceipt receipt = universe.Receive(sent.at, sent.packet, sent.address);
+            const net::Receipt receipt = universe.Receive(sent.at, sent.packet, sent.address);
             verdicts.push_back(receipt.verdict);
             EXPECT_EQ(receipt.frame.has_value(), receipt.verdict == Levels) << c.what;
             if (receipt.frame) {

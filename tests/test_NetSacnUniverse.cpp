@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Time = std::chrono::microseconds;
-using net::SacnVerdict;
+using net::Verdict;
 using Slots = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t Universe = 7;
@@ -112,11 +112,11 @@ std::string Letters(const std::vector<net::MergedSender>& senders)
 
 TEST(NetSacnUniverse, ReceiverRulesAndMerge)
 {
-    using enum SacnVerdict;
+    using enum Verdict;
     const struct {
         const char* what;
         std::vector<Sent> packets;
-        std::vector<SacnVerdict> verdicts;
+        std::vector<Verdict> verdicts;
         std::optional<Time> checkAt; // a loss check after the packets
         Slots merged;
         std::string mergedFrom;
@@ -252,9 +252,9 @@ TEST(NetSacnUniverse, ReceiverRulesAndMerge)
     };
     for (const auto& c : cases) {
         net::SacnUniverse universe(Universe);
-        std::vector<SacnVerdict> verdicts;
+        std::vector<Verdict> verdicts;
         for (const Sent& sent : c.packets) {
-            const net::SacnReceipt receipt = universe.Receive(sent.at, sent.packet, "10.0.0.1");
+            const net::Receipt receipt = universe.Receive(sent.at, sent.packet, "10.0.0.1");
             verdicts.push_back(receipt.verdict);
             // A frame comes with every frame of levels taken, and with nothing else.
             EXPECT_EQ(receipt.frame.has_value(), receipt.verdict == Levels) << c.what;
@@ -347,17 +347,17 @@ TEST(NetSacnUniverse, SourcesPerUniverseAreBounded)
         universe.Receive(Time(i), forged(i), "10.0.0.66");
     EXPECT_EQ(universe.Sources(1ms).size(), net::SacnUniverse::MaxSources);
     EXPECT_EQ(universe.RefusedSources(), 1000 - net::SacnUniverse::MaxSources);
-    EXPECT_EQ(universe.Receive(1ms, forged(5000), "10.0.0.66").verdict, SacnVerdict::TooManySources);
+    EXPECT_EQ(universe.Receive(1ms, forged(5000), "10.0.0.66").verdict, Verdict::TooManySources);
     // A source already held is still heard.
     net::SacnData held = forged(3);
     held.sequence = 2;
     held.slots = {9};
-    EXPECT_EQ(universe.Receive(1s, held, "10.0.0.66").verdict, SacnVerdict::Levels);
+    EXPECT_EQ(universe.Receive(1s, held, "10.0.0.66").verdict, Verdict::Levels);
 
     // 2.5 s on, all but the one heard since are lost: a new source takes the
     // place of the one silent the longest.
     const auto receipt = universe.Receive(2600ms, Dmx(2600ms, 'Z', 1, {4, 4}).packet, "10.0.0.7");
-    EXPECT_EQ(receipt.verdict, SacnVerdict::Levels);
+    EXPECT_EQ(receipt.verdict, Verdict::Levels);
     EXPECT_EQ(universe.Sources(2600ms).size(), net::SacnUniverse::MaxSources);
     ASSERT_TRUE(receipt.frame);
     EXPECT_EQ(receipt.frame->slots, (Slots{9, 4}));
