@@ -1,6 +1,8 @@
 # Debian packages Lumivane needs to build, test and run; sourced by scripts/*.
 LUMIVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
+  # scripts/test compiles through a ccache of its own run.
+  ccache
   qt6-base-dev libserialport-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
