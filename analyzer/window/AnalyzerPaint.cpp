@@ -12,11 +12,6 @@ constexpr ChangeState LegendStates[] = {ChangeState::Unchanged, ChangeState::Up,
 // What the legend's swatches are called, for those who cannot see them.
 constexpr const char* LegendColourNames[] = {"grey", "green", "blue", "magenta"};
 
-UnicodeString Text(const std::string& utf8)
-{
-    return Utf8ToUi(utf8);
-}
-
 TRect Inset(const TRect& r, int by)
 {
     return {r.Left + by, r.Top + by, std::max(r.Width - 2 * by, 0), std::max(r.Height - 2 * by, 0)};
@@ -57,7 +52,7 @@ void PaintGrid(TCanvas& canvas, const GridLayout& layout, const ChannelsCopy& ch
         const TRect inner{cell.Left, cell.Top, cell.Width - 1, cell.Height - 1};
         canvas.FillRect(inner, look.colours.background);
         if (!look.text.empty())
-            canvas.TextRect(inner, Text(look.text), look.colours.text, TAlignment::taCenter);
+            canvas.TextRect(inner, Utf8ToUi(look.text), look.colours.text, TAlignment::taCenter);
     }
     const TRect chosen = layout.CellRect(selected);
     if (Intersects(chosen, clip)) {
@@ -71,7 +66,7 @@ std::vector<TPaintPart> LegendParts(int width, int height)
 {
     std::vector<TPaintPart> parts;
     for (std::size_t i = 0; i < std::size(LegendStates); ++i)
-        parts.push_back({Text(std::string(ChangeStateText(LegendStates[i]))),
+        parts.push_back({Utf8ToUi(std::string(ChangeStateText(LegendStates[i]))),
                          LegendColourNames[i],
                          {},
                          LegendEntry(static_cast<int>(i), width, height)});
@@ -88,7 +83,7 @@ void PaintLegend(TCanvas& canvas, int width, int height)
         canvas.FillRect(swatch, StateColours(LegendStates[i]).background);
         canvas.FrameRect(swatch, Palette::DimText);
         canvas.TextRect({swatch.Left + Swatch + 6, entry.Top, entry.Width - Swatch - 10, entry.Height},
-                        Text(std::string(ChangeStateText(LegendStates[i]))), Palette::Text, TAlignment::taLeftJustify);
+                        Utf8ToUi(std::string(ChangeStateText(LegendStates[i]))), Palette::Text, TAlignment::taLeftJustify);
     }
 }
 
@@ -108,20 +103,20 @@ void PaintStatus(TCanvas& canvas, int width, const std::vector<StatusLine>& line
         const TRect row{0, line.Top, width, StatusRowHeight};
         canvas.FillRect(row, colours.background);
         const TColor title = l.kind == StatusKind::Plain ? Palette::DimText : colours.text;
-        canvas.TextRect({4, row.Top, StatusTitleWidth - 8, row.Height}, Text(l.title), title,
+        canvas.TextRect({4, row.Top, StatusTitleWidth - 8, row.Height}, Utf8ToUi(l.title), title,
                         TAlignment::taLeftJustify);
         // Only the histogram's and the senders' lines have rows for more than
         // one row of text.
         const int rowsShown = StatusTextRows(static_cast<int>(i));
         const std::vector<std::string> rows =
             TextRows(l.text, StatusTextRect(0, 0, width).Width, StatusTextRect(0, 1, width).Width,
-                     [&canvas](const std::string& text) { return canvas.TextExtent(Text(text)).Width; });
+                     [&canvas](const std::string& text) { return canvas.TextExtent(Utf8ToUi(text)).Width; });
         for (int r = 0; r < rowsShown && r < static_cast<int>(rows.size()); ++r) {
             // What finds no row of its own is cut off at the last one.
             std::string shown = rows[static_cast<std::size_t>(r)];
             for (std::size_t more = static_cast<std::size_t>(r) + 1; r == rowsShown - 1 && more < rows.size(); ++more)
                 shown += " " + rows[more];
-            canvas.TextRect(StatusTextRect(static_cast<int>(i), r, width), Text(shown), colours.text,
+            canvas.TextRect(StatusTextRect(static_cast<int>(i), r, width), Utf8ToUi(shown), colours.text,
                             TAlignment::taLeftJustify);
         }
     }
@@ -147,7 +142,7 @@ std::vector<TPaintPart> ScopeParts(const ScopeCopy& scope, ValueFormat format, i
         TPaintPart part;
         part.Name = UnicodeString("Channel ") + IntToStr(scope.channels[i]);
         if (!scope.samples.empty() && scope.samples.back().Has(i))
-            part.Value = Text(ValueText(scope.samples.back().values[i], format));
+            part.Value = Utf8ToUi(ValueText(scope.samples.back().values[i], format));
         part.Bounds = plot;
         parts.push_back(part);
     }
@@ -161,11 +156,11 @@ void PaintScope(TCanvas& canvas, int width, int height, const ScopeCopy& scope)
     const PlotSpan span = SpanOf(scope.samples, scope.window, scope.event);
     for (const AxisMark& m : LevelMarks(plot)) {
         canvas.FillRect({plot.Left, m.at, plot.Width, 1}, Palette::Rule);
-        canvas.TextRect({0, m.at - 8, plot.Left - 4, 16}, Text(m.label), Palette::DimText, TAlignment::taRightJustify);
+        canvas.TextRect({0, m.at - 8, plot.Left - 4, 16}, Utf8ToUi(m.label), Palette::DimText, TAlignment::taRightJustify);
     }
     for (const AxisMark& m : TimeMarks(plot, span, scope.event)) {
         canvas.FillRect({m.at, plot.Top, 1, plot.Height}, Palette::Rule);
-        canvas.TextRect({m.at - 20, plot.Top + plot.Height + 2, 40, 16}, Text(m.label + " s"), Palette::DimText,
+        canvas.TextRect({m.at - 20, plot.Top + plot.Height + 2, 40, 16}, Utf8ToUi(m.label + " s"), Palette::DimText,
                         TAlignment::taCenter);
     }
     if (scope.event)
