@@ -83,11 +83,20 @@ void Forwarder::SendFrame(Sender& sender, std::span<const std::uint8_t> slots, s
         Send(sender, sender.artDmx->Frame(slots));
 }
 
+void Forwarder::SendHeldIfDue(Sender& sender, std::chrono::microseconds now)
+{
+    if (sender.held && sender.cap.Allows(now))
+        SendFrame(sender, sender.heldSlots, now);
+}
+
 void Forwarder::Frame(std::span<const std::uint8_t> slots, std::chrono::microseconds now)
 {
     for (Sender& sender : FSenders) {
         if (sender.artDmx && slots.empty())
             continue;
+        // A held frame that came due while the loop was busy goes out first,
+        // as it would have at its time: the newer frame must not replace it.
+        SendHeldIfDue(sender, now);
         if (sender.cap.Allows(now)) {
             SendFrame(sender, slots, now);
         } else {
@@ -100,8 +109,7 @@ void Forwarder::Frame(std::span<const std::uint8_t> slots, std::chrono::microsec
 void Forwarder::Tick(std::chrono::microseconds now)
 {
     for (Sender& sender : FSenders) {
-        if (sender.held && sender.cap.Allows(now))
-            SendFrame(sender, sender.heldSlots, now);
+        SendHeldIfDue(sender, now);
         if (sender.sacn)
             SendAll(sender, sender.sacn->Due(now));
     }
@@ -121,9 +129,14 @@ std::optional<std::chrono::microseconds> Forwarder::NextDue() const
     return due;
 }
 
-void Forwarder::End()
+void Forwarder::End(std::chrono::microseconds now)
 {
     for (Sender& sender : FSenders) {
+        // The line's last frame goes out even when the cap held it: a run
+        // that ends is no burst, and receivers keep the levels the line
+        // ended with.
+        if (sender.held)
+            SendFrame(sender, sender.heldSlots, now);
         if (sender.sacn)
             SendAll(sender, sender.sacn->End());
     }

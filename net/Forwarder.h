@@ -60,9 +60,10 @@ public:
     // When the earliest held frame is due (Tick sends it); none while no
     // frame is held.
     std::optional<std::chrono::microseconds> NextDue() const;
-    // The run ends: the terminating packets of every live sACN stream, and a
+    // The run ends at `now`: a frame still held goes out (the line's last
+    // levels), then the terminating packets of every live sACN stream, and a
     // word on the sends that failed, if any.
-    void End();
+    void End(std::chrono::microseconds now);
 
     std::uint64_t Sent() const { return FSent; }
     std::uint64_t Failed() const { return FFailed; }
@@ -78,6 +79,7 @@ private:
         bool failedBefore = false;
     };
     void SendFrame(Sender& sender, std::span<const std::uint8_t> slots, std::chrono::microseconds now);
+    void SendHeldIfDue(Sender& sender, std::chrono::microseconds now);
     void Send(Sender& sender, std::span<const std::uint8_t> datagram);
     void SendAll(Sender& sender, const Datagrams& datagrams);
 

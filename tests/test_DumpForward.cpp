@@ -79,9 +79,18 @@ void ExpectFramesThenTerminated(const std::vector<net::SacnData>& packets, const
     }
 }
 
+// The emulated line of `slots` slots at 10 frames a second, far below the
+// bridge's cap, for the tests that ask for every frame it shows to go out:
+// only a read held up long enough to take three frames at once could merge
+// two of them, as the cap merges frames that come faster than it.
+std::vector<std::string> SlowLine(int slots)
+{
+    return {"--slots", std::to_string(slots), "--rate", "10"};
+}
+
 TEST(DumpForward, EveryFrameGoesOutAsTheDumpShowsItThenThreeTerminatingPackets)
 {
-    EmulatorProcess tool({"--slots", "24", "--rate", "44"});
+    EmulatorProcess tool(SlowLine(24));
     ASSERT_FALSE(tool.Path().empty()) << tool.Error();
     struct Case {
         std::vector<std::string> identity;
@@ -96,7 +105,7 @@ TEST(DumpForward, EveryFrameGoesOutAsTheDumpShowsItThenThreeTerminatingPackets)
     for (const Case& c : cases) {
         Catcher sacn, art;
         std::vector<std::string> args{"-d",        tool.Path(),
-                                      "-n",        "20",
+                                      "-n",        "10",
                                       "--forward", "sacn:7@127.0.0.1:" + sacn.Port(),
                                       "--forward", "artnet:0.1.2@127.0.0.1:" + art.Port()};
         args.insert(args.end(), c.identity.begin(), c.identity.end());
@@ -104,7 +113,7 @@ TEST(DumpForward, EveryFrameGoesOutAsTheDumpShowsItThenThreeTerminatingPackets)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("cannot send"), std::string::npos) << r.err;
         const auto frames = ValuesOfLines(r.out);
-        ASSERT_EQ(frames.size(), 20u);
+        ASSERT_EQ(frames.size(), 10u);
 
         const auto packets = Sacn(sacn.Drain());
         ExpectFramesThenTerminated(packets, frames);
@@ -122,7 +131,7 @@ TEST(DumpForward, EveryFrameGoesOutAsTheDumpShowsItThenThreeTerminatingPackets)
         cid = net::CidText(packets.at(0).cid);
 
         const auto artDmx = art.Drain();
-        ASSERT_EQ(artDmx.size(), 20u) << "ArtDmx has no keep-alive and no termination";
+        ASSERT_EQ(artDmx.size(), frames.size()) << "ArtDmx has no keep-alive and no termination";
         for (std::size_t i = 0; i < artDmx.size(); ++i) {
             const auto decoded = net::DecodeArtDmx(artDmx[i]);
             ASSERT_TRUE(decoded.packet) << i;
@@ -252,8 +261,9 @@ TEST(DumpForward, TheBridgeGoesOnWhileNobodyReadsTheOutput)
     Catcher sacn;
     SmallPipe output;
     // Frames come every 2 ms: a cap above that rate lets them out. Where a
-    // loaded machine reads two at once, the cap may still replace one held
-    // by the next, so not every frame is asked for, only nearly all.
+    // loaded machine reads three or more at once, the cap lets out the first
+    // and the newest, so not every frame is asked for: at least half, where a
+    // bridge held up by its output sent a few dozen and stopped.
     DumpProgram dump({"-d", tool.Path(), "--forward", "sacn:4@127.0.0.1:" + sacn.Port(), "--max-rate", "1000"},
                      output.write, output.read);
     output.CloseWrite();
@@ -280,7 +290,7 @@ TEST(DumpForward, TheBridgeGoesOnWhileNobodyReadsTheOutput)
         next = static_cast<std::size_t>(frame - frames.begin()) + 1;
         EXPECT_FALSE(packets[i].terminated) << "packet " << i;
     }
-    EXPECT_GE(packets.size() - 1, frames.size() * 9 / 10) << "nearly every frame went out";
+    EXPECT_GE(packets.size() - 1, frames.size() / 2) << "the frames went on going out";
 
     dump.Signal(SIGINT);
     EXPECT_EQ(dump.Wait(10s), 0) << dump.Err();
@@ -428,7 +438,7 @@ TEST(DumpForward, TheNpmSacnReceiverGetsWhatTheDumpSends)
     ASSERT_NE(std::fgets(buffer, sizeof buffer, peer), nullptr);
     ASSERT_EQ(std::string(buffer), "{\"listening\":true}\n");
 
-    EmulatorProcess tool({"--slots", "16", "--rate", "44"});
+    EmulatorProcess tool(SlowLine(16));
     const auto r = RunDumpHere({"-d", tool.Path(), "-n", "10", "--forward", "sacn:9@127.0.0.1:" + port, "--source-name",
                                 "Lumivane peer test", "--priority", "77"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -471,7 +481,7 @@ TEST(DumpForwardInPrivateNetwork, WithoutHostSacnGoesToTheUniversesGroupOnTheInt
     ExpectPassedOrSkip(RunInPrivateNetwork([] {
         Catcher group(UdpAddress::AnyV4(net::SacnPort));
         ASSERT_TRUE(group.Socket().JoinGroup(UdpAddress::V4(239, 255, 1, 44), Loopback)) << group.Socket().Error();
-        EmulatorProcess tool({"--slots", "24"});
+        EmulatorProcess tool(SlowLine(24));
         const auto r = RunDumpHere({"-d", tool.Path(), "-n", "5", "--forward", "sacn:300", "--iface", "127.0.0.1"});
         ASSERT_EQ(r.status, 0) << r.err;
         const auto packets = Sacn(group.Drain());
@@ -487,7 +497,7 @@ TEST(DumpForwardInPrivateNetwork, WithoutHostArtNetGoesToTheBroadcastAddressOfIf
         if (!AddBroadcastInterface("lvbr0", "10.77.0.1", "255.255.255.0", "10.77.0.255"))
             GTEST_SKIP() << "no interface that broadcasts can be made here";
         Catcher broadcast(UdpAddress::AnyV4(net::ArtNetPort));
-        EmulatorProcess tool({"--slots", "24"});
+        EmulatorProcess tool(SlowLine(24));
         const auto r = RunDumpHere({"-d", tool.Path(), "-n", "5", "--forward", "artnet:1", "--iface", "10.77.0.1"});
         ASSERT_EQ(r.status, 0) << r.err;
         const auto frames = ValuesOfLines(r.out);
@@ -506,7 +516,7 @@ TEST(DumpForwardInPrivateNetwork, ATargetThatCannotBeReachedIsSaidOnceAndTheOthe
     ExpectPassedOrSkip(RunInPrivateNetwork([] {
         // The namespace has no route but loopback's: 10.1.2.3 is unreachable.
         Catcher sacn;
-        EmulatorProcess tool({"--slots", "8"});
+        EmulatorProcess tool(SlowLine(8));
         const auto r = RunDumpHere({"-d", tool.Path(), "-n", "10", "--forward", "sacn:1@10.1.2.3", "--forward",
                                     "sacn:2@127.0.0.1:" + sacn.Port()});
         ASSERT_EQ(r.status, 0) << r.err;

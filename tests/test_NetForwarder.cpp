@@ -199,7 +199,7 @@ TEST(Forwarder, WithoutFramesSacnKeepsAliveThenTerminatesAndResumes)
     // The line is back: sending resumes, and the end terminates again.
     forwarder.Frame(levels, 30s);
     ASSERT_EQ(out.Take().size(), 2u);
-    forwarder.End();
+    forwarder.End(31s);
     const auto end = out.Take();
     ASSERT_EQ(end.size(), 3u);
     std::uint8_t sequence = Sacn(end[0]).sequence;
@@ -207,7 +207,7 @@ TEST(Forwarder, WithoutFramesSacnKeepsAliveThenTerminatesAndResumes)
         EXPECT_TRUE(Sacn(datagram).terminated);
         EXPECT_EQ(Sacn(datagram).sequence, sequence++);
     }
-    forwarder.End();
+    forwarder.End(31s);
     EXPECT_TRUE(out.Take().empty()) << "a terminated stream says nothing more";
 }
 
@@ -228,7 +228,7 @@ TEST(Forwarder, AFailingSendIsCountedAndSaidOnceAndTheOthersGoOn)
               "cannot send sacn:7 to 127.0.0.9:6000: Network is unreachable (said once; the forwarding "
               "goes on)");
 
-    forwarder.End(); // three more terminating packets fail
+    forwarder.End(1s); // three more terminating packets fail
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[1], "8 of 13 datagrams could not be sent");
 }
@@ -372,6 +372,9 @@ TEST(Forwarder, AFrameOverTheCapIsHeldTheNewestReplacesItAndItGoesOutWhenDue)
         {1150ms, 4, 4, std::nullopt}, // due by then: at once
         {1400ms, 5, 5, std::nullopt}, // a late frame sends at once
         {1460ms, 6, 6, std::nullopt}, // 40 ms early: within the allowance
+        {1500ms, 7, 0, 1550ms}, // held
+        {1700ms, 8, 7, 1750ms}, // no tick in time: the held frame first, then this one held
+        {1750ms, 0, 8, std::nullopt},
     };
     std::uint8_t sequence = 0;
     for (const Step& s : steps) {
@@ -390,6 +393,28 @@ TEST(Forwarder, AFrameOverTheCapIsHeldTheNewestReplacesItAndItGoesOutWhenDue)
         EXPECT_EQ(Sacn(sent[0]).sequence, sequence++) << "held frames use no sequence number";
         EXPECT_EQ(ArtDmx(sent[1]).slots, levels(static_cast<std::uint8_t>(s.sentFrame))) << s.at.count();
     }
+}
+
+// A run that ends while the cap holds a frame sends it first: the targets
+// end on the levels the line ended with, as the dump's last line shows them.
+TEST(Forwarder, AFrameStillHeldWhenTheRunEndsGoesOutBeforeTheTerminatingPackets)
+{
+    FakeOutput out;
+    Forwarder forwarder({Target("sacn:7@127.0.0.1"), Target("artnet:1@127.0.0.1")}, Identity, out,
+                        [](const std::string&) {}, 10);
+    forwarder.Frame(std::vector<std::uint8_t>(4, 1), 1000ms);
+    forwarder.Frame(std::vector<std::uint8_t>(4, 2), 1010ms); // held until 1050 ms
+    ASSERT_EQ(out.Take().size(), 2u);
+    forwarder.End(1020ms);
+    const auto end = out.Take();
+    ASSERT_EQ(end.size(), 2u + 3u);
+    // The sACN target's frame and its three terminating packets, then the
+    // Art-Net target's frame.
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Sacn(end[i]).slots, std::vector<std::uint8_t>(4, 2)) << i;
+        EXPECT_EQ(Sacn(end[i]).terminated, i > 0) << i;
+    }
+    EXPECT_EQ(ArtDmx(end[4]).slots, std::vector<std::uint8_t>(4, 2));
 }
 
 // Whether the universe read would receive a target, on a machine with a

@@ -249,7 +249,7 @@ int RunDump(const DumpOptions& options, std::FILE* out, std::FILE* err)
     // the interface goes back to output only, before the lines still waiting
     // for the output are written.
     if (bridge.forwarder)
-        bridge.forwarder->End();
+        bridge.forwarder->End(elapsed);
     source.Stop();
     if (run.output) {
         const DumpOutput::Result written = run.output->Finish();
