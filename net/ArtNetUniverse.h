@@ -15,7 +15,6 @@
 
 namespace net {
 
-// What became of a packet.
 // The receiver's figures and Check() are those of every ReceivedUniverse.
 class ArtNetUniverse : public ReceivedUniverse {
 public:

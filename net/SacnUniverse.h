@@ -16,7 +16,6 @@
 
 namespace net {
 
-// What became of a packet.
 // The receiver's figures and Check() are those of every ReceivedUniverse.
 class SacnUniverse : public ReceivedUniverse {
 public:

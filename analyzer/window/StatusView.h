@@ -1,6 +1,6 @@
-// The line status without a window: the lines the
-// "Line status" box shows, each a title and its text, with the histogram of
-// frame intervals as bars.
+// The line status without a window: the lines the "Line status" box shows
+// of a LineSnapshot, each a title and its text, with the histogram of frame
+// intervals as bars.
 #pragma once
 
 #include "analyzer/LineSnapshot.h"
