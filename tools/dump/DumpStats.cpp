@@ -8,28 +8,28 @@
 
 namespace {
 
-void Add(FrameFigures& f, const DmxFrame& packet)
+void Add(FrameFigures& f, const DmxFrame& frame)
 {
-    const std::size_t slots = packet.slots.size();
+    const std::size_t slots = frame.slots.size();
     f.minSlots = f.frames == 0 ? slots : std::min(f.minSlots, slots);
     f.maxSlots = f.frames == 0 ? slots : std::max(f.maxSlots, slots);
     ++f.frames;
-    if (packet.startCode)
-        f.startCodes.set(*packet.startCode);
-    if (packet.status != 0)
+    if (frame.startCode)
+        f.startCodes.set(*frame.startCode);
+    if (frame.status != 0)
         ++f.receiveErrors;
 }
 
 } // namespace
 
-void DumpStats::Frame(DumpTime time, const DmxFrame& packet)
+void DumpStats::Frame(DumpTime time, const DmxFrame& frame)
 {
     const DumpTime gap = GapUntil(time);
     FTotal.longestGap = std::max(FTotal.longestGap, gap);
     FSecond.longestGap = std::max(FSecond.longestGap, gap);
     FLastFrame = time;
-    Add(FTotal, packet);
-    Add(FSecond, packet);
+    Add(FTotal, frame);
+    Add(FSecond, frame);
 }
 
 FrameFigures DumpStats::TakeSecond(DumpTime end)

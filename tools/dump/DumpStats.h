@@ -28,8 +28,8 @@ struct FrameFigures {
 
 class DumpStats {
 public:
-    // A received-DMX packet came at `time`.
-    void Frame(DumpTime time, const DmxFrame& packet);
+    // A frame came at `time` (counted from the dump's start).
+    void Frame(DumpTime time, const DmxFrame& frame);
 
     const FrameFigures& Total() const { return FTotal; }
     // The figures of the second, or of the part of one, that ends at `end`;

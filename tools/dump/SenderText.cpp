@@ -1,21 +1,9 @@
 #include "tools/dump/SenderText.h"
 
+#include "recording/FrameFormat.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-
-namespace {
-
-// A sender's priority, written without a buffer of its own.
-void AppendPriority(int priority, std::string& out)
-{
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, priority).ptr;
-    out.append(digits, end);
-}
-
-} // namespace
 
 void AppendJsonString(std::string_view text, std::string& out)
 {
@@ -61,7 +49,7 @@ void AppendJsonOrigin(const FrameOrigin& origin, std::string& out)
     if (origin.priority < 0)
         out += "null";
     else
-        AppendPriority(origin.priority, out);
+        AppendDecimal(origin.priority, out);
     out += '}';
 }
 
@@ -117,7 +105,7 @@ std::string SenderNote::Line(std::span<const FrameOrigin> senders)
     }
     if (senders.front().priority >= 0) {
         line += ", priority ";
-        AppendPriority(senders.front().priority, line);
+        AppendDecimal(senders.front().priority, line);
     }
     line += '\n';
     return line;
