@@ -1,9 +1,21 @@
 #include "tools/dump/SenderText.h"
 
-#include "recording/FrameFormat.h"
-
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+
+namespace {
+
+// A sender's priority, written without a buffer of its own. Kept here: the
+// senders' text needs nothing else of the recording's line format.
+void AppendPriority(int priority, std::string& out)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, priority).ptr;
+    out.append(digits, end);
+}
+
+} // namespace
 
 void AppendJsonString(std::string_view text, std::string& out)
 {
@@ -49,7 +61,7 @@ void AppendJsonOrigin(const FrameOrigin& origin, std::string& out)
     if (origin.priority < 0)
         out += "null";
     else
-        AppendDecimal(origin.priority, out);
+        AppendPriority(origin.priority, out);
     out += '}';
 }
 
@@ -105,7 +117,7 @@ std::string SenderNote::Line(std::span<const FrameOrigin> senders)
     }
     if (senders.front().priority >= 0) {
         line += ", priority ";
-        AppendDecimal(senders.front().priority, line);
+        AppendPriority(senders.front().priority, line);
     }
     line += '\n';
     return line;
