@@ -1,9 +1,19 @@
 #include "recording/FrameFormat.h"
 
-#include "text/HexDigit.h"
-
 #include <algorithm>
 #include <charconv>
+
+namespace {
+
+const char HexDigits[] = "0123456789ABCDEF";
+
+} // namespace
+
+void AppendHex(std::uint8_t value, std::string& out)
+{
+    out += HexDigits[value >> 4];
+    out += HexDigits[value & 0xF];
+}
 
 void AppendDecimal(long long value, std::string& out)
 {

@@ -71,4 +71,6 @@ private:
 
 // "12.345678": seconds with six decimals.
 void AppendSeconds(std::chrono::microseconds time, std::string& out);
+// "0F": two upper-case hexadecimal digits.
+void AppendHex(std::uint8_t value, std::string& out);
 void AppendDecimal(long long value, std::string& out);

@@ -1,16 +1,11 @@
-// Hexadecimal digits both ways: the value of one digit, for every parser of
-// text that carries them (the CID, the settings file's integers, IPv6
-// addresses), and a byte as the two digits the dump's lines and the window's
-// log show.
+// The value of one hexadecimal digit, for every parser of text that carries
+// them: the CID, the settings file's integers, IPv6 addresses.
 //
 // text/ is the ground floor under os/: plain text rules with no system call
 // and no project header, so that os/ and every library above it may include
 // them. Header-only; the CMake library `text` is an INTERFACE library that
 // only hands out the include path.
 #pragma once
-
-#include <cstdint>
-#include <string>
 
 // 0 to 15 for '0'-'9', 'a'-'f' and 'A'-'F'; -1 for any other character.
 constexpr int HexDigitValue(char c)
@@ -22,12 +17,4 @@ constexpr int HexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// Appends `value` as two upper-case hexadecimal digits: "0F".
-inline void AppendHex(std::uint8_t value, std::string& out)
-{
-    constexpr char Digits[] = "0123456789ABCDEF";
-    out += Digits[value >> 4];
-    out += Digits[value & 0xF];
 }

@@ -2,17 +2,24 @@
 
 #include "windowprotocol/ByteSpan.h"
 #include "protocol/FrameParser.h"
-#include "text/HexDigit.h"
 
 #include <algorithm>
 
 namespace {
 
+// Two upper-case hex digits.
+void AppendHex(std::string& text, std::uint8_t b)
+{
+    static const char Digits[] = "0123456789ABCDEF";
+    text += Digits[b >> 4];
+    text += Digits[b & 0x0F];
+}
+
 // "No DMX levels received (start code 0xCC)." and its kind for the status.
 std::string NoLevelsLine(const char* what, std::uint8_t code)
 {
     std::string line = std::string("No DMX levels received (") + what + " 0x";
-    AppendHex(code, line);
+    AppendHex(line, code);
     return line + ").";
 }
 
@@ -75,7 +82,7 @@ std::string HexDump(const ByteString& bytes)
     std::string dump;
     dump.reserve(bytes.size() * 3 + bytes.size() / 50);
     for (std::size_t i = 1; i <= bytes.size(); ++i) {
-        AppendHex(static_cast<std::uint8_t>(bytes[i - 1]), dump);
+        AppendHex(dump, static_cast<std::uint8_t>(bytes[i - 1]));
         dump += ' ';
         if (i % 50 == 0)
             dump += '_';

@@ -1,7 +1,6 @@
 #include "tools/dump/StatsFormat.h"
 
 #include "recording/FrameFormat.h"
-#include "text/HexDigit.h"
 #include "tools/dump/SenderText.h"
 
 namespace {
