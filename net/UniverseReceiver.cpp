@@ -2,7 +2,7 @@
 
 #include "net/ArtNetReceiver.h"
 #include "net/SacnReceiver.h"
-#include "net/WireFields.h"
+#include "text/PrintableText.h"
 #include "os/MonotonicClock.h"
 
 #include <algorithm>
@@ -98,7 +98,7 @@ void UniverseReceiver::Deliver(std::chrono::microseconds time, std::uint8_t star
 {
     FOrigins.resize(senders.size());
     for (std::size_t i = 0; i < senders.size(); ++i) {
-        FOrigins[i].name = PrintableName(senders[i].name);
+        FOrigins[i].name = PrintableText(senders[i].name);
         FOrigins[i].id = senders[i].id;
         FOrigins[i].priority = priority;
     }

@@ -42,29 +42,4 @@ std::string GetText(std::span<const std::uint8_t> field)
     return std::string(field.begin(), end);
 }
 
-std::string PrintableName(std::string_view name)
-{
-    std::string shown;
-    shown.reserve(name.size());
-    for (std::size_t i = 0; i < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const std::size_t length = lead < 0x80 ? 1
-            : (lead >> 5) == 0x6               ? 2
-            : (lead >> 4) == 0xE               ? 3
-            : (lead >> 3) == 0x1E              ? 4
-                                               : 0;
-        bool whole = length > 0 && i + length <= name.size();
-        for (std::size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-        if (!whole || (length == 1 && (lead < 0x20 || lead == 0x7F))) {
-            shown += '?';
-            ++i;
-            continue;
-        }
-        shown.append(name.substr(i, length));
-        i += length;
-    }
-    return shown;
-}
-
 } // namespace net

@@ -58,8 +58,4 @@ void PutText(std::span<std::uint8_t> field, std::string_view text);
 // when it has none.
 std::string GetText(std::span<const std::uint8_t> field);
 
-// A name from the network, safe to show: control characters and bytes that
-// are no UTF-8 become '?'.
-std::string PrintableName(std::string_view name);
-
 } // namespace net

@@ -1,7 +1,7 @@
 #include "source/NetworkSource.h"
 
 #include "net/UniverseAddress.h"
-#include "net/WireFields.h"
+#include "text/PrintableText.h"
 #include "os/MonotonicClock.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ std::optional<std::vector<SenderFigures>> NetworkSource::Senders() const
     if (!FReceiver)
         return senders;
     for (const net::SourceFigures& s : FReceiver->Sources(MonotonicNow())) {
-        senders.push_back({{net::PrintableName(s.name), s.id, s.priority ? int{*s.priority} : -1},
+        senders.push_back({{PrintableText(s.name), s.id, s.priority ? int{*s.priority} : -1},
                            s.frames,
                            s.sequenceErrors,
                            s.state == net::SourceState::Lost,

@@ -319,25 +319,4 @@ TEST(NetSacnPacket, MulticastGroupOfAUniverse)
         EXPECT_EQ(net::SacnMulticastGroup(c.universe), c.group) << c.universe;
 }
 
-// A sender's name as it is shown and written: control characters (which
-// would end a line or act on a terminal) and bytes that are no UTF-8 become
-// '?'; whole characters stay.
-TEST(NetSacnPacket, ANameFromTheNetworkIsShownWithUnsafeBytesAsQuestionMarks)
-{
-    const struct {
-        std::string name;
-        std::string shown;
-    } cases[] = {
-        {"Desk 1", "Desk 1"},
-        {"X\x1b[2J", "X?[2J"},
-        {"a\nb\tc\x7F", "a?b?c?"},
-        {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC"},
-        {"cut \xC3", "cut ?"},
-        {"\xFF\xC3 x", "?? x"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(net::PrintableName(c.name), c.shown) << c.name;
-}
-
 } // namespace
