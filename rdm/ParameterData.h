@@ -109,8 +109,8 @@ struct NackData {
 
 using ParameterData =
     std::variant<std::monostate, DeviceInfoData, StartAddressData, LabelData, PersonalityData,
-                 PersonalityDescriptionData, IdentifyData, SupportedParametersData, StatusMessagesData,
-                 SensorValueData, UniqueBranchData, MuteData, AckTimerData, NackData>;
+                 PersonalityDescriptionData, IdentifyData, SupportedParametersData, StatusMessagesData, SensorValueData,
+                 UniqueBranchData, MuteData, AckTimerData, NackData>;
 
 // What the message's data says, where its kind is one read here and its
 // length fits; std::monostate otherwise (the data is then shown as bytes).

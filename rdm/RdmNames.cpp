@@ -69,9 +69,12 @@ constexpr Named PidNames[] = {
 };
 
 constexpr Named CommandClassNames[] = {
-    {DiscoveryCommand, "DISCOVERY_COMMAND"}, {DiscoveryCommandResponse, "DISCOVERY_COMMAND_RESPONSE"},
-    {GetCommand, "GET_COMMAND"},             {GetCommandResponse, "GET_COMMAND_RESPONSE"},
-    {SetCommand, "SET_COMMAND"},             {SetCommandResponse, "SET_COMMAND_RESPONSE"},
+    {DiscoveryCommand, "DISCOVERY_COMMAND"},
+    {DiscoveryCommandResponse, "DISCOVERY_COMMAND_RESPONSE"},
+    {GetCommand, "GET_COMMAND"},
+    {GetCommandResponse, "GET_COMMAND_RESPONSE"},
+    {SetCommand, "SET_COMMAND"},
+    {SetCommandResponse, "SET_COMMAND_RESPONSE"},
 };
 
 constexpr Named ResponseTypeNames[] = {

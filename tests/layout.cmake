@@ -114,7 +114,7 @@ function(lumivane_link_rule_all name targets forbidden)
 endfunction()
 set(_qt Qt6::Core Qt6::Gui Qt6::Widgets vcl vcl_qt)
 lumivane_link_rule_all(LayoutCoreLinksNoQt
-  "text;os;base;line;rdm;frameparser;recording;emulator;ftd2xx;device;lineinterface;timer;windowprotocol;settings;framesource;net;analyzer;dump;commandline;console"
+  "text;os;base;line;rdm;startcodes;frameparser;recording;emulator;ftd2xx;device;lineinterface;timer;windowprotocol;settings;framesource;net;analyzer;dump;commandline;console"
   "${_qt}")
 # The same walk sees Qt where it is linked.
 if(LUMIVANE_GUI)

@@ -24,11 +24,11 @@ const Uid Spot{0x7A70, 0x12345678};
 // as the frame's slots (after the start code 0xCC).
 Bytes GetDeviceInfo()
 {
-    Bytes b{0x01, 24,                                 // sub-start code, message length
-            0x7A, 0x70, 0x12, 0x34, 0x56, 0x78,       // destination
-            0x4C, 0x55, 0x00, 0x00, 0x00, 0x01,       // source
-            5,    1,    0,    0x00, 0x00,             // transaction, port, message count, sub-device
-            0x20, 0x00, 0x60, 0};                     // GET_COMMAND, DEVICE_INFO, PDL 0
+    Bytes b{0x01, 24, // sub-start code, message length
+            0x7A, 0x70, 0x12, 0x34, 0x56, 0x78, // destination
+            0x4C, 0x55, 0x00, 0x00, 0x00, 0x01, // source
+            5,    1,    0,    0x00, 0x00, // transaction, port, message count, sub-device
+            0x20, 0x00, 0x60, 0}; // GET_COMMAND, DEVICE_INFO, PDL 0
     const unsigned sum = std::accumulate(b.begin(), b.end(), 0xCCu);
     b.push_back(static_cast<std::uint8_t>(sum >> 8));
     b.push_back(static_cast<std::uint8_t>(sum));
@@ -166,9 +166,8 @@ TEST(RdmNames, TheStandardsNamesAndTheManufacturersNumbers)
 TEST(DiscoveryReply, TheEncodedBytesAsTheyTravel)
 {
     const Bytes reply = rdm::EncodeDiscoveryReply(Spot, 2);
-    const Bytes expected{0xFE, 0xFE, 0xAA,
-                         0xFA, 0x7F, 0xFA, 0x75,  // 7A 70
-                         0xBA, 0x57, 0xBE, 0x75,  // 12 34
+    const Bytes expected{0xFE, 0xFE, 0xAA, 0xFA, 0x7F, 0xFA, 0x75, // 7A 70
+                         0xBA, 0x57, 0xBE, 0x75, // 12 34
                          0xFE, 0x57, 0xFA, 0x7D}; // 56 78
     ASSERT_EQ(reply.size(), 3u + 12u + 4u);
     EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 15), expected);
@@ -214,7 +213,8 @@ TEST(DiscoveryReply, WhatHasNotItsShapeIsNoReply)
         {"eight preamble bytes", eight},
         {"no separator", Bytes(good.begin(), good.begin() + 7)},
         {"a byte short", Bytes(good.begin(), good.end() - 1)},
-        {"another byte for the separator", [&] {
+        {"another byte for the separator",
+         [&] {
              Bytes b = good;
              b[7] = 0xAB;
              return b;

@@ -36,14 +36,14 @@ T As(const rdm::Message& m)
 TEST(RdmParameterData, DeviceInfoFieldByField)
 {
     const auto d = As<rdm::DeviceInfoData>(Of(rdm::GetCommandResponse, rdm::DeviceInfo,
-                                              {0x01, 0x00,             // protocol 1.0
-                                               0x12, 0x34,             // model
-                                               0x01, 0x01,             // a fixture
+                                              {0x01, 0x00, // protocol 1.0
+                                               0x12, 0x34, // model
+                                               0x01, 0x01, // a fixture
                                                0x00, 0x02, 0x01, 0x03, // software version
-                                               0x00, 0x10,             // footprint 16
-                                               2, 4,                   // personality 2 of 4
-                                               0x00, 0x25,             // start address 37
-                                               0x00, 0x00, 1}));       // no sub-devices, 1 sensor
+                                               0x00, 0x10, // footprint 16
+                                               2, 4, // personality 2 of 4
+                                               0x00, 0x25, // start address 37
+                                               0x00, 0x00, 1})); // no sub-devices, 1 sensor
     EXPECT_EQ(d.protocolVersion, 0x0100);
     EXPECT_EQ(d.modelId, 0x1234);
     EXPECT_EQ(d.productCategory, 0x0101);
@@ -91,18 +91,17 @@ TEST(RdmParameterData, EachKindFromItsBytes)
     EXPECT_EQ(sensor.present, -100);
     EXPECT_EQ(sensor.highest, 100);
     EXPECT_EQ(sensor.recorded, 10);
-    const auto branch = As<rdm::UniqueBranchData>(Of(rdm::DiscoveryCommand, rdm::DiscUniqueBranch,
-                                                     {0, 0, 0, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    const auto branch = As<rdm::UniqueBranchData>(
+        Of(rdm::DiscoveryCommand, rdm::DiscUniqueBranch, {0, 0, 0, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(branch.lower, (rdm::Uid{0, 0}));
     EXPECT_EQ(branch.upper, (rdm::Uid{0x7FFF, 0xFFFFFFFF}));
-    const auto mute = As<rdm::MuteData>(Of(rdm::DiscoveryCommandResponse, rdm::DiscMute,
-                                           {0x00, 0x01, 0x7A, 0x70, 0x00, 0x00, 0x00, 0x02}));
+    const auto mute = As<rdm::MuteData>(
+        Of(rdm::DiscoveryCommandResponse, rdm::DiscMute, {0x00, 0x01, 0x7A, 0x70, 0x00, 0x00, 0x00, 0x02}));
     EXPECT_EQ(mute.control, 1);
     EXPECT_EQ(mute.binding, (rdm::Uid{0x7A70, 2}));
     EXPECT_FALSE(As<rdm::MuteData>(Of(rdm::DiscoveryCommandResponse, rdm::DiscUnMute, {0x00, 0x00})).binding);
-    EXPECT_EQ(As<rdm::NackData>(Of(rdm::SetCommandResponse, rdm::DmxStartAddress, {0x00, 0x04}, rdm::NackReason))
-                  .reason,
-              4);
+    EXPECT_EQ(
+        As<rdm::NackData>(Of(rdm::SetCommandResponse, rdm::DmxStartAddress, {0x00, 0x04}, rdm::NackReason)).reason, 4);
     EXPECT_EQ(As<rdm::AckTimerData>(Of(rdm::GetCommandResponse, rdm::DeviceInfo, {0x00, 0x0A}, rdm::AckTimer)).tenths,
               10);
 }

@@ -26,8 +26,8 @@ void Require(bool condition)
 
 auto Fields(const rdm::Message& m)
 {
-    return std::tie(m.subStartCode, m.length, m.destination, m.source, m.transaction, m.portOrResponse,
-                    m.messageCount, m.subDevice, m.commandClass, m.pid, m.data);
+    return std::tie(m.subStartCode, m.length, m.destination, m.source, m.transaction, m.portOrResponse, m.messageCount,
+                    m.subDevice, m.commandClass, m.pid, m.data);
 }
 
 void CheckMessage(const rdm::Message& m, std::span<const std::uint8_t> slots)
@@ -44,8 +44,7 @@ void CheckMessage(const rdm::Message& m, std::span<const std::uint8_t> slots)
 void CheckReply(const rdm::DiscoveryReply& reply)
 {
     const auto again = rdm::DecodeDiscoveryReply(rdm::EncodeDiscoveryReply(reply.uid, reply.preamble));
-    Require(again.has_value() && again->uid == reply.uid && again->preamble == reply.preamble &&
-            again->ChecksumOk());
+    Require(again.has_value() && again->uid == reply.uid && again->preamble == reply.preamble && again->ChecksumOk());
 }
 
 } // namespace
