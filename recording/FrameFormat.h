@@ -16,6 +16,10 @@
 //   json  {"time":0.022727,"start_code":0,"status":0,"slots":512,"values":[0,1,...]}
 //         with --channels also "first_channel"; null for an unchanged value;
 //         the status alone: "start_code":null, "slots":0, "values":[]
+//
+// A frame of RDM keeps its line as any frame does, so that a replay plays it
+// again; the dump says what it read of it on lines of its own after it
+// (text: "RDM ...") or in a member "rdm" (json), which the reader skips.
 #pragma once
 
 #include "line/DmxFrame.h"
@@ -24,9 +28,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class DumpFormat { Text, Csv, Json };
+
+// How the text format's lines of RDM in words begin.
+inline constexpr std::string_view RdmLinePrefix = "RDM ";
 
 struct ChannelRange {
     int first = 1;

@@ -1,4 +1,5 @@
 #include "recording/Recording.h"
+#include "recording/FrameFormat.h"
 #include "recording/RecordingFields.h"
 #include "recording/RecordingJson.h"
 
@@ -165,8 +166,9 @@ bool ReadRecording(std::istream& in, std::vector<RecordedFrame>& frames, std::st
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         // The dump's text names the senders of a network universe on lines
-        // of their own; they hold no frame.
-        if (line.empty() || line.starts_with('#'))
+        // of their own, and says in words what a frame of RDM held; those
+        // lines hold no frame.
+        if (line.empty() || line.starts_with('#') || line.starts_with(RdmLinePrefix))
             continue;
         const bool firstLine = !format;
         if (firstLine)

@@ -17,6 +17,10 @@ struct JsonValue {
 
 using JsonMembers = std::vector<std::pair<std::string_view, JsonValue>>;
 
+// The member the dump adds to a frame of RDM: what it read of the frame,
+// which the frame's own members carry whole.
+constexpr std::string_view SkippedMember = "rdm";
+
 // Reads a line from the front; every successful step takes at least one
 // character, so no input keeps it going round.
 struct JsonCursor {
@@ -59,6 +63,54 @@ struct JsonCursor {
         return !text.empty();
     }
 
+    // A string in quotes, with its escapes, as a whole.
+    bool SkipString()
+    {
+        if (!Take('"'))
+            return false;
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            if (rest[i] == '\\') {
+                ++i;
+            } else if (rest[i] == '"') {
+                rest.remove_prefix(i + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Any value, objects and arrays within it to a depth of MaxDepth: the
+    // members the dump writes beside a frame's own (its RDM read, "rdm"),
+    // which a replay does not play.
+    bool SkipValue(int depth = 0)
+    {
+        constexpr int MaxDepth = 8;
+        SkipSpace();
+        if (rest.empty())
+            return false;
+        if (rest.front() == '"')
+            return SkipString();
+        const char open = rest.front();
+        if (open != '{' && open != '[') {
+            std::string_view scalar;
+            return Scalar(scalar);
+        }
+        if (depth >= MaxDepth)
+            return false;
+        rest.remove_prefix(1);
+        const char close = open == '{' ? '}' : ']';
+        if (Take(close))
+            return true;
+        do {
+            std::string_view name;
+            if (open == '{' && !(SkipString() && Take(':')))
+                return false;
+            if (!SkipValue(depth + 1))
+                return false;
+        } while (Take(','));
+        return Take(close);
+    }
+
     bool Value(JsonValue& value)
     {
         if (!Take('['))
@@ -85,7 +137,14 @@ bool ReadObject(std::string_view line, JsonMembers& members)
     do {
         std::string_view name;
         JsonValue value;
-        if (!cursor.Name(name) || !cursor.Take(':') || !cursor.Value(value))
+        if (!cursor.Name(name) || !cursor.Take(':'))
+            return false;
+        if (name == SkippedMember) {
+            if (!cursor.SkipValue())
+                return false;
+            continue;
+        }
+        if (!cursor.Value(value))
             return false;
         members.emplace_back(name, std::move(value));
     } while (cursor.Take(','));

@@ -115,6 +115,13 @@ TEST(Recording, ReadsEveryFormOfLineTheDumpWrites)
         {"text naming a network universe's senders on lines of their own",
          "# source: Desk A (6f1c), priority 150\n0.5 00 1 01\n# sources: A (a), B (b), priority 100\n0.6 00 1 02\n",
          {{500000, 0, {1}}, {600000, 0, {2}}}},
+        {"text saying in words what a frame of RDM held, on lines of its own",
+         "0.5 CC 2 01 18\nRDM GET DEVICE_INFO 4C55:00000001 -> 7A70:12345678 tn 5 port 1 sub 0\n0.6 00 1 02\n",
+         {{500000, 0xCC, {1, 0x18}}, {600000, 0, {2}}}},
+        {"json with what the dump read of a frame of RDM",
+         R"({"time":0.5,"start_code":204,"status":0,"slots":2,"values":[1,24],)"
+         R"("rdm":{"pid":"DEVICE_INFO","label":"a \"quoted\" {[,]}","data":{"uids":["7A70:1"],"n":null}}})",
+         {{500000, 0xCC, {1, 24}}}},
         {"times running backwards keep the time before",
          "0.5 00 1 01\n0.4 00 1 02\n",
          {{500000, 0, {1}}, {500000, 0, {2}}}},
@@ -166,6 +173,11 @@ TEST(Recording, NamesTheFirstLineThatIsNoFrame)
         {R"({"time":0.1,"start_code":null,"status":4,"slots":1,"values":[1]})", 1}, // a status alone with slots
         {R"({"time":0.1,"time":0.2,"start_code":0,"slots":0,"values":[]})", 1}, // a member twice
         {R"({"time":0.1,"start_code":0,"slots":0,"values":[],"x":1})", 1}, // a member of no frame
+        {R"({"time":0.1,"start_code":0,"slots":0,"values":[],"rdm":{"pid":"x})", 1}, // a string not closed
+        {R"({"time":0.1,"start_code":0,"slots":0,"values":[],"rdm":{"a":[1}})", 1}, // an array not closed
+        {R"({"time":0.1,"start_code":0,"slots":0,"values":[],"rdm":{1:2}})", 1}, // a name that is no string
+        {R"({"time":0.1,"start_code":0,"slots":0,"values":[],"rdm":[[[[[[[[[1]]]]]]]]]})", 1}, // too deep
+        {"0.1 00 0\nRDMX 1\n", 2}, // a word that only starts like RDM's lines
         {R"({"time":"0.1","start_code":0,"slots":0,"values":[]})", 1}, // a string
         {R"({"time":1e-1,"start_code":0,"slots":0,"values":[]})", 1},
         {R"({"time":0.1,"start_code":0,"slots":0,"values":[]} x)", 1}, // something after the object
