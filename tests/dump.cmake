@@ -37,6 +37,14 @@ if(NOT WIN32)
   add_dependencies(test_Dump lumivane-dump)
 endif()
 
+# RDM read off the line by the dump, against the emulator tool: Linux only.
+if(NOT WIN32)
+  lumivane_test(test_DumpRdm
+    SOURCES test_DumpRdm.cpp
+    LIBS dump rdm e2e_emulator_process GTest::gtest_main
+    LABELS dump e2e)
+endif()
+
 # Windows: the program itself under Wine, against the emulated interface
 # (its runs against a port are the Linux tests above).
 if(WIN32)

@@ -40,6 +40,9 @@ TEST(DumpOptions, GoodCommandLines)
         {{"-o", "rec.txt", "-d", "VIRT0001", "-s"},
          [](const DumpOptions& o) { return o.output == "rec.txt" && o.device == "VIRT0001" && o.stats; }},
         {{"--device", "/dev/ttyUSB0"}, [](const DumpOptions& o) { return o.device == "/dev/ttyUSB0"; }},
+        {{}, [](const DumpOptions& o) { return !o.rdmOnly && !o.noDiscovery; }},
+        {{"--rdm"}, [](const DumpOptions& o) { return o.rdmOnly && !o.noDiscovery; }},
+        {{"--rdm", "--no-discovery"}, [](const DumpOptions& o) { return o.rdmOnly && o.noDiscovery; }},
     };
     for (const auto& c : cases) {
         DumpOptions options;

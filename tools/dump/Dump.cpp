@@ -7,6 +7,7 @@
 #include "tools/dump/DumpBridge.h"
 #include "tools/dump/DumpWriter.h"
 #include "tools/dump/DumpStats.h"
+#include "tools/dump/RdmOutput.h"
 #include "recording/FrameFormat.h"
 #include "tools/dump/SenderText.h"
 #include "tools/dump/StatsFormat.h"
@@ -90,12 +91,23 @@ struct Run {
         stats.Frame(time, frame);
         if (options.stats)
             return std::nullopt;
+        const auto rdm = RdmOf(frame);
+        if ((options.rdmOnly && !rdm) || (options.noDiscovery && rdm && IsDiscoveryTraffic(*rdm)))
+            return std::nullopt;
+        const bool text = options.format == DumpFormat::Text;
+        const bool json = options.format == DumpFormat::Json;
         line.clear(); // keeps its room: no allocation per frame
-        if (options.format == DumpFormat::Text)
+        if (text)
             line += senderNote.Line(frame.senders);
-        formatter.Format(frame, origin, line);
-        if (options.format == DumpFormat::Json && !frame.senders.empty())
+        // Text with --rdm: RDM's lines in words alone.
+        if (!(text && options.rdmOnly))
+            formatter.Format(frame, origin, line);
+        if (json && !frame.senders.empty())
             AddJsonMember(line, JsonSendersMember(frame.senders));
+        if (rdm && json)
+            AddJsonMember(line, JsonRdmMember(*rdm));
+        if (rdm && text)
+            AppendRdmLines(*rdm, line);
         return Write();
     }
 

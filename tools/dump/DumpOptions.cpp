@@ -29,6 +29,10 @@ const char* const DumpUsage = "Usage: lumivane-dump [options]\n"
                               "  -s, --stats          one line of figures a second instead of the frames,\n"
                               "                       in the format chosen; a network universe's\n"
                               "                       senders each in a line of their own\n"
+                              "      --rdm            only the frames of RDM: its messages and the\n"
+                              "                       devices' discovery replies (text: their lines in\n"
+                              "                       words alone)\n"
+                              "      --no-discovery   leave out RDM's discovery: its messages and replies\n"
                               "      --forward sacn:U[@HOST][:PORT]\n"
                               "      --forward artnet:N[@HOST][:PORT]\n"
                               "                       also send every frame of levels at once as sACN\n"
@@ -108,6 +112,7 @@ constexpr OptionName Known[] = {
     {"-o", "--output", true},         {"-s", "--stats", false},      {"-h", "--help", false},
     {"-v", "--version", false},       {nullptr, "--forward", true},  {nullptr, "--iface", true},
     {nullptr, "--source-name", true}, {nullptr, "--priority", true}, {nullptr, "--max-rate", true},
+    {nullptr, "--rdm", false},        {nullptr, "--no-discovery", false},
 };
 
 const OptionName* Find(const std::string& name)
@@ -324,7 +329,11 @@ ParseResult ParseDumpOptions(const std::vector<std::string>& args, DumpOptions& 
                 return ParseResult::Help;
             if (n == "--version")
                 return ParseResult::Version;
-            (n == "--changes" ? options.changes : options.stats) = true;
+            bool& flag = n == "--changes" ? options.changes
+                : n == "--stats"          ? options.stats
+                : n == "--rdm"            ? options.rdmOnly
+                                          : options.noDiscovery;
+            flag = true;
             continue;
         }
         if (!value) {

@@ -20,6 +20,8 @@ struct DumpOptions : FrameFormatOptions {
     std::optional<std::chrono::microseconds> time;
     std::string output; // empty: standard output
     bool stats = false;
+    bool rdmOnly = false; // --rdm: only the frames of RDM
+    bool noDiscovery = false; // --no-discovery: none of RDM's discovery
     // The bridge: every frame of levels also goes out to these targets.
     std::vector<net::UniverseAddress> forward;
     std::string iface; // the local address whose interface multicast and broadcast leave by
