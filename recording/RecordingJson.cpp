@@ -102,7 +102,6 @@ struct JsonCursor {
         if (Take(close))
             return true;
         do {
-            std::string_view name;
             if (open == '{' && !(SkipString() && Take(':')))
                 return false;
             if (!SkipValue(depth + 1))
