@@ -51,51 +51,50 @@ private:
     std::string& FOut;
 };
 
+// An object of its own, its members written by `fill`.
+template <class Fill>
+std::string Object(Fill fill)
+{
+    std::string out;
+    JsonObject o(out);
+    fill(o);
+    o.Close();
+    return out;
+}
+
 // The parameter data as an object, for the kinds whose keys the json lines
 // carry; empty for the others, which the text format says in words.
 struct DataObject {
     std::string operator()(const std::monostate&) const { return {}; }
     std::string operator()(const rdm::DeviceInfoData& d) const
     {
-        std::string out;
-        JsonObject o(out);
-        o.Number("protocol_version", d.protocolVersion);
-        o.Number("model_id", d.modelId);
-        o.Number("product_category", d.productCategory);
-        o.Number("software_version_id", d.softwareVersionId);
-        o.Number("footprint", d.footprint);
-        o.Number("personality", d.personality);
-        o.Number("personalities", d.personalities);
-        o.Number("start_address", d.startAddress);
-        o.Number("sub_device_count", d.subDeviceCount);
-        o.Number("sensor_count", d.sensorCount);
-        o.Close();
-        return out;
+        return Object([&](JsonObject& o) {
+            o.Number("protocol_version", d.protocolVersion);
+            o.Number("model_id", d.modelId);
+            o.Number("product_category", d.productCategory);
+            o.Number("software_version_id", d.softwareVersionId);
+            o.Number("footprint", d.footprint);
+            o.Number("personality", d.personality);
+            o.Number("personalities", d.personalities);
+            o.Number("start_address", d.startAddress);
+            o.Number("sub_device_count", d.subDeviceCount);
+            o.Number("sensor_count", d.sensorCount);
+        });
     }
     std::string operator()(const rdm::StartAddressData& d) const
     {
-        std::string out;
-        JsonObject o(out);
-        o.Number("start_address", d.startAddress);
-        o.Close();
-        return out;
+        return Object([&](JsonObject& o) { o.Number("start_address", d.startAddress); });
     }
     std::string operator()(const rdm::LabelData& d) const
     {
-        std::string out;
-        JsonObject o(out);
-        o.Text("label", d.label);
-        o.Close();
-        return out;
+        return Object([&](JsonObject& o) { o.Text("label", d.label); });
     }
     std::string operator()(const rdm::UniqueBranchData& d) const
     {
-        std::string out;
-        JsonObject o(out);
-        o.Text("lower_uid", rdm::UidText(d.lower));
-        o.Text("upper_uid", rdm::UidText(d.upper));
-        o.Close();
-        return out;
+        return Object([&](JsonObject& o) {
+            o.Text("lower_uid", rdm::UidText(d.lower));
+            o.Text("upper_uid", rdm::UidText(d.upper));
+        });
     }
     template <class Other>
     std::string operator()(const Other&) const
@@ -130,14 +129,12 @@ void AppendMessage(const rdm::Message& m, JsonObject& o)
 
 std::string ReplyObject(const rdm::DiscoveryReply& reply)
 {
-    std::string out;
-    JsonObject o(out);
-    o.Text("uid", rdm::UidText(reply.uid));
-    o.Text("checksum", reply.ChecksumOk() ? "ok" : "bad");
-    if (reply.Collision())
-        o.Raw("collision", "true");
-    o.Close();
-    return out;
+    return Object([&](JsonObject& o) {
+        o.Text("uid", rdm::UidText(reply.uid));
+        o.Text("checksum", reply.ChecksumOk() ? "ok" : "bad");
+        if (reply.Collision())
+            o.Raw("collision", "true");
+    });
 }
 
 } // namespace
